@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+class TableStore;
+class FormModel;
+class Clock;
+class Sound;
+class Dialogs;
+class Navigation;
+struct LessonState;
+
+// What every part of the trainer's logic works with: the tables, the model of the controls,
+// the shared lesson record, navigation among the tabs, and the narrow platform services.
+// The trainer owns all of them; tests build one with fakes.
+struct Context {
+    TableStore& store;
+    FormModel& form;
+    LessonState& lesson;
+    Navigation& nav;
+    Clock& clock;
+    Sound& sound;
+    Dialogs& dialogs;
+
+    // Steps that one part calls in another; the trainer fills them when it wires the parts.
+    struct Hooks {
+        std::function<void()> statUrok;     // draw the keyboard map from StatSource
+        std::function<void()> zachet;       // judge the finished exercise
+        std::function<void()> btnAddStatClick; // add the current exercise to the summary
+        std::function<void()> clearLabel;   // blank the lesson-progress panel
+    } hooks;
+};

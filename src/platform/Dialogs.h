@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Modal message boxes and the file dialog. The window shows real ones; tests answer them.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual void information(const QString& text) = 0;
+    virtual void warning(const QString& text) = 0;
+    // The application's general error box, for store and conversion errors.
+    virtual void error(const QString& text) = 0;
+    // Yes/No question with a warning icon; true for Yes.
+    virtual bool askYesNo(const QString& title, const QString& text) = 0;
+    // File-open dialog; an empty result means cancelled.
+    virtual QString openFileName(const QString& filter) = 0;
+};

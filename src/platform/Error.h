@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// An error whose text is shown to the user as it stands, in the application's general error box.
+class VendrixError : public std::runtime_error {
+public:
+    explicit VendrixError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A text that should be a number and is not.
+class ConversionError : public VendrixError {
+public:
+    using VendrixError::VendrixError;
+};

@@ -1,0 +1,60 @@
+#include "FormModel.h"
+
+const ControlState& FormModel::state(const QString& name) const
+{
+    static const ControlState none;
+    auto it = m_controls.constFind(name);
+    return it == m_controls.constEnd() ? none : *it;
+}
+
+#define VENDRIX_SET(field, value, property)                                                             \
+    ControlState& s = edit(name);                                                                        \
+    if (s.field == (value))                                                                              \
+        return;                                                                                          \
+    s.field = (value);                                                                                   \
+    emit changed(name, property);
+
+void FormModel::setText(const QString& name, const QString& text) { VENDRIX_SET(text, text, Text) }
+void FormModel::setVisible(const QString& name, bool visible) { VENDRIX_SET(visible, visible, Visible) }
+void FormModel::setEnabled(const QString& name, bool enabled) { VENDRIX_SET(enabled, enabled, Enabled) }
+void FormModel::setFilled(const QString& name, bool filled) { VENDRIX_SET(filled, filled, Filled) }
+void FormModel::setLeft(const QString& name, int left) { VENDRIX_SET(left, left, Geometry) }
+void FormModel::setTop(const QString& name, int top) { VENDRIX_SET(top, top, Geometry) }
+void FormModel::setWidth(const QString& name, int width) { VENDRIX_SET(width, width, Geometry) }
+void FormModel::setMaximum(const QString& name, int maximum) { VENDRIX_SET(maximum, maximum, Maximum) }
+void FormModel::setFontColor(const QString& name, Color color) { VENDRIX_SET(fontColor, color, FontColor) }
+
+#undef VENDRIX_SET
+
+bool FormModel::setChecked(const QString& name, bool checked)
+{
+    ControlState& s = edit(name);
+    if (s.checked == checked)
+        return false;
+    s.checked = checked;
+    emit changed(name, Checked);
+    return true;
+}
+
+void FormModel::setSize(const QString& name, int width, int height)
+{
+    ControlState& s = edit(name);
+    if (s.width == width && s.height == height)
+        return;
+    s.width = width;
+    s.height = height;
+    emit changed(name, Geometry);
+}
+
+void FormModel::setPosition(const QString& name, int position)
+{
+    ControlState& s = edit(name);
+    // A bar shows at most its maximum.
+    position = qBound(0, position, qMax(0, s.maximum));
+    if (s.position == position)
+        return;
+    s.position = position;
+    emit changed(name, Position);
+}
+
+void FormModel::setFocus(const QString& name) { emit focusRequested(name); }

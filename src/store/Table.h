@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Schema.h"
+
+#include <QDate>
+#include <QObject>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class TableStore;
+
+// One cursor over one table file: a filter, a named index, a current row, editing.
+// All fields are addressed by position. Every error throws StoreError.
+//
+// The cursor keeps the rows of its view (the rows that pass the filter, in the index's
+// order) in memory; it reads them again when the filter or the index changes, and after
+// an insert or a delete.
+class Table : public QObject {
+    Q_OBJECT
+public:
+    enum State { Browsing, Editing, Inserting };
+
+    explicit Table(const TableSchema& schema, QObject* parent = nullptr);
+    ~Table() override;
+
+    const TableSchema& schema() const { return m_schema; }
+    QString name() const { return m_schema.fileName; }
+
+    // Opens <folder>/<file>. A missing file is created empty (with its schema) only when
+    // `create` is true; a file that is not one of our tables is never touched.
+    void open(const QString& folder, bool create = true);
+    void close();
+    bool isOpen() const;
+
+    // Filtering off, new expression, filtering on; the cursor goes to the first row.
+    // An empty text switches filtering off.
+    void setFilter(const QString& expression);
+    QString filter() const { return m_filterText; }
+    // A named index of the table; an empty name gives the default (creation) order.
+    void setIndex(const QString& indexName);
+    QString indexName() const { return m_indexName; }
+
+    void first();
+    void last();
+    void next();
+    void prior();
+    // Moves to the row at a 0-based position of the view (a pick in a bound list).
+    void moveTo(int row);
+    bool eof() const;
+    bool bof() const;
+    int recordCount() const;
+    int currentRow() const; // 0-based position in the view; -1 when the view is empty
+
+    State state() const { return m_state; }
+    void edit();   // the current row becomes changeable; StoreError on an empty view
+    void insert(); // a new row with every field null becomes current
+    void post();   // stores the changed or new row; a new row stays current with its key readable
+    void cancel(); // drops the changes of edit or insert
+    void deleteRow(); // removes the current row; another row of the view becomes current
+
+    // Reading: null reads as 0, 0.0, empty text, an invalid date, or 0 ms.
+    bool isNull(int pos) const;
+    qint64 asInt(int pos) const;
+    double asFloat(int pos) const;
+    QString asText(int pos) const;
+    QDate asDate(int pos) const;
+    qint64 asDuration(int pos) const; // milliseconds
+
+    // Writing (only in Editing or Inserting). Text written to an integer or float field is
+    // converted ("1" becomes 1); text that is not a number throws StoreError.
+    void setInt(int pos, qint64 value);
+    void setFloat(int pos, double value);
+    void setText(int pos, const QString& value);
+    void setDate(int pos, const QDate& value);
+    void setDuration(int pos, qint64 milliseconds);
+
+    // Rows of the current view, for the grids: value of a field in the row at a position.
+    QVariant value(int row, int pos) const;
+
+    // Notifications after every move of the cursor (opening, First, Last, Next, Prior, MoveTo,
+    // Insert, Delete, a new filter or index; not Post) and after every Delete.
+    std::function<void()> afterScroll;
+    std::function<void()> afterDelete;
+
+signals:
+    // For item models over the view.
+    void viewReset();           // the rows of the view were read anew
+    void rowChanged(int row);   // one row's values changed (a post)
+    void currentChanged(int row);
+
+private:
+    friend class TableStore;
+    struct Impl;
+    const TableSchema& m_schema;
+    std::unique_ptr<Impl> d;
+    QString m_filterText;
+    QString m_indexName;
+    State m_state = Browsing;
+};

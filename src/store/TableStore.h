@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Table.h"
+
+#include <QDate>
+#include <QString>
+
+// The five tables of the trainer, each a SQLite file in one folder, with one cursor each.
+class TableStore {
+public:
+    TableStore();
+    ~TableStore();
+    TableStore(const TableStore&) = delete;
+    TableStore& operator=(const TableStore&) = delete;
+
+    // Opens the five tables from `folder` in the order user.db, uprtekst.db, bukva.db,
+    // bukva2.db, StatDate.db, creating missing files (empty, the exercise base filled).
+    // Stops at the first table that cannot be opened and throws its StoreError; the tables
+    // before it stay open. Finishes any registration or deletion that a crash interrupted.
+    void open(const QString& folder);
+    QString folder() const { return m_folder; }
+
+    Table tbluser;
+    Table tblurok;
+    Table tblbukva;
+    Table tblbukva2;
+    Table tblStatDate;
+
+    // Binds the per-student views to the current student (the current row of tbluser):
+    // "IdUser='id'" on bukva.db and bukva2.db, "(IdUser='id')and(Date='today')" on StatDate.db,
+    // then first row of bukva2.db, bukva.db and StatDate.db.
+    void userTbl(const QDate& today);
+    // The IdUser of the current student as decimal text (empty when there is none).
+    QString currentUserId() const;
+
+    // A change that spans the four student tables (registration, deletion) is marked before
+    // it starts and cleared when it is complete. A mark left by a crash or an error is undone
+    // (registration: every row of that student removed) or finished (deletion) by recover().
+    enum class StudentChange { Registration, Deletion };
+    void beginStudentChange(qint64 idUser, StudentChange kind);
+    void endStudentChange(qint64 idUser);
+    void recover();
+    // Removes every row of a student from the four tables, in one go per table.
+    void purgeStudent(qint64 idUser);
+
+    // Groups many posts into one transaction per table file (for bulk fixtures).
+    void beginBulk();
+    void commitBulk();
+
+private:
+    QString m_folder;
+};
+
+// Test hook: the n-th post or delete from now on (1 = the next one) throws a StoreError,
+// as a failing disk would. 0 switches it off.
+namespace StoreFaults {
+void failAfter(int operations);
+}
