@@ -1,0 +1,82 @@
+#pragma once
+
+#include "TextLines.h"
+#include "TypingField.h"
+#include "platform/Color.h"
+
+#include <QObject>
+
+struct Context;
+
+// Key codes of key-down and key-up events that the lesson tells apart; any other key is
+// passed as some other non-zero code.
+namespace Key {
+enum : int { Backspace = 8, Enter = 13, Shift = 16, Esc = 27, Other = 1 };
+}
+
+// A lesson on the tab tbsh1: its start, every keystroke, the live metrics, the per-key
+// recording, the end with the day's totals, the countdown and the options.
+class LessonEngine : public QObject {
+    Q_OBJECT
+public:
+    explicit LessonEngine(Context& ctx);
+
+    TextLines& retext() { return m_retext; }
+    TypingField& re() { return m_re; }
+
+    // --- Events of the typing field, in the order a key produces them ---
+    // A key-down while `re` has the focus: the application hook first, then reKeyDown, then
+    // the field's own reaction (a Backspace that reaches it erases). Returns false when the
+    // hook consumed the key-down: then no key-press follows.
+    bool keyDown(int key);
+    // The character of that key: reKeyPress, then the field inserts what is left
+    // (character 13 starts a new line; other control characters insert nothing).
+    void keyPress(QChar character);
+    void keyUp(int key) { reKeyUp(key); }
+
+    // --- The handlers themselves ---
+    void tbsh1Show();
+    void ClearLabel();
+    bool ApplicationEvents1ShortCut(int key); // returns Handled
+    void reKeyDown(int key);
+    bool reKeyPress(QChar& character); // false: replaced by no character
+    void reKeyUp(int key);
+    void AddS();
+    void EnterS();
+    void PositionS();
+
+    void Timer1Timer();
+    void Timer2Timer();
+    void FinishLesson();
+    void UpdateDailyTotals();
+    void StatRecord();
+
+    void chbxbackClick();
+    void CheckBox1Click();
+    void chbxEnterClick();
+    void chbxfontClick();
+    void chbxArtClick();
+    void chbxTimeClick();
+    void rbtndownClick();
+    void rbtnupClick();
+
+    // Colour of segment `index` (0..99) of the arrhythmia bar p7.
+    static Color p7GetColor(int index);
+
+    // The program's start values of the lesson controls (timers off, options, panel place).
+    void initControls();
+
+private:
+    void correctCharacter();
+    void wrongCharacter();
+    void nextLineWithoutEnter();
+    void metricsKeyDown();
+    void progressKeyUp();
+    void startLine();
+    void setChecked(const QString& box, bool checked);
+    qint64 dayTimeOfToday() const;
+
+    Context& m_ctx;
+    TextLines m_retext;
+    TypingField m_re;
+};
