@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class Clock;
+class Sound;
+class Dialogs;
+class FormModel;
+class TableStore;
+class Navigation;
+class LessonEngine;
+struct LessonState;
+
+// The main window's logic without the window: owns the tables, the model of the controls,
+// the lesson record, navigation and every part of the trainer, and wires them together.
+// The window mirrors the form model and forwards user events here.
+class Trainer : public QObject {
+    Q_OBJECT
+public:
+    Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent = nullptr);
+    ~Trainer() override;
+
+    // Opens the five tables from `folder` and gives every control its start state. A table that
+    // cannot be opened: its error is shown in the general error box and the rest is skipped.
+    void FormCreate(const QString& folder);
+    // The window comes up: only the student tab, the panel cleared, the first student current.
+    void FormShow();
+
+    FormModel& form();
+    TableStore& store();
+    LessonState& lesson();
+    Navigation& nav();
+    LessonEngine& engine();
+
+    // Runs the click handler of the named control (a button, check box or radio button; the
+    // window has already put a check box's or radio button's new state into the form model).
+    // Errors are shown in the general error box. Returns false for an unknown name.
+    bool click(const QString& name);
+    // The user made a visible tab the shown one.
+    void showTab(const QString& tab);
+    // Key events of the typing field `re` while it has the focus.
+    bool keyDown(int key);
+    void keyPress(QChar character);
+    void keyUp(int key);
+    // A tick of "Timer1" or "Timer2".
+    void tick(const QString& timer);
+    // The text of the password box changed (the window has written it into the form model).
+    void passwordChanged();
+    // The user picked another row in the student list (0-based).
+    void pickStudent(int row);
+
+    // Runs a step, showing a VendrixError in the general error box instead of throwing.
+    bool guarded(const std::function<void()>& step);
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> d;
+};
