@@ -41,6 +41,9 @@ public:
     void reKeyDown(int key);
     bool reKeyPress(QChar& character); // false: replaced by no character
     void reKeyUp(int key);
+    // The cursor overlay re0 keeps its place in character cells of 10 pixels, as the lesson
+    // counts it: left = 10 × (column − 1), top 5 on the first line. The window converts that
+    // cell to the real geometry of its font.
     void AddS();
     void EnterS();
     void PositionS();
