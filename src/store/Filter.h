@@ -17,6 +17,7 @@ struct FilterTerm {
 };
 
 struct FilterExpression {
+    QString text;              // the expression as written, for error texts
     QVector<FilterTerm> terms; // joined by "and"; empty = no filter
 };
 

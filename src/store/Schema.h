@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 enum class FieldType { Integer, Float, Text, Date, Duration };
@@ -24,6 +25,8 @@ struct TableSchema {
     QString tableName; // the SQLite table inside the file
     QVector<FieldDef> fields;
     QVector<IndexDef> indexes;
+    // SQLite indexes (lists of field names) that serve the filters the program sets.
+    QVector<QStringList> lookups;
 
     // Position of a field, matched without regard to case; -1 if there is none.
     int fieldIndex(const QString& name) const;
