@@ -32,7 +32,7 @@ public:
     // The character of that key: reKeyPress, then the field inserts what is left
     // (character 13 starts a new line; other control characters insert nothing).
     void keyPress(QChar character);
-    void keyUp(int key) { reKeyUp(key); }
+    void keyUp(int key);
 
     // --- The handlers themselves ---
     void tbsh1Show();
@@ -78,8 +78,12 @@ private:
     void startLine();
     void setChecked(const QString& box, bool checked);
     qint64 dayTimeOfToday() const;
+    qint64 lessonTime() const; // milliseconds since the first correct character
+    bool isTyping() const;      // the lesson tab is up and the lesson not yet finished
 
     Context& m_ctx;
     TextLines m_retext;
     TypingField m_re;
+    int m_total = 0;         // characters of the lesson's text
+    bool m_finished = false; // FinishLesson has run for the current lesson
 };

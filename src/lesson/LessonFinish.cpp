@@ -1,0 +1,132 @@
+// The end of a lesson, the day's totals, the countdown and the lesson options.
+#include "LessonEngine.h"
+
+#include "LessonState.h"
+#include "app/core/Navigation.h"
+#include "platform/Clock.h"
+#include "platform/Context.h"
+#include "platform/Format.h"
+#include "platform/FormModel.h"
+#include "store/TableStore.h"
+
+void LessonEngine::FinishLesson()
+{
+    LessonState& s = m_ctx.lesson;
+    FormModel& f = m_ctx.form;
+    m_finished = true;
+    s.TextDone = false;
+    UpdateDailyTotals();
+    f.setEnabled(QStringLiteral("Timer1"), false);
+    if (s.WorkMode == WorkModeFail) {
+        f.setEnabled(QStringLiteral("Timer2"), false);
+        f.setText(QStringLiteral("lblTime"), QStringLiteral("00:00:00"));
+        setChecked(QStringLiteral("chbxTime"), false);
+        f.setEnabled(QStringLiteral("chbxTime"), true);
+    }
+    m_re.clear();
+    m_retext.clear();
+    f.setText(QStringLiteral("re0"), QString());
+    s.StatSource = StatSourceUrok;
+    if (m_ctx.hooks.statUrok)
+        m_ctx.hooks.statUrok();
+    m_ctx.nav.lessonFinished();
+    f.setText(QStringLiteral("lbl1"), QStringLiteral("абсолютная статистика текущего упражнения"));
+    if (m_ctx.hooks.zachet)
+        m_ctx.hooks.zachet();
+}
+
+void LessonEngine::UpdateDailyTotals()
+{
+    const FormModel& f = m_ctx.form;
+    const qint64 lesson = lessonTime();
+    // A lesson that ended before anything was shown counts its empty labels as 0.
+    const qint64 typed = Format::toIntOrZero(f.text(QStringLiteral("Label3")));
+    const qint64 errors = Format::toIntOrZero(f.text(QStringLiteral("Label5")));
+
+    Table& day = m_ctx.store.tblStatDate;
+    if (day.eof()) {
+        const qint64 idUser = m_ctx.store.tbluser.asInt(UserField::IdUser);
+        day.insert();
+        day.setInt(StatDateField::IdUser, idUser);
+        day.setDate(StatDateField::Date, m_ctx.clock.today());
+        day.setDuration(StatDateField::Time, lesson);
+        day.setInt(StatDateField::CharSumma, typed);
+        day.setInt(StatDateField::Error, errors);
+    } else {
+        day.edit();
+        day.setDuration(StatDateField::Time, day.asDuration(StatDateField::Time) + lesson);
+        day.setInt(StatDateField::CharSumma, day.asInt(StatDateField::CharSumma) + typed);
+        day.setInt(StatDateField::Error, day.asInt(StatDateField::Error) + errors);
+    }
+    const qint64 charSumma = day.asInt(StatDateField::CharSumma);
+    const double minutes = (day.asDuration(StatDateField::Time) / 1000) / 60.0; // milliseconds dropped
+    day.setFloat(StatDateField::Skorost, minutes > 0 ? Format::rounded(charSumma / minutes, 0) : 0.0);
+    day.setFloat(StatDateField::ErrorProc,
+                 charSumma > 0 ? Format::rounded(double(day.asInt(StatDateField::Error)) / charSumma * 100, 2)
+                               : 0.0);
+    day.post();
+}
+
+void LessonEngine::Timer2Timer()
+{
+    const LessonState& s = m_ctx.lesson;
+    const QDateTime end = s.CountdownStart.addMSecs(s.CountdownLength);
+    const QDateTime now = m_ctx.clock.now();
+    if (now < end)
+        m_ctx.form.setText(QStringLiteral("lblTime"), Format::timeText(now.msecsTo(end)));
+    else
+        FinishLesson();
+}
+
+void LessonEngine::chbxTimeClick()
+{
+    const qint64 minutes = m_ctx.form.position(QStringLiteral("sped1"));
+    m_ctx.form.setText(QStringLiteral("lblTime"), Format::timeText(minutes * 60 * 1000));
+    m_ctx.form.setFocus(QStringLiteral("re"));
+}
+
+void LessonEngine::chbxbackClick()
+{
+    m_ctx.lesson.BackspaceMode = m_ctx.form.isChecked(QStringLiteral("chbxback"));
+    m_ctx.form.setFocus(QStringLiteral("re"));
+}
+
+void LessonEngine::CheckBox1Click()
+{
+    m_ctx.form.setVisible(QStringLiteral("re0"), !m_ctx.form.isChecked(QStringLiteral("CheckBox1")));
+    m_ctx.form.setFocus(QStringLiteral("re"));
+}
+
+void LessonEngine::chbxEnterClick()
+{
+    m_ctx.lesson.EnterRequired = !m_ctx.form.isChecked(QStringLiteral("chbxEnter"));
+    m_ctx.form.setFocus(QStringLiteral("re"));
+}
+
+void LessonEngine::chbxfontClick()
+{
+    m_ctx.lesson.BlindMode = m_ctx.form.isChecked(QStringLiteral("chbxfont"));
+    m_ctx.form.setFocus(QStringLiteral("re"));
+}
+
+void LessonEngine::chbxArtClick()
+{
+    const bool fix = m_ctx.form.isChecked(QStringLiteral("chbxArt"));
+    m_ctx.lesson.ArtifactFix = fix;
+    m_ctx.form.setWidth(QStringLiteral("re0"), fix ? 11 : 10);
+    m_ctx.form.setFocus(QStringLiteral("re"));
+}
+
+void LessonEngine::rbtndownClick()
+{
+    m_ctx.form.setTop(QStringLiteral("pgcn"), 0);
+    m_ctx.form.setTop(QStringLiteral("grbxHod"), 388);
+    m_ctx.form.setFocus(QStringLiteral("re"));
+}
+
+void LessonEngine::rbtnupClick()
+{
+    m_ctx.form.setTop(QStringLiteral("pgcn"), 50);
+    m_ctx.form.setTop(QStringLiteral("grbxHod"), 0);
+    m_ctx.form.setFocus(QStringLiteral("re"));
+}
