@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+// A column of a statistics grid: the field it is bound to (by name), its heading and width
+// in pixels. The cells are centred.
+struct GridColumn {
+    QString field;
+    QString heading;
+    int width = 0;
+};
