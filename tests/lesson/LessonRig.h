@@ -1,0 +1,101 @@
+#pragma once
+
+#include "app/core/Navigation.h"
+#include "lesson/LessonEngine.h"
+#include "lesson/LessonState.h"
+#include "platform/Context.h"
+#include "platform/FormModel.h"
+#include "store/TableStore.h"
+#include "support/Fakes.h"
+#include "support/Fixtures.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+// A lesson without a window: a fresh store in a temporary folder, one student, fake clock,
+// sound and dialogs, and a typist who presses keys at exact moments.
+struct LessonRig {
+    QTemporaryDir dir;
+    TableStore store;
+    FormModel form;
+    LessonState lesson;
+    Navigation nav{form};
+    FakeClock clock;
+    FakeSound sound;
+    FakeDialogs dialogs;
+    Context ctx{store, form, lesson, nav, clock, sound, dialogs, {}};
+    LessonEngine engine{ctx};
+    qint64 student = 0;
+    int statUrokCalls = 0;
+    int zachetCalls = 0;
+
+    explicit LessonRig(const Fixtures::StudentData& data = {})
+    {
+        store.open(dir.path());
+        student = Fixtures::addStudent(store, clock.today(), data);
+        ctx.hooks.statUrok = [this] { ++statUrokCalls; };
+        ctx.hooks.zachet = [this] { ++zachetCalls; };
+        nav.setShowStep(QStringLiteral("tbsh1"), [this] { engine.tbsh1Show(); });
+        engine.initControls();
+        nav.windowShown();
+    }
+
+    void startExercise(const QString& text)
+    {
+        Fixtures::setExerciseText(store, 1, text);
+        lesson.WorkMode = WorkModeUrok;
+        nav.lessonAccepted();
+    }
+    void startFile(const QString& path)
+    {
+        dialogs.fileNames.enqueue(path);
+        lesson.WorkMode = WorkModeFail;
+        nav.lessonAccepted();
+    }
+
+    // One key: down, its character (if any), up; then the clock moves on by `gap` ms.
+    void key(int code, QChar character = QChar(), qint64 gap = 0)
+    {
+        if (engine.keyDown(code) && !character.isNull())
+            engine.keyPress(character);
+        engine.keyUp(code);
+        clock.advance(gap);
+    }
+    void typeChar(QChar c, qint64 gap = 0)
+    {
+        if (c == QLatin1Char('\n'))
+            key(Key::Enter, QChar(13), gap);
+        else
+            key(Key::Other, c, gap);
+    }
+    void type(const QString& text, qint64 gap = 0)
+    {
+        for (QChar c : text)
+            typeChar(c, gap);
+    }
+    void enter(qint64 gap = 0) { key(Key::Enter, QChar(13), gap); }
+    void backspace(qint64 gap = 0) { key(Key::Backspace, QChar(8), gap); }
+    void esc(qint64 gap = 0) { key(Key::Esc, QChar(27), gap); }
+
+    QString label(int n) const { return form.text(QStringLiteral("Label%1").arg(n)); }
+
+    // The student's row of one character in bukva2.db: summa, error, time.
+    struct KeyStat {
+        qint64 summa = -1, error = -1;
+        double time = -1;
+    };
+    KeyStat keyStat(int row)
+    {
+        Table& keys = store.tblbukva2;
+        keys.setFilter(QStringLiteral("IdUser='%1'").arg(student));
+        keys.first();
+        for (int i = 0; i < row; ++i)
+            keys.next();
+        return {keys.asInt(BukvaField::Summa), keys.asInt(BukvaField::Error), keys.asFloat(BukvaField::Time)};
+    }
+    int keyRowCount()
+    {
+        store.tblbukva2.setFilter(QString());
+        return store.tblbukva2.recordCount();
+    }
+};

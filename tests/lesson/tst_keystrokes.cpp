@@ -1,0 +1,370 @@
+// The keystroke state machine, the live metrics, the options and the countdown.
+#include "LessonRig.h"
+
+#include <QLocale>
+
+namespace {
+const QString Alphabet = QStringLiteral("абвгдежзийклмнопрстуфхцчшщ");
+}
+
+class TestKeystrokes : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void lessonStart()
+    {
+        LessonRig rig;
+        // Leftovers of an earlier exercise are zeroed.
+        Table& keys = rig.store.tblbukva2;
+        keys.first();
+        keys.edit();
+        keys.setInt(BukvaField::Summa, 7);
+        keys.setInt(BukvaField::Error, 2);
+        keys.setFloat(BukvaField::Time, 3.5);
+        keys.post();
+        rig.form.setChecked("chbxback", true);
+        rig.engine.chbxbackClick();
+
+        rig.startExercise(QStringLiteral("Съешь же ещё этих мягких французских булок"));
+        QCOMPARE(rig.lesson.CharNo, 1);
+        QCOMPARE(rig.lesson.Column, 1);
+        QCOMPARE(rig.form.text("re0"), QStringLiteral("С"));
+        QCOMPARE(rig.form.state("re0").left, 0);
+        QVERIFY(rig.lesson.EnterRequired);
+        QVERIFY(!rig.lesson.BackspaceMode);
+        for (const char* box : {"chbxback", "CheckBox1", "chbxEnter"}) {
+            QVERIFY(!rig.form.isChecked(box));
+            QVERIFY(rig.form.isEnabled(box));
+        }
+        QVERIFY(!rig.form.isChecked("chbxfont"));
+        QCOMPARE(rig.form.text("stbar1:1"), QStringLiteral("Урок№ 1"));
+        QCOMPARE(rig.form.text("stbar1:0"), QStringLiteral("Ученик: Тест"));
+        QCOMPARE(rig.form.text("stbar1:2"), QStringLiteral("Норматив: Скор- 20,  Ошибок- 20,  Аритм- 50"));
+        QVERIFY(!rig.form.isVisible("grbxTime"));
+        const auto zeroed = rig.keyStat(0);
+        QCOMPARE(zeroed.summa, 0);
+        QCOMPARE(zeroed.error, 0);
+        QCOMPARE(zeroed.time, 0.0);
+    }
+
+    void shortTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<bool>("warned");
+        QTest::addRow("11 characters are used unchanged") << QStringLiteral("абвгдежзийк") << "11" << false;
+        QTest::addRow("10 characters give the warning text") << QStringLiteral("абвгдежзий") << "42" << true;
+        QTest::addRow("a missing exercise too") << QString() << "42" << true;
+    }
+    void shortTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, total);
+        QFETCH(bool, warned);
+        LessonRig rig;
+        rig.startExercise(text);
+        QCOMPARE(rig.label(4), total);
+        QCOMPARE(rig.dialogs.texts().contains(QStringLiteral("текст не может содержать менее 11 символов")), warned);
+        if (warned)
+            QCOMPARE(rig.lesson.CurrentLine, QStringLiteral("текст не может содержать менее 11 символов"));
+    }
+
+    void fileLessons()
+    {
+        LessonRig rig;
+        QTemporaryDir files;
+        const QString path = files.filePath(QStringLiteral("урок.txt"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("первая строка\r\nвторая строка\r\n").toUtf8());
+        f.close();
+
+        rig.startFile(path);
+        QVERIFY(!rig.lesson.EnterRequired);
+        QVERIFY(rig.form.isChecked("chbxEnter"));
+        QVERIFY(!rig.form.isEnabled("chbxEnter"));
+        QCOMPARE(rig.form.text("stbar1:1"), QStringLiteral("Текст "));
+        QVERIFY(rig.form.isVisible("grbxTime"));
+        // Lines follow each other without Enter; the empty last line ends the lesson.
+        rig.type(QStringLiteral("первая строка"), 100);
+        QCOMPARE(rig.lesson.CurrentLine, QStringLiteral("вторая строка"));
+        QCOMPARE(rig.engine.re().text(), QStringLiteral("первая строка\n"));
+        rig.type(QStringLiteral("вторая строка"), 100);
+        QCOMPARE(rig.nav.shownTab(), QStringLiteral("tbsh2"));
+
+        // Cancelling the dialog: a lesson on the warning text, the file controls as they were.
+        rig.form.setText("stbar1:1", QStringLiteral("Текст "));
+        rig.startFile(QString());
+        QCOMPARE(rig.lesson.CurrentLine, QStringLiteral("текст не может содержать менее 11 символов"));
+        QCOMPARE(rig.form.text("stbar1:1"), QStringLiteral("Текст "));
+        QVERIFY(rig.form.isVisible("grbxTime"));
+    }
+
+    void enterAtLineEnd()
+    {
+        LessonRig rig;
+        rig.startExercise(QStringLiteral("абв\nгдежзийклм"));
+        // Enter and Backspace when nothing awaits them are swallowed.
+        QVERIFY(!rig.engine.keyDown(Key::Enter));
+        QVERIFY(!rig.engine.keyDown(Key::Backspace));
+        rig.type(QStringLiteral("абв"));
+        QCOMPARE(rig.form.text("re0"), QStringLiteral("Enter"));
+        QCOMPARE(rig.form.state("re0").left, 30);
+        QCOMPARE(rig.form.state("re0").width, 66);
+        // Any other character is discarded without a beep or a count.
+        rig.type(QStringLiteral("гх"));
+        QCOMPARE(rig.sound.beeps, 0);
+        QCOMPARE(rig.lesson.ErrorCount, 0);
+        QCOMPARE(rig.engine.re().text(), QStringLiteral("абв"));
+        rig.enter();
+        QCOMPARE(rig.engine.re().text(), QStringLiteral("абв\n"));
+        QCOMPARE(rig.lesson.CurrentLine, QStringLiteral("гдежзийклм"));
+        QCOMPARE(rig.form.text("re0"), QStringLiteral("г"));
+        QCOMPARE(rig.form.state("re0").left, 0);
+        QCOMPARE(rig.lesson.ErrorCount, 0);
+        // The last line needs no Enter.
+        rig.type(QStringLiteral("гдежзийклм"));
+        QCOMPARE(rig.nav.shownTab(), QStringLiteral("tbsh2"));
+    }
+
+    void keyBeforeLineEndIsTakenIsWrong()
+    {
+        LessonRig rig;
+        rig.startExercise(QStringLiteral("абв\nгдежзийклм"));
+        rig.type(QStringLiteral("аб"));
+        // "в" goes down, and "г" goes down before "в" comes up: there is no character to expect.
+        QVERIFY(rig.engine.keyDown(Key::Other));
+        rig.engine.keyPress(QChar(u'в'));
+        QVERIFY(rig.engine.keyDown(Key::Other));
+        rig.engine.keyPress(QChar(u'г'));
+        QCOMPARE(rig.lesson.ErrorCount, 1);
+        QVERIFY(!rig.engine.keyDown(Key::Enter)); // the line end is only taken at the key-up
+        rig.engine.keyUp(Key::Other);
+        QVERIFY(rig.lesson.AwaitingEnter);
+        QCOMPARE(rig.keyRowCount(), 190); // nothing recorded for "no character"
+    }
+
+    void emptyLineEndsLesson_data()
+    {
+        QTest::addColumn<bool>("enterRequired");
+        QTest::addRow("with Enter") << true;
+        QTest::addRow("without Enter") << false;
+    }
+    void emptyLineEndsLesson()
+    {
+        QFETCH(bool, enterRequired);
+        LessonRig rig;
+        rig.startExercise(QStringLiteral("абвгдежзийк\n\nлмноп"));
+        if (!enterRequired) {
+            rig.form.setChecked("chbxEnter", true);
+            rig.engine.chbxEnterClick();
+        }
+        rig.type(QStringLiteral("абвгдежзийк"));
+        if (enterRequired)
+            rig.enter();
+        QCOMPARE(rig.nav.shownTab(), QStringLiteral("tbsh2"));
+        QCOMPARE(rig.zachetCalls, 1);
+    }
+
+    void wrongKeys()
+    {
+        LessonRig rig;
+        rig.startExercise(Alphabet);
+        rig.type(QStringLiteral("x"), 1000); // before the first correct character: counted, not recorded
+        QCOMPARE(rig.sound.beeps, 1);
+        QCOMPARE(rig.keyStat(29).error, 0); // "а"
+        rig.type(QStringLiteral("а"), 1000);
+        rig.type(QStringLiteral("ooo"), 1000); // three wrong keys where "б" is expected
+        rig.type(QStringLiteral("б"));
+        const auto b = rig.keyStat(44); // "б"
+        QCOMPARE(b.error, 3);
+        QCOMPARE(b.summa, 1);
+        QCOMPARE(b.time, 1.0); // timed from the third wrong key
+        QCOMPARE(rig.label(5), QStringLiteral("4"));
+        QCOMPARE(rig.keyRowCount(), 190);
+    }
+
+    void casesAndCharactersWithoutKeys()
+    {
+        LessonRig rig;
+        rig.startExercise(QStringLiteral("аЕеx'абвгдежз"));
+        rig.type(QStringLiteral("аЕеx'а"), 1000);
+        QCOMPARE(rig.keyStat(65).summa, 1); // "Е"
+        QCOMPARE(rig.keyStat(18).summa, 1); // "е"
+        rig.type(QStringLiteral("q"), 1000); // wrong where "б" is expected
+        QCOMPARE(rig.label(3), QStringLiteral("6"));
+        QCOMPARE(rig.keyRowCount(), 190); // "x" and "'" were counted but no row was made
+        Table& keys = rig.store.tblbukva2;
+        keys.setFilter(QStringLiteral("(IdUser='%1')and(Summa<>0)").arg(rig.student));
+        QCOMPARE(keys.recordCount(), 3); // Е, е, а
+    }
+
+    void spaceIsTheLastRow()
+    {
+        LessonRig rig;
+        rig.startExercise(QStringLiteral("а а а а а а"));
+        rig.type(QStringLiteral("а а а а а а"), 500);
+        QCOMPARE(rig.keyStat(94).summa, 5);
+        QCOMPARE(rig.keyStat(94).time, 2.5);
+    }
+
+    void backspaceMode()
+    {
+        LessonRig rig;
+        rig.startExercise(QStringLiteral("абв\nгдежзийклм"));
+        rig.form.setChecked("chbxback", true);
+        rig.engine.chbxbackClick();
+        rig.type(QStringLiteral("аx"));
+        QCOMPARE(rig.engine.re().text(), QStringLiteral("аx"));
+        QCOMPARE(rig.engine.re().content().last().color, Colors::Red);
+        QCOMPARE(rig.lesson.ErrorCount, 1);
+        rig.type(QStringLiteral("бв")); // discarded until the correction
+        QCOMPARE(rig.engine.re().text(), QStringLiteral("аx"));
+        QCOMPARE(rig.lesson.ErrorCount, 1);
+        rig.backspace();
+        QCOMPARE(rig.engine.re().text(), QStringLiteral("а"));
+        rig.type(QStringLiteral("бв"));
+        QCOMPARE(rig.engine.re().content().last().color, Colors::Black);
+        QVERIFY(rig.lesson.AwaitingEnter);
+        // While an Enter is awaited, no key-up lets typing resume on the finished line.
+        rig.type(QStringLiteral("а"));
+        QVERIFY(!rig.lesson.Accepting);
+        QCOMPARE(rig.label(3), QStringLiteral("3"));
+        rig.enter();
+        rig.type(QStringLiteral("г"));
+        QCOMPARE(rig.label(3), QStringLiteral("4"));
+    }
+
+    void escHeldLetsCharactersThrough()
+    {
+        LessonRig rig;
+        rig.startExercise(Alphabet);
+        QVERIFY(rig.engine.keyDown(Key::Esc));
+        rig.engine.keyPress(QChar(27));
+        QVERIFY(rig.engine.keyDown(Key::Other));
+        rig.engine.keyPress(QChar(u'ю'));
+        QCOMPARE(rig.lesson.ErrorCount, 0);
+        QCOMPARE(rig.engine.re().text(), QStringLiteral("ю"));
+        rig.engine.keyUp(Key::Other);
+        rig.engine.keyUp(Key::Esc); // fewer than 11 characters: the warning, lesson goes on
+        QCOMPARE(rig.dialogs.shown.size(), 1);
+        QCOMPARE(rig.nav.shownTab(), QStringLiteral("tbsh1"));
+    }
+
+    void metricsUseWholeSpans()
+    {
+        // Nine characters in 65 s: 6.5 s each, not the 0.5 s of the part below a minute.
+        LessonRig rig;
+        rig.startExercise(Alphabet);
+        rig.type(Alphabet.left(9), 65000 / 8);
+        rig.clock.set(rig.lesson.StartTime.addMSecs(65000));
+        rig.type(Alphabet.mid(9, 1), 61000); // a pause of 61 s
+        QCOMPARE(rig.label(6), QStringLiteral("6,500"));
+        rig.type(Alphabet.mid(10, 1));
+        // |61 - 6.5| = 54.5 s over one character
+        QCOMPARE(rig.label(8), QStringLiteral("5450,00"));
+        QCOMPARE(rig.form.position("p7"), 100);
+    }
+
+    void shiftStaysOutOfTheRhythm()
+    {
+        LessonRig rig;
+        rig.startExercise(Alphabet);
+        rig.type(Alphabet.left(10), 1000);
+        for (int i = 0; i < 5; ++i)
+            rig.key(Key::Shift, QChar(), 100);
+        rig.clock.advance(500);
+        rig.type(Alphabet.mid(10, 1));
+        QCOMPARE(rig.label(8), QStringLiteral("0,00")); // the interval is 1 s, as the reaction time
+        rig.key(Key::Other, QChar(), 0); // a key without a character counts
+        QCOMPARE(rig.label(8), QStringLiteral("50,00"));
+    }
+
+    void speedWaitsForTime()
+    {
+        LessonRig rig;
+        rig.startExercise(Alphabet);
+        rig.type(Alphabet.left(11)); // all at the same moment
+        QVERIFY(rig.label(9).isEmpty());
+        QCOMPARE(rig.label(8), QStringLiteral("0,00"));
+    }
+
+    void clockBeforeTheFirstCorrectCharacter()
+    {
+        LessonRig rig;
+        rig.lesson.StartTime = rig.clock.now().addSecs(-3600); // an earlier lesson
+        rig.startExercise(Alphabet);
+        rig.type(QStringLiteral("x"), 5000);
+        rig.engine.Timer1Timer();
+        QCOMPARE(rig.label(7), QStringLiteral("00:00:00"));
+        QCOMPARE(rig.form.text("stbar1:3"), QStringLiteral("00:00:00"));
+    }
+
+    void p7Colors_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("rgb");
+        QTest::addRow("0 green") << 0 << 0x008000;
+        QTest::addRow("2 green") << 2 << 0x008000;
+        QTest::addRow("3 lime") << 3 << 0x00FF00;
+        QTest::addRow("6 lime") << 6 << 0x00FF00;
+        QTest::addRow("7 yellow") << 7 << 0xFFFF00;
+        QTest::addRow("15 yellow") << 15 << 0xFFFF00;
+        QTest::addRow("16 red") << 16 << 0xFF0000;
+        QTest::addRow("30 red") << 30 << 0xFF0000;
+        QTest::addRow("31 maroon") << 31 << 0x800000;
+        QTest::addRow("99 maroon") << 99 << 0x800000;
+    }
+    void p7Colors()
+    {
+        QFETCH(int, index);
+        QFETCH(int, rgb);
+        const Color c = LessonEngine::p7GetColor(index);
+        QCOMPARE((c.r << 16) | (c.g << 8) | c.b, rgb);
+    }
+
+    void optionsLockAtTheFirstKey()
+    {
+        LessonRig rig;
+        rig.startExercise(Alphabet);
+        rig.key(Key::Shift);
+        for (const char* box : {"chbxback", "CheckBox1", "chbxEnter"})
+            QVERIFY(!rig.form.isEnabled(box));
+        QVERIFY(rig.form.isEnabled("chbxfont"));
+        QVERIFY(rig.form.isEnabled("chbxArt"));
+    }
+
+    void blindTypingAndCursorWidth()
+    {
+        LessonRig rig;
+        rig.startExercise(Alphabet);
+        rig.type(QStringLiteral("а"));
+        rig.form.setChecked("chbxfont", true);
+        rig.engine.chbxfontClick();
+        rig.type(QStringLiteral("б"));
+        rig.form.setChecked("chbxfont", false);
+        rig.engine.chbxfontClick();
+        rig.type(QStringLiteral("в"));
+        const auto& runs = rig.engine.re().content();
+        QCOMPARE(runs[0].color, Colors::Black);
+        QCOMPARE(runs[1].color, Colors::InfoBk);
+        QCOMPARE(runs[2].color, Colors::Black);
+
+        rig.form.setChecked("chbxArt", true);
+        rig.engine.chbxArtClick();
+        QCOMPARE(rig.form.state("re0").width, 11);
+        rig.form.setChecked("CheckBox1", true);
+        rig.engine.CheckBox1Click();
+        QVERIFY(!rig.form.isVisible("re0"));
+        rig.engine.rbtnupClick();
+        QCOMPARE(rig.form.state("pgcn").top, 50);
+        QCOMPARE(rig.form.state("grbxHod").top, 0);
+        rig.engine.rbtndownClick();
+        QCOMPARE(rig.form.state("pgcn").top, 0);
+        QCOMPARE(rig.form.state("grbxHod").top, 388);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKeystrokes)
+#include "tst_keystrokes.moc"
