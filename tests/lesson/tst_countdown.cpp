@@ -1,0 +1,129 @@
+// The timer mode of file lessons.
+#include "LessonRig.h"
+
+#include <QFile>
+#include <QLocale>
+
+namespace {
+struct CountdownRig : LessonRig {
+    QTemporaryDir files;
+    QString path;
+    CountdownRig()
+    {
+        path = files.filePath(QStringLiteral("текст.txt"));
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(QStringLiteral("абвгдежзийклмнопрстуфхцчшщ").toUtf8());
+    }
+    void arm(int minutes)
+    {
+        form.setPosition(QStringLiteral("sped1"), minutes);
+        form.setChecked(QStringLiteral("chbxTime"), true);
+        engine.chbxTimeClick();
+    }
+    // Ticks of Timer2 once a second while it runs, at most `seconds` times.
+    void tickFor(int seconds)
+    {
+        for (int i = 0; i < seconds && form.isEnabled(QStringLiteral("Timer2")); ++i) {
+            clock.advance(1000);
+            engine.Timer2Timer();
+        }
+    }
+};
+} // namespace
+
+class TestCountdown : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void runsOutAndEndsTheLesson()
+    {
+        CountdownRig rig;
+        rig.startFile(rig.path);
+        rig.arm(5);
+        QCOMPARE(rig.form.text("lblTime"), QStringLiteral("00:05:00"));
+        rig.type(QStringLiteral("x"), 0); // a wrong first key starts the countdown
+        QVERIFY(rig.form.isEnabled("Timer2"));
+        QVERIFY(!rig.form.isEnabled("chbxTime"));
+        rig.type(QStringLiteral("абв"), 0);
+        rig.tickFor(1);
+        QCOMPARE(rig.form.text("lblTime"), QStringLiteral("00:04:59"));
+        rig.tickFor(299);
+        QCOMPARE(rig.nav.shownTab(), QStringLiteral("tbsh2"));
+        QCOMPARE(rig.zachetCalls, 1);
+        QVERIFY(!rig.form.isEnabled("Timer2"));
+        QVERIFY(!rig.form.isChecked("chbxTime"));
+        QVERIFY(rig.form.isEnabled("chbxTime"));
+        QCOMPARE(rig.form.text("lblTime"), QStringLiteral("00:05:00"));
+        QCOMPARE(rig.store.tblStatDate.asInt(StatDateField::CharSumma), 3);
+        QCOMPARE(rig.store.tblStatDate.asDuration(StatDateField::Time), 300000);
+    }
+
+    void runsOutBeforeTheFirstCorrectCharacter()
+    {
+        CountdownRig rig;
+        rig.startFile(rig.path);
+        rig.arm(1);
+        rig.type(QStringLiteral("ю"));
+        rig.tickFor(60);
+        QCOMPARE(rig.nav.shownTab(), QStringLiteral("tbsh2"));
+        QCOMPARE(rig.zachetCalls, 1);
+        const Table& day = rig.store.tblStatDate;
+        QCOMPARE(day.asInt(StatDateField::CharSumma), 0);
+        QCOMPARE(day.asDuration(StatDateField::Time), 0); // the wait before the first character adds nothing
+        QCOMPARE(day.asFloat(StatDateField::Skorost), 0.0);
+        QCOMPARE(day.asFloat(StatDateField::ErrorProc), 0.0);
+    }
+
+    void finishedBeforeTheTimeIsUp()
+    {
+        CountdownRig rig;
+        rig.startFile(rig.path);
+        rig.arm(60);
+        QCOMPARE(rig.form.text("lblTime"), QStringLiteral("01:00:00"));
+        rig.type(QStringLiteral("абвгдежзийклмнопрстуфхцчшщ"), 100);
+        QCOMPARE(rig.nav.shownTab(), QStringLiteral("tbsh2"));
+        QVERIFY(!rig.form.isEnabled("Timer2"));
+        QCOMPARE(rig.form.text("lblTime"), QStringLiteral("01:00:00"));
+    }
+
+    void armedTooLateNeverCounts()
+    {
+        CountdownRig rig;
+        rig.startFile(rig.path);
+        rig.type(QStringLiteral("а"));
+        rig.arm(5);
+        QCOMPARE(rig.form.text("lblTime"), QStringLiteral("00:05:00"));
+        rig.type(QStringLiteral("б"));
+        QVERIFY(!rig.form.isEnabled("Timer2"));
+    }
+
+    void exerciseLessonsNeverCount()
+    {
+        CountdownRig rig;
+        rig.arm(5);
+        rig.startExercise(QStringLiteral("абвгдежзийк"));
+        rig.type(QStringLiteral("а"));
+        QVERIFY(!rig.form.isEnabled("Timer2"));
+    }
+
+    void runsOutWhileTheEscWarningIsOpen()
+    {
+        CountdownRig rig;
+        rig.startFile(rig.path);
+        rig.arm(1);
+        rig.type(QStringLiteral("абв"));
+        rig.clock.advance(61000);
+        rig.dialogs.whileOpen = [&] { rig.engine.Timer2Timer(); };
+        rig.esc();
+        QCOMPARE(rig.zachetCalls, 1);
+        QCOMPARE(rig.store.tblStatDate.asInt(StatDateField::CharSumma), 3);
+        rig.dialogs.whileOpen = nullptr;
+        rig.type(QStringLiteral("г")); // the finished lesson takes no more keys
+        QCOMPARE(rig.zachetCalls, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCountdown)
+#include "tst_countdown.moc"
