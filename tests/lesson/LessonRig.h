@@ -10,7 +10,7 @@
 #include "support/Fixtures.h"
 
 #include <QTemporaryDir>
-#include <QTest>
+
 
 // A lesson without a window: a fresh store in a temporary folder, one student, fake clock,
 // sound and dialogs, and a typist who presses keys at exact moments.
