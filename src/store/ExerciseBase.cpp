@@ -3,11 +3,18 @@
 #include <QFile>
 #include <QRegularExpression>
 
+// The resource lives in the static core library, where the linker drops it unless something
+// refers to it; registering it here keeps the shipped base in every program that reads it.
+static void registerShippedResource()
+{
+    Q_INIT_RESOURCE(data);
+}
+
 namespace ExerciseBase {
 
 QVector<Exercise> parse(const QString& source)
 {
-    static const QRegularExpression header(QStringLiteral("^===\\s*(\\d+)"));
+    static const QRegularExpression header(QStringLiteral("^===\\s*(\\d+)(.*)$"));
     QVector<Exercise> result;
     QStringList lines;
     auto flush = [&] {
@@ -25,7 +32,7 @@ QVector<Exercise> parse(const QString& source)
         const auto m = header.match(line);
         if (m.hasMatch()) {
             flush();
-            result.append(Exercise{m.captured(1).toInt(), {}});
+            result.append(Exercise{m.captured(1).toInt(), {}, m.captured(2).trimmed()});
             continue;
         }
         if (result.isEmpty())
@@ -40,6 +47,7 @@ QVector<Exercise> parse(const QString& source)
 
 QVector<Exercise> shipped()
 {
+    registerShippedResource();
     QFile file(QStringLiteral(":/data/exercises.txt"));
     if (!file.open(QIODevice::ReadOnly))
         return {};

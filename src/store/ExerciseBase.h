@@ -10,6 +10,7 @@
 struct Exercise {
     int number = 0;
     QString text;
+    QString note; // the rest of the header line, trimmed; the course keeps its block and new keys there
 };
 
 namespace ExerciseBase {
