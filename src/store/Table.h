@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QSqlQuery;
 class TableStore;
 
 // One cursor over one table file: a filter, a named index, a current row, editing.
@@ -80,18 +81,39 @@ public:
     QVariant value(int row, int pos) const;
 
     // Notifications after every move of the cursor (opening, First, Last, Next, Prior, MoveTo,
-    // Insert, Delete, a new filter or index; not Post) and after every Delete.
+    // Insert, Delete, a new filter or index; not Post) and after every Delete. A Delete calls
+    // afterScroll first and afterDelete last, so the after-delete handler has the final word.
     std::function<void()> afterScroll;
     std::function<void()> afterDelete;
 
 signals:
-    // For item models over the view.
+    // For item models over the view. viewAboutToReset and viewReset always come in pairs.
+    void viewAboutToReset();    // the rows of the view are about to be read anew
     void viewReset();           // the rows of the view were read anew
     void rowChanged(int row);   // one row's values changed (a post)
     void currentChanged(int row);
 
 private:
     friend class TableStore;
+    // Direct statements with bound values, for the store's own bookkeeping.
+    void exec(const QString& sql, const QVariantList& values = {});
+    QVector<QVariantList> select(const QString& sql, const QVariantList& values = {});
+    // Reads the view again keeping the position (after changes made around the cursor).
+    void refresh();
+    void beginBulk();
+    void commitBulk();
+
+    void createSchema();
+    void requireOpen() const;
+    QSqlQuery& prepared(const QString& sql);
+    void checkBrowse();
+    void readView();
+    void place(int row);
+    void moved();
+    void failIfFaulted();
+    const QVariant& current(int pos) const;
+    QVariant& writable(int pos);
+
     struct Impl;
     const TableSchema& m_schema;
     std::unique_ptr<Impl> d;

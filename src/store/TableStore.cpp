@@ -1,0 +1,99 @@
+#include "TableStore.h"
+
+#include "Filter.h"
+#include "StoreError.h"
+#include "platform/Format.h"
+
+#include <QDir>
+
+namespace {
+const QString PendingKindRegistration = QStringLiteral("registration");
+const QString PendingKindDeletion = QStringLiteral("deletion");
+} // namespace
+
+TableStore::TableStore()
+    : tbluser(Schemas::user()), tblurok(Schemas::urok()), tblbukva(Schemas::bukva()), tblbukva2(Schemas::bukva2()),
+      tblStatDate(Schemas::statDate())
+{
+}
+
+TableStore::~TableStore() = default;
+
+void TableStore::open(const QString& folder)
+{
+    if (folder.isEmpty() || !QDir(folder).exists())
+        throw StoreError(QStringLiteral("Папка с таблицами не найдена: %1").arg(QDir::toNativeSeparators(folder)));
+    m_folder = folder;
+    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
+        t->open(folder);
+    recover();
+}
+
+void TableStore::userTbl(const QDate& today)
+{
+    const QString id = currentUserId();
+    tblbukva.setFilter(QStringLiteral("IdUser='%1'").arg(id));
+    tblbukva2.setFilter(QStringLiteral("IdUser='%1'").arg(id));
+    tblStatDate.setFilter(QStringLiteral("(IdUser='%1')and(Date=%2)").arg(id, Filter::quote(Format::shortDate(today))));
+    tblbukva2.first();
+    tblbukva.first();
+    tblStatDate.first();
+}
+
+QString TableStore::currentUserId() const
+{
+    if (!tbluser.isOpen() || tbluser.isNull(UserField::IdUser))
+        return QString();
+    return QString::number(tbluser.asInt(UserField::IdUser));
+}
+
+void TableStore::beginStudentChange(qint64 idUser, StudentChange kind)
+{
+    tbluser.exec(QStringLiteral("INSERT OR REPLACE INTO vendrix_pending (\"IdUser\", kind) VALUES (?, ?)"),
+                 {idUser, kind == StudentChange::Registration ? PendingKindRegistration : PendingKindDeletion});
+}
+
+void TableStore::endStudentChange(qint64 idUser)
+{
+    tbluser.exec(QStringLiteral("DELETE FROM vendrix_pending WHERE \"IdUser\" = ?"), {idUser});
+}
+
+void TableStore::recover()
+{
+    const QVector<QVariantList> pending = tbluser.select(QStringLiteral("SELECT \"IdUser\", kind FROM vendrix_pending"));
+    if (pending.isEmpty())
+        return;
+    // An unfinished registration is undone and an unfinished deletion finished: both end with
+    // no row of that student left.
+    for (const QVariantList& row : pending) {
+        const qint64 id = row.value(0).toLongLong();
+        purgeStudent(id);
+        endStudentChange(id);
+    }
+}
+
+void TableStore::purgeStudent(qint64 idUser)
+{
+    for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate}) {
+        t->exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"IdUser\" = ?").arg(t->schema().tableName), {idUser});
+        t->refresh();
+    }
+    tbluser.exec(QStringLiteral("DELETE FROM \"user\" WHERE \"IdUser\" = ?"), {idUser});
+    tbluser.refresh();
+}
+
+void TableStore::beginBulk()
+{
+    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate}) {
+        if (t->isOpen())
+            t->beginBulk();
+    }
+}
+
+void TableStore::commitBulk()
+{
+    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate}) {
+        if (t->isOpen())
+            t->commitBulk();
+    }
+}
