@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QVector>
+
+class Table;
+
+// A read-only grid over a table's current view: the rows that pass its filter, in its index's
+// order. Columns are chosen field positions with their own titles. The model follows the
+// table: a view read anew resets it, a posted edit changes one row.
+class TableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    TableModel(Table& table, const QVector<int>& fields, const QStringList& titles, QObject* parent = nullptr);
+
+    Table& table() const { return m_table; }
+    int fieldAt(int column) const { return m_fields.value(column, -1); }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    Table& m_table;
+    QVector<int> m_fields;
+    QStringList m_titles;
+};
