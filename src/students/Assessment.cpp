@@ -1,0 +1,83 @@
+#include "Assessment.h"
+
+#include "lesson/LessonState.h"
+#include "platform/Context.h"
+#include "platform/Format.h"
+#include "platform/FormModel.h"
+#include "store/TableStore.h"
+
+namespace {
+const QString kVerdict = QStringLiteral("RichEdit1");
+
+// A result is read back from the text just written, so it counts as rounded as shown.
+// A label that the lesson never filled reads as 0.
+double shown(const FormModel& form, const QString& name) { return Format::toNumberOrZero(form.text(name)); }
+
+bool isBlank(const FormModel& form, const QString& name) { return form.text(name).trimmed().isEmpty(); }
+} // namespace
+
+Assessment::Assessment(Context& ctx) : m_ctx(ctx) {}
+
+void Assessment::Zachet()
+{
+    FormModel& form = m_ctx.form;
+    Table& users = m_ctx.store.tbluser;
+
+    form.setText(QStringLiteral("lb1"), QString::number(users.asInt(UserField::Skorost)));
+    form.setText(QStringLiteral("lb2"), QString::number(users.asInt(UserField::Aritm)));
+    form.setText(QStringLiteral("lb3"), QString::number(users.asInt(UserField::Error)));
+
+    form.setText(QStringLiteral("lb4"), form.text(QStringLiteral("Label9")));
+    form.setText(QStringLiteral("lb5"), form.text(QStringLiteral("Label8")));
+    const double wrong = shown(form, QStringLiteral("Label5"));
+    const double typed = shown(form, QStringLiteral("Label3"));
+    // Nothing typed correctly: no share to take, shown as 0.
+    form.setText(QStringLiteral("lb6"), Format::fixed(typed > 0 ? wrong / typed * 100 : 0.0, 2));
+
+    const bool speedOk = !(shown(form, QStringLiteral("lb4")) < shown(form, QStringLiteral("lb1")));
+    const bool rhythmOk = shown(form, QStringLiteral("lb2")) >= shown(form, QStringLiteral("lb5"));
+    const bool errorsOk = shown(form, QStringLiteral("lb3")) >= shown(form, QStringLiteral("lb6"));
+    form.setFontColor(QStringLiteral("lb4"), speedOk ? Colors::Green : Colors::Red);
+    form.setFontColor(QStringLiteral("lb5"), rhythmOk ? Colors::Green : Colors::Red);
+    form.setFontColor(QStringLiteral("lb6"), errorsOk ? Colors::Green : Colors::Red);
+
+    // A lesson that stopped before the speed, the arrhythmia or a single correct character was
+    // shown has no results to judge; it counts as not finished, like a text not typed to its end.
+    const bool finished = form.text(QStringLiteral("Label4")) == form.text(QStringLiteral("Label3"))
+        && !isBlank(form, QStringLiteral("Label9")) && !isBlank(form, QStringLiteral("Label8")) && typed > 0;
+
+    const auto verdict = [&](const QString& text, Color color) {
+        form.setText(kVerdict, QString());
+        form.setFontColor(kVerdict, color);
+        form.setText(kVerdict, text);
+        form.setVisible(QStringLiteral("btnAddStat"), true);
+    };
+
+    if (!finished) {
+        verdict(QStringLiteral("Упражнение не закончено"), Colors::Yellow);
+        return;
+    }
+    if (!(speedOk && rhythmOk && errorsOk)) {
+        verdict(QStringLiteral("Упражнение не зачтено"), Colors::Red);
+        return;
+    }
+    verdict(QStringLiteral("Упражнение зачтено"), Colors::Green);
+    if (!m_ctx.hooks.btnAddStatClick)
+        return; // nothing was added, so the student stays on this exercise
+    // An error while adding ends the assessment here: the student is moved on only after the
+    // exercise is in the summary.
+    m_ctx.hooks.btnAddStatClick();
+    if (m_ctx.lesson.WorkMode != WorkModeUrok)
+        return;
+    users.edit();
+    try {
+        users.setInt(UserField::UrokN, users.asInt(UserField::UrokN) + 1);
+        users.post();
+    } catch (...) {
+        try {
+            users.cancel();
+        } catch (...) {
+        }
+        throw;
+    }
+}

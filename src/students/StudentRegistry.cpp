@@ -1,0 +1,321 @@
+#include "StudentRegistry.h"
+
+#include "PasswordHash.h"
+#include "app/core/Navigation.h"
+#include "lesson/LessonState.h"
+#include "platform/Clock.h"
+#include "platform/Context.h"
+#include "platform/Dialogs.h"
+#include "platform/FormModel.h"
+#include "platform/Sound.h"
+#include "store/KeyRows.h"
+#include "store/TableStore.h"
+
+namespace {
+const QString kCaption = QStringLiteral("lbUser");
+const QString kCount = QStringLiteral("Label2");
+const QString kPasswordBox = QStringLiteral("edpsw");
+const QString kNoStudents = QStringLiteral("Пользователей нет");
+constexpr int kAllExercisesDone = 94;
+
+QString idText(qint64 idUser) { return QString::number(idUser); }
+} // namespace
+
+StudentRegistry::StudentRegistry(Context& ctx) : m_ctx(ctx) {}
+
+const QStringList& StudentRegistry::actionButtons()
+{
+    static const QStringList names{QStringLiteral("btnGo"), QStringLiteral("btnDeleteuser"),
+                                   QStringLiteral("btnLoad"), QStringLiteral("btnStat")};
+    return names;
+}
+
+void StudentRegistry::connectTable()
+{
+    m_ctx.store.tbluser.afterScroll = [this] { tbluserAfterScroll(); };
+    m_ctx.store.tbluser.afterDelete = [this] { tbluserAfterDelete(); };
+}
+
+void StudentRegistry::setActionsEnabled(bool enabled)
+{
+    for (const QString& button : actionButtons())
+        m_ctx.form.setEnabled(button, enabled);
+}
+
+void StudentRegistry::showCount()
+{
+    m_ctx.form.setText(kCount, QString::number(m_ctx.store.tbluser.recordCount()));
+}
+
+// ---- Registration ----------------------------------------------------------------------
+
+void StudentRegistry::btnRegClick()
+{
+    FormModel& form = m_ctx.form;
+    const QString name = form.text(QStringLiteral("eduser"));
+    const QString password = form.text(QStringLiteral("edPassword"));
+    if (name.isEmpty() || password.isEmpty()) {
+        m_ctx.sound.beep();
+        m_ctx.dialogs.warning(QStringLiteral("Необходимо заполнить все поля"));
+        return;
+    }
+    // Hashed before anything is written, so a failure here leaves the tables alone.
+    const QString storedPassword = PasswordHash::hash(password);
+
+    TableStore& store = m_ctx.store;
+    Table& users = store.tbluser;
+    const int rowBefore = users.currentRow();
+    users.insert();
+    try {
+        users.setText(UserField::User, name);
+        users.setInt(UserField::Skorost, form.position(QStringLiteral("spedSkorost")));
+        users.setInt(UserField::Aritm, form.position(QStringLiteral("spedAritm")));
+        users.setInt(UserField::Error, form.position(QStringLiteral("spedError")));
+        users.setInt(UserField::UrokN, 1);
+        users.setText(UserField::Psw, storedPassword);
+        users.post();
+    } catch (...) {
+        try {
+            cancelEdits();
+            reloadStudents(rowBefore);
+        } catch (...) {
+        }
+        throw;
+    }
+    const qint64 idUser = users.asInt(UserField::IdUser);
+    try {
+        store.beginStudentChange(idUser, TableStore::StudentChange::Registration);
+        showCount();
+        addStudentRows(idUser);
+        store.endStudentChange(idUser);
+    } catch (...) {
+        try {
+            cancelEdits();
+        } catch (...) {
+        }
+        try {
+            store.purgeStudent(idUser);
+            store.endStudentChange(idUser);
+        } catch (...) {
+            // The mark stays in the journal; the next opening of the tables removes the student.
+        }
+        try {
+            reloadStudents(rowBefore);
+        } catch (...) {
+        }
+        throw;
+    }
+
+    setActionsEnabled(true);
+    // The insert announced the new row while it was still blank; show it now that it is
+    // complete, so the password box accepts input at once.
+    tbluserAfterScroll();
+}
+
+void StudentRegistry::addStudentRows(qint64 idUser)
+{
+    TableStore& store = m_ctx.store;
+    for (Table* keys : {&store.tblbukva, &store.tblbukva2}) {
+        for (const KeyRow& key : KeyRows::all()) {
+            keys->insert();
+            keys->setInt(BukvaField::IdUser, idUser);
+            keys->setText(BukvaField::Bukva, QString(key.character));
+            keys->setInt(BukvaField::Summa, 0);
+            keys->setInt(BukvaField::Error, 0);
+            keys->setFloat(BukvaField::Time, 0);
+            keys->setInt(BukvaField::Palez, key.finger);
+            keys->post();
+        }
+    }
+    Table& days = store.tblStatDate;
+    days.insert();
+    days.setInt(StatDateField::IdUser, idUser);
+    days.setDate(StatDateField::Date, m_ctx.clock.today());
+    days.setDuration(StatDateField::Time, 0);
+    days.setInt(StatDateField::CharSumma, 0);
+    days.setFloat(StatDateField::Skorost, 0);
+    days.setInt(StatDateField::Error, 0);
+    days.setFloat(StatDateField::ErrorProc, 0);
+    days.post();
+}
+
+void StudentRegistry::cancelEdits()
+{
+    TableStore& store = m_ctx.store;
+    for (Table* table : {&store.tbluser, &store.tblbukva, &store.tblbukva2, &store.tblStatDate}) {
+        if (table->state() != Table::Browsing)
+            table->cancel();
+    }
+}
+
+void StudentRegistry::reloadStudents(int row)
+{
+    Table& users = m_ctx.store.tbluser;
+    users.setFilter(users.filter()); // reads the rows again and moves to the first
+    const int count = users.recordCount();
+    if (count > 0 && row > 0)
+        users.moveTo(qMin(row, count - 1));
+    tbluserAfterScroll();
+}
+
+// ---- The password and the four actions -------------------------------------------------
+
+bool StudentRegistry::passwordAccepted()
+{
+    const Table& users = m_ctx.store.tbluser;
+    const bool match = users.recordCount() > 0
+        && PasswordHash::verify(users.asText(UserField::Psw), m_ctx.form.text(kPasswordBox));
+    if (!match) {
+        m_ctx.sound.beep();
+        m_ctx.dialogs.warning(QStringLiteral("Неправильный пароль"));
+    }
+    return match;
+}
+
+void StudentRegistry::btnGoClick()
+{
+    // Asked before the password: there is no next exercise to start.
+    if (m_ctx.store.tbluser.recordCount() > 0
+        && m_ctx.store.tbluser.asInt(UserField::UrokN) >= kAllExercisesDone) {
+        m_ctx.dialogs.information(QStringLiteral("Все уроки пройдены. Поздравляем!"));
+        return;
+    }
+    if (!passwordAccepted())
+        return;
+    m_ctx.lesson.WorkMode = WorkModeUrok;
+    m_ctx.nav.lessonAccepted();
+}
+
+void StudentRegistry::btnLoadClick()
+{
+    if (!passwordAccepted())
+        return;
+    m_ctx.lesson.WorkMode = WorkModeFail;
+    m_ctx.nav.lessonAccepted();
+}
+
+void StudentRegistry::btnStatClick()
+{
+    if (!passwordAccepted())
+        return;
+    m_ctx.nav.statisticsAccepted();
+}
+
+// ---- Deletion --------------------------------------------------------------------------
+
+void StudentRegistry::btnDeleteuserClick()
+{
+    TableStore& store = m_ctx.store;
+    store.userTbl(m_ctx.clock.today());
+    if (!passwordAccepted())
+        return;
+    if (!m_ctx.dialogs.askYesNo(QStringLiteral("Подтверждение удаления пользователя"),
+                                QStringLiteral("Действительно хотите удалить пользователя?")))
+        return;
+
+    Table& users = store.tbluser;
+    const qint64 idUser = users.asInt(UserField::IdUser);
+    const QString dayFilter = store.tblStatDate.filter();
+    try {
+        store.beginStudentChange(idUser, TableStore::StudentChange::Deletion);
+        deleteStudentRows(idUser);
+        store.tblStatDate.setFilter(dayFilter);
+        users.deleteRow();
+        store.endStudentChange(idUser);
+    } catch (...) {
+        // A deletion that has begun is finished: no half-deleted student stays behind.
+        const int row = users.currentRow();
+        try {
+            cancelEdits();
+        } catch (...) {
+        }
+        try {
+            store.purgeStudent(idUser);
+            store.endStudentChange(idUser);
+        } catch (...) {
+            // The mark stays in the journal; the next opening of the tables finishes the deletion.
+        }
+        try {
+            store.tblStatDate.setFilter(dayFilter);
+            store.tblbukva.setFilter(store.tblbukva.filter());
+            store.tblbukva2.setFilter(store.tblbukva2.filter());
+            reloadStudents(row);
+            if (users.recordCount() == 0)
+                tbluserAfterDelete();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void StudentRegistry::deleteStudentRows(qint64 idUser)
+{
+    TableStore& store = m_ctx.store;
+    // The key rows are in the student's views that userTbl has just set.
+    for (Table* keys : {&store.tblbukva, &store.tblbukva2}) {
+        keys->first();
+        while (!keys->eof())
+            keys->deleteRow();
+    }
+    // Every day of the student goes, not only today: a later student must not inherit them.
+    Table& days = store.tblStatDate;
+    days.setFilter(QStringLiteral("(IdUser='%1')").arg(idText(idUser)));
+    while (!days.eof())
+        days.deleteRow();
+}
+
+// ---- The caption, the count and the password box ---------------------------------------
+
+void StudentRegistry::tbsh3Show()
+{
+    FormModel& form = m_ctx.form;
+    const Table& users = m_ctx.store.tbluser;
+    m_ctx.nav.setTabVisible(QStringLiteral("tbsh3"), true);
+    const bool haveStudent = users.recordCount() > 0;
+    if (!haveStudent) {
+        form.setText(kCaption, kNoStudents);
+        setActionsEnabled(false);
+    } else {
+        form.setText(kCaption, users.asText(UserField::User));
+        form.setFocus(QStringLiteral("btnGo"));
+    }
+    showCount();
+    if (m_ctx.hooks.clearLabel)
+        m_ctx.hooks.clearLabel();
+
+    const auto field = [&](int pos) { return haveStudent ? users.asText(pos) : QString(); };
+    const auto number = [&](int pos) { return haveStudent ? QString::number(users.asInt(pos)) : QString(); };
+    form.setText(QStringLiteral("stbar1:0"), QStringLiteral("Ученик: ") + field(UserField::User));
+    form.setText(QStringLiteral("stbar1:2"),
+                 QStringLiteral("Норматив: Скор- ") + number(UserField::Skorost) + QStringLiteral(",  Ошибок- ")
+                     + number(UserField::Error) + QStringLiteral(",  Аритм- ") + number(UserField::Aritm));
+}
+
+void StudentRegistry::tbluserAfterScroll()
+{
+    const Table& users = m_ctx.store.tbluser;
+    // With no row left the caption says so, whichever of the two notifications comes last.
+    m_ctx.form.setText(kCaption, users.recordCount() > 0 || users.state() == Table::Inserting
+                                     ? users.asText(UserField::User)
+                                     : kNoStudents);
+    showCount();
+}
+
+void StudentRegistry::tbluserAfterDelete()
+{
+    if (m_ctx.store.tbluser.recordCount() > 0)
+        return;
+    m_ctx.form.setText(kCaption, kNoStudents);
+    m_ctx.form.setText(kCount, QStringLiteral("0"));
+    setActionsEnabled(false);
+}
+
+void StudentRegistry::edpswChange()
+{
+    FormModel& form = m_ctx.form;
+    // Emptying the box changes its text again; that second change asks nothing.
+    if (!form.text(kCaption).isEmpty() || form.text(kPasswordBox).isEmpty())
+        return;
+    form.setText(kPasswordBox, QString());
+    m_ctx.dialogs.warning(QStringLiteral("Выберите пользователя"));
+}

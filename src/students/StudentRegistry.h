@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+struct Context;
+
+// The student tab: registering, choosing, checking the password of and deleting students,
+// and the buttons that lead to a lesson or to the statistics.
+//
+// Registration and deletion change four tables; both are marked in the store's student-change
+// journal, so that a failure part-way leaves either the whole student or nothing of it.
+class StudentRegistry {
+public:
+    explicit StudentRegistry(Context& ctx);
+
+    // Installs the after-scroll and after-delete handlers of the student table.
+    void connectTable();
+
+    void btnRegClick();
+    void btnGoClick();
+    void btnLoadClick();
+    void btnStatClick();
+    void btnDeleteuserClick();
+    void edpswChange();
+    void tbsh3Show();
+    void tbluserAfterScroll();
+    void tbluserAfterDelete();
+
+    // The text of the password box against the current student's stored hash; a mismatch
+    // beeps and says "Неправильный пароль".
+    bool passwordAccepted();
+
+    static const QStringList& actionButtons(); // btnGo, btnDeleteuser, btnLoad, btnStat
+
+private:
+    void setActionsEnabled(bool enabled);
+    void showCount();
+    void addStudentRows(qint64 idUser);
+    void deleteStudentRows(qint64 idUser);
+    // Reads the student table again after a failed change and puts the cursor near `row`.
+    void reloadStudents(int row);
+    void cancelEdits();
+
+    Context& m_ctx;
+};

@@ -1,0 +1,141 @@
+#pragma once
+
+// A trainer's context over a fresh table folder, with fakes for the clock, the beep and the
+// message boxes, and the student registry wired to the student table.
+
+#include "support/Fakes.h"
+
+#include "app/core/Navigation.h"
+#include "lesson/LessonState.h"
+#include "platform/Context.h"
+#include "platform/FormModel.h"
+#include "store/Schema.h"
+#include "store/Table.h"
+#include "store/TableStore.h"
+#include "students/StudentRegistry.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+struct StudentFixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TableStore> storePtr = std::make_unique<TableStore>();
+    TableStore& store = *storePtr;
+    FormModel form;
+    LessonState lesson;
+    Navigation nav{form};
+    FakeClock clock;
+    FakeSound sound;
+    FakeDialogs dialogs;
+    int clearLabelCalls = 0;
+    Context ctx{store, form, lesson, nav, clock, sound, dialogs, {}};
+    StudentRegistry registry{ctx};
+
+    StudentFixture()
+    {
+        store.open(dir.path());
+        registry.connectTable();
+        ctx.hooks.clearLabel = [this] { ++clearLabelCalls; };
+        form.setText(QStringLiteral("eduser"), QStringLiteral("Аноним"));
+        form.setMaximum(QStringLiteral("spedSkorost"), 500);
+        form.setPosition(QStringLiteral("spedSkorost"), 20);
+        form.setMaximum(QStringLiteral("spedAritm"), 50);
+        form.setMaximum(QStringLiteral("spedError"), 20);
+        nav.windowShown();
+        lesson.WorkMode = QStringLiteral("none");
+    }
+    ~StudentFixture()
+    {
+        store.tbluser.afterScroll = nullptr;
+        store.tbluser.afterDelete = nullptr;
+    }
+
+    // Registers through the registration group; returns the new student's id.
+    qint64 addStudent(const QString& name, const QString& password, int skorost = 20, int aritm = 0,
+                      int error = 0)
+    {
+        form.setText(QStringLiteral("eduser"), name);
+        form.setText(QStringLiteral("edPassword"), password);
+        form.setPosition(QStringLiteral("spedSkorost"), skorost);
+        form.setPosition(QStringLiteral("spedAritm"), aritm);
+        form.setPosition(QStringLiteral("spedError"), error);
+        registry.btnRegClick();
+        return store.tbluser.asInt(UserField::IdUser);
+    }
+
+    // Makes the student at a 0-based row of the list current and types the password.
+    void choose(int row, const QString& password)
+    {
+        store.tbluser.moveTo(row);
+        form.setText(QStringLiteral("edpsw"), password);
+    }
+
+    void setUrokN(int urokN)
+    {
+        store.tbluser.edit();
+        store.tbluser.setInt(UserField::UrokN, urokN);
+        store.tbluser.post();
+    }
+
+    bool actionsEnabled(bool enabled) const
+    {
+        for (const QString& button : StudentRegistry::actionButtons()) {
+            if (form.isEnabled(button) != enabled)
+                return false;
+        }
+        return true;
+    }
+
+    QStringList visibleTabs() const
+    {
+        QStringList tabs;
+        for (const QString& tab : Navigation::tabs()) {
+            if (nav.isTabVisible(tab))
+                tabs << tab;
+        }
+        return tabs;
+    }
+};
+
+// Counts rows of a table file through a cursor of its own, so the trainer's cursors keep their
+// filters and positions. An empty filter counts every row.
+inline int countRows(const QString& folder, const TableSchema& schema, const QString& filter = QString())
+{
+    Table table(schema);
+    table.open(folder, false);
+    table.setFilter(filter);
+    const int count = table.recordCount();
+    table.close();
+    return count;
+}
+
+inline QString ofStudent(qint64 idUser) { return QStringLiteral("IdUser='%1'").arg(idUser); }
+
+// The rows one student has in the four tables: user.db, bukva.db, bukva2.db, StatDate.db.
+struct StudentRows {
+    int user = 0, bukva = 0, bukva2 = 0, days = 0;
+    bool whole() const { return user == 1 && bukva == 95 && bukva2 == 95 && days >= 1; }
+    bool none() const { return user == 0 && bukva == 0 && bukva2 == 0 && days == 0; }
+};
+
+inline StudentRows rowsOf(const QString& folder, qint64 idUser)
+{
+    StudentRows rows;
+    rows.user = countRows(folder, Schemas::user(), QStringLiteral("IdUser=%1").arg(idUser));
+    rows.bukva = countRows(folder, Schemas::bukva(), ofStudent(idUser));
+    rows.bukva2 = countRows(folder, Schemas::bukva2(), ofStudent(idUser));
+    rows.days = countRows(folder, Schemas::statDate(), QStringLiteral("(IdUser='%1')").arg(idUser));
+    return rows;
+}
+
+struct TableTotals {
+    int user = 0, bukva = 0, bukva2 = 0, days = 0;
+    friend bool operator==(const TableTotals&, const TableTotals&) = default;
+};
+
+inline TableTotals totalsOf(const QString& folder)
+{
+    return {countRows(folder, Schemas::user()), countRows(folder, Schemas::bukva()),
+            countRows(folder, Schemas::bukva2()), countRows(folder, Schemas::statDate())};
+}

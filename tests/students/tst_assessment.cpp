@@ -1,0 +1,206 @@
+#include "StudentFixture.h"
+
+#include "platform/Error.h"
+#include "store/StoreError.h"
+#include "students/Assessment.h"
+#include "students/PasswordHash.h"
+
+#include <QLocale>
+
+namespace {
+const QString kPassed = QStringLiteral("Упражнение зачтено");
+const QString kFailed = QStringLiteral("Упражнение не зачтено");
+const QString kUnfinished = QStringLiteral("Упражнение не закончено");
+
+// A student with norms, and a lesson panel to fill.
+struct AssessmentFixture : StudentFixture {
+    Assessment assessment{ctx};
+    int adds = 0;
+
+    explicit AssessmentFixture(int skorost = 120, int aritm = 10, int error = 2)
+    {
+        addStudent(QStringLiteral("Ученик"), QStringLiteral("пароль"), skorost, aritm, error);
+        ctx.hooks.btnAddStatClick = [this] {
+            ++adds;
+            form.setVisible(QStringLiteral("btnAddStat"), false);
+        };
+        form.setVisible(QStringLiteral("btnAddStat"), false);
+        lesson.WorkMode = WorkModeUrok;
+    }
+
+    // Label9 speed, Label8 arrhythmia, Label5 errors, Label3 typed, Label4 in the text.
+    void lessonShows(const QString& speed, const QString& rhythm, const QString& errors, const QString& typed,
+                     const QString& total)
+    {
+        form.setText(QStringLiteral("Label9"), speed);
+        form.setText(QStringLiteral("Label8"), rhythm);
+        form.setText(QStringLiteral("Label5"), errors);
+        form.setText(QStringLiteral("Label3"), typed);
+        form.setText(QStringLiteral("Label4"), total);
+    }
+    int urokN() const { return int(store.tbluser.asInt(UserField::UrokN)); }
+};
+
+QString colorName(const Color& c)
+{
+    if (c == Colors::Green)
+        return QStringLiteral("green");
+    if (c == Colors::Red)
+        return QStringLiteral("red");
+    if (c == Colors::Yellow)
+        return QStringLiteral("yellow");
+    return QStringLiteral("other");
+}
+} // namespace
+
+class TestAssessment : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        PasswordHash::setFastForTests(true);
+    }
+
+    // Norms are 120 characters a minute, 10 % arrhythmia, 2 % errors.
+    void judging_data()
+    {
+        QTest::addColumn<QString>("speed");
+        QTest::addColumn<QString>("rhythm");
+        QTest::addColumn<QString>("errors");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("lb6");
+        QTest::addColumn<QString>("marks"); // lb4 lb5 lb6
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("verdictColor");
+
+        const QString greens = QStringLiteral("green green green");
+        QTest::addRow("every result equal to its norm")
+            << "120" << "10,00" << "3" << "150" << "150" << "2,00" << greens << kPassed << "green";
+        QTest::addRow("2.004 % shows 2,00 and passes 2")
+            << "300" << "1,00" << "501" << "25000" << "25000" << "2,00" << greens << kPassed << "green";
+        QTest::addRow("2.005 % shows 2,01 and fails 2")
+            << "300" << "1,00" << "401" << "20000" << "20000" << "2,01" << "green green red" << kFailed << "red";
+        QTest::addRow("speed one below")
+            << "119" << "0,00" << "0" << "150" << "150" << "0,00" << "red green green" << kFailed << "red";
+        QTest::addRow("arrhythmia just above")
+            << "200" << "10,01" << "0" << "150" << "150" << "0,00" << "green red green" << kFailed << "red";
+        QTest::addRow("errors over typed, not over the text")
+            << "200" << "5,00" << "3" << "150" << "300" << "2,00" << greens << kUnfinished << "yellow";
+        QTest::addRow("stopped after 20 of 100, all green")
+            << "200" << "5,00" << "0" << "20" << "100" << "0,00" << greens << kUnfinished << "yellow";
+        QTest::addRow("stopped and worse than the norms")
+            << "50" << "40,00" << "5" << "20" << "100" << "25,00" << "red red red" << kUnfinished << "yellow";
+        QTest::addRow("countdown before anything was shown")
+            << "" << "" << "" << "" << "300" << "0,00" << "red green green" << kUnfinished << "yellow";
+        QTest::addRow("countdown with errors but no correct character")
+            << "" << "" << "4" << "" << "300" << "0,00" << "red green green" << kUnfinished << "yellow";
+        QTest::addRow("short text typed through before speed was shown")
+            << "" << "" << "0" << "8" << "8" << "0,00" << "red green green" << kUnfinished << "yellow";
+        QTest::addRow("no character typed, text empty")
+            << "" << "" << "0" << "0" << "0" << "0,00" << "red green green" << kUnfinished << "yellow";
+    }
+    void judging()
+    {
+        QFETCH(QString, speed);
+        QFETCH(QString, rhythm);
+        QFETCH(QString, errors);
+        QFETCH(QString, typed);
+        QFETCH(QString, total);
+        QFETCH(QString, lb6);
+        QFETCH(QString, marks);
+        QFETCH(QString, verdict);
+        QFETCH(QString, verdictColor);
+
+        AssessmentFixture f;
+        f.lessonShows(speed, rhythm, errors, typed, total);
+        f.assessment.Zachet();
+
+        QCOMPARE(f.form.text("lb1"), QStringLiteral("120"));
+        QCOMPARE(f.form.text("lb2"), QStringLiteral("10"));
+        QCOMPARE(f.form.text("lb3"), QStringLiteral("2"));
+        QCOMPARE(f.form.text("lb4"), speed);
+        QCOMPARE(f.form.text("lb5"), rhythm);
+        QCOMPARE(f.form.text("lb6"), lb6);
+        const QString shownMarks = colorName(f.form.fontColor("lb4")) + ' ' + colorName(f.form.fontColor("lb5"))
+            + ' ' + colorName(f.form.fontColor("lb6"));
+        QCOMPARE(shownMarks, marks);
+        QCOMPARE(f.form.text("RichEdit1"), verdict);
+        QCOMPARE(colorName(f.form.fontColor("RichEdit1")), verdictColor);
+
+        const bool passed = verdict == kPassed;
+        QCOMPARE(f.adds, passed ? 1 : 0);
+        QCOMPARE(f.urokN(), passed ? 2 : 1);
+        // Shown for the student to add by hand, or already pressed and hidden by the adding.
+        QCOMPARE(f.form.isVisible("btnAddStat"), !passed);
+        QVERIFY(f.dialogs.shown.isEmpty());
+    }
+
+    void lastExerciseEndsTheCourse()
+    {
+        AssessmentFixture f;
+        f.setUrokN(93);
+        f.lessonShows("130", "9,50", "1", "200", "200");
+        f.assessment.Zachet();
+        QCOMPARE(f.urokN(), 94);
+        f.form.setText("edpsw", QStringLiteral("пароль"));
+        f.registry.btnGoClick();
+        QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("Все уроки пройдены. Поздравляем!")});
+        QCOMPARE(f.nav.shownTab(), QStringLiteral("tbsh3"));
+    }
+
+    void passedFileIsAddedButDoesNotMoveOn()
+    {
+        AssessmentFixture f;
+        f.lesson.WorkMode = WorkModeFail;
+        f.lessonShows("130", "9,50", "1", "200", "200");
+        f.assessment.Zachet();
+        QCOMPARE(f.form.text("RichEdit1"), kPassed);
+        QCOMPARE(f.adds, 1);
+        QCOMPARE(f.urokN(), 1);
+    }
+
+    void failedAddingKeepsTheExercise()
+    {
+        AssessmentFixture f;
+        f.ctx.hooks.btnAddStatClick = [] { throw VendrixError(QStringLiteral("диск полон")); };
+        f.lessonShows("130", "9,50", "1", "200", "200");
+        QVERIFY_THROWS_EXCEPTION(VendrixError, f.assessment.Zachet());
+        QCOMPARE(f.form.text("RichEdit1"), kPassed);
+        QCOMPARE(f.urokN(), 1);
+    }
+
+    void failedRaiseLeavesTheStudentBrowsing()
+    {
+        AssessmentFixture f;
+        f.ctx.hooks.btnAddStatClick = [&f] {
+            ++f.adds;
+            StoreFaults::failAfter(1); // the next post, the raise of urokN, fails
+        };
+        f.lessonShows("130", "9,50", "1", "200", "200");
+        QVERIFY_THROWS_EXCEPTION(StoreError, f.assessment.Zachet());
+        StoreFaults::failAfter(0);
+        QCOMPARE(f.adds, 1);
+        QCOMPARE(f.store.tbluser.state(), Table::Browsing);
+        QCOMPARE(f.urokN(), 1);
+        QCOMPARE(countRows(f.dir.path(), Schemas::user(), QStringLiteral("urokN=1")), 1);
+    }
+
+    void marksOfTheNextAssessmentReplaceTheLast()
+    {
+        AssessmentFixture f;
+        f.lessonShows("50", "40,00", "30", "100", "100");
+        f.assessment.Zachet();
+        QCOMPARE(f.form.text("RichEdit1"), kFailed);
+        f.lessonShows("130", "9,50", "1", "200", "200");
+        f.assessment.Zachet();
+        QCOMPARE(f.form.text("RichEdit1"), kPassed);
+        QCOMPARE(f.form.fontColor("RichEdit1"), Colors::Green);
+        QCOMPARE(f.form.fontColor("lb4"), Colors::Green);
+        QCOMPARE(f.urokN(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAssessment)
+#include "tst_assessment.moc"

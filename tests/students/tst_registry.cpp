@@ -1,0 +1,393 @@
+#include "StudentFixture.h"
+
+#include "store/KeyRows.h"
+#include "students/PasswordHash.h"
+
+#include <QLocale>
+#include <QSignalSpy>
+
+namespace {
+const QString kWrongPassword = QStringLiteral("Неправильный пароль");
+const QString kAllDone = QStringLiteral("Все уроки пройдены. Поздравляем!");
+const QString kFillAll = QStringLiteral("Необходимо заполнить все поля");
+const QString kNoStudents = QStringLiteral("Пользователей нет");
+const QString kChoose = QStringLiteral("Выберите пользователя");
+const QString kDeleteQuestion =
+    QStringLiteral("Подтверждение удаления пользователя|Действительно хотите удалить пользователя?");
+} // namespace
+
+class TestRegistry : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        PasswordHash::setFastForTests(true);
+    }
+
+    // ---- Registration ----
+
+    void registrationMakesTheWholeStudent()
+    {
+        StudentFixture f;
+        for (const QString& button : StudentRegistry::actionButtons())
+            f.form.setEnabled(button, false);
+
+        const qint64 id = f.addStudent(QStringLiteral("Иван"), QStringLiteral("Секрет1"), 120, 10, 5);
+
+        QVERIFY(f.dialogs.shown.isEmpty());
+        QCOMPARE(f.sound.beeps, 0);
+        QVERIFY(f.actionsEnabled(true));
+        // The new student is current and named, so the password box takes input at once.
+        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Иван"));
+        QCOMPARE(f.form.text("Label2"), QStringLiteral("1"));
+        QCOMPARE(f.store.tbluser.state(), Table::Browsing);
+
+        Table& users = f.store.tbluser;
+        QCOMPARE(users.asText(UserField::User), QStringLiteral("Иван"));
+        QCOMPARE(users.asInt(UserField::Skorost), 120);
+        QCOMPARE(users.asInt(UserField::Aritm), 10);
+        QCOMPARE(users.asInt(UserField::Error), 5);
+        QCOMPARE(users.asInt(UserField::UrokN), 1);
+
+        for (const TableSchema* schema : {&Schemas::bukva(), &Schemas::bukva2()}) {
+            Table keys(*schema);
+            keys.open(f.dir.path(), false);
+            keys.setFilter(ofStudent(id));
+            QCOMPARE(keys.recordCount(), KeyRows::RowCount);
+            for (const KeyRow& key : KeyRows::all()) {
+                QCOMPARE(keys.asText(BukvaField::Bukva), QString(key.character));
+                QCOMPARE(keys.asInt(BukvaField::Palez), key.finger);
+                QCOMPARE(keys.asInt(BukvaField::Summa), 0);
+                QCOMPARE(keys.asInt(BukvaField::Error), 0);
+                QCOMPARE(keys.asFloat(BukvaField::Time), 0.0);
+                keys.next();
+            }
+            QVERIFY(keys.eof());
+        }
+
+        Table days(Schemas::statDate());
+        days.open(f.dir.path(), false);
+        days.setFilter(QStringLiteral("(IdUser='%1')").arg(id));
+        QCOMPARE(days.recordCount(), 1);
+        QCOMPARE(days.asDate(StatDateField::Date), f.clock.today());
+        QCOMPARE(days.asDuration(StatDateField::Time), 0);
+        QCOMPARE(days.asInt(StatDateField::CharSumma), 0);
+        QCOMPARE(days.asFloat(StatDateField::Skorost), 0.0);
+        QCOMPARE(days.asInt(StatDateField::Error), 0);
+        QCOMPARE(days.asFloat(StatDateField::ErrorProc), 0.0);
+    }
+
+    void passwordIsStoredAsSaltedHash()
+    {
+        StudentFixture f;
+        f.addStudent(QStringLiteral("Первый"), QStringLiteral("Пароль"));
+        const QString first = f.store.tbluser.asText(UserField::Psw);
+        f.addStudent(QStringLiteral("Второй"), QStringLiteral("Пароль"));
+        const QString second = f.store.tbluser.asText(UserField::Psw);
+
+        for (const QString& stored : {first, second}) {
+            QVERIFY(stored.startsWith(QLatin1String("$argon2id$")));
+            QVERIFY(!stored.contains(QStringLiteral("Пароль")));
+            QVERIFY(PasswordHash::verify(stored, QStringLiteral("Пароль")));
+        }
+        QVERIFY(first != second); // salted: one password, two different hashes
+    }
+
+    void emptyFieldIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addRow("no name") << QString() << QStringLiteral("пароль");
+        QTest::addRow("no password") << QStringLiteral("Аноним") << QString();
+        QTest::addRow("neither") << QString() << QString();
+    }
+    void emptyFieldIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        StudentFixture f;
+        f.form.setText("eduser", name);
+        f.form.setText("edPassword", password);
+        f.registry.btnRegClick();
+        QCOMPARE(f.sound.beeps, 1);
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        QCOMPARE(f.dialogs.shown.first().kind, QStringLiteral("warning"));
+        QCOMPARE(f.dialogs.last(), kFillAll);
+        QCOMPARE(totalsOf(f.dir.path()), TableTotals{});
+    }
+
+    void spaceNameAndSameNamePass()
+    {
+        StudentFixture f;
+        const qint64 space = f.addStudent(QStringLiteral(" "), QStringLiteral("x"));
+        const qint64 anon1 = f.addStudent(QStringLiteral("Аноним"), QStringLiteral("1"));
+        const qint64 anon2 = f.addStudent(QStringLiteral("Аноним"), QStringLiteral("2"));
+        QVERIFY(f.dialogs.shown.isEmpty());
+        QCOMPARE(f.form.text("Label2"), QStringLiteral("3"));
+        QVERIFY(anon1 != anon2 && space != anon1);
+        for (qint64 id : {space, anon1, anon2})
+            QVERIFY(rowsOf(f.dir.path(), id).whole());
+        f.store.tbluser.first();
+        QCOMPARE(f.form.text("lbUser"), QStringLiteral(" "));
+    }
+
+    // ---- The password check and the three buttons behind it ----
+
+    void passwordCheck_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("visible");
+        QTest::addColumn<QString>("workMode");
+        const QStringList lesson{QStringLiteral("tbsh1")};
+        const QStringList stats{QStringLiteral("tbsh3"), QStringLiteral("tbsh4"), QStringLiteral("tbsh5")};
+        const QStringList start{QStringLiteral("tbsh3")};
+        const QString none = QStringLiteral("none");
+        struct Button {
+            const char* name;
+            QString shown;
+            QStringList visible;
+            QString workMode;
+        };
+        const Button buttons[] = {{"btnGo", QStringLiteral("tbsh1"), lesson, WorkModeUrok},
+                                  {"btnLoad", QStringLiteral("tbsh1"), lesson, WorkModeFail},
+                                  {"btnStat", QStringLiteral("tbsh4"), stats, none}};
+        for (const Button& b : buttons) {
+            QTest::addRow("%s right", b.name) << b.name << QStringLiteral("Ключ-Ёж") << true << b.shown
+                                              << b.visible << b.workMode;
+            QTest::addRow("%s case only", b.name) << b.name << QStringLiteral("ключ-ёж") << false
+                                                  << QStringLiteral("tbsh3") << start << none;
+            QTest::addRow("%s ё for е", b.name) << b.name << QStringLiteral("Ключ-Еж") << false
+                                                << QStringLiteral("tbsh3") << start << none;
+            QTest::addRow("%s prefix", b.name) << b.name << QStringLiteral("Ключ") << false
+                                               << QStringLiteral("tbsh3") << start << none;
+            QTest::addRow("%s longer", b.name) << b.name << QStringLiteral("Ключ-Ёж ") << false
+                                               << QStringLiteral("tbsh3") << start << none;
+            QTest::addRow("%s empty", b.name) << b.name << QString() << false << QStringLiteral("tbsh3")
+                                              << start << none;
+        }
+    }
+    void passwordCheck()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, visible);
+        QFETCH(QString, workMode);
+
+        StudentFixture f;
+        f.addStudent(QStringLiteral("Другой"), QStringLiteral("другой"));
+        f.addStudent(QStringLiteral("Мария"), QStringLiteral("Ключ-Ёж"));
+        f.addStudent(QStringLiteral("Третий"), QStringLiteral("ключ-ёж"));
+        f.choose(1, typed);
+
+        if (button == QLatin1String("btnGo"))
+            f.registry.btnGoClick();
+        else if (button == QLatin1String("btnLoad"))
+            f.registry.btnLoadClick();
+        else
+            f.registry.btnStatClick();
+
+        QCOMPARE(f.nav.shownTab(), shown);
+        QCOMPARE(f.visibleTabs(), visible);
+        QCOMPARE(f.lesson.WorkMode, workMode);
+        QCOMPARE(f.form.text("edpsw"), typed); // never cleared
+        if (accepted) {
+            QCOMPARE(f.sound.beeps, 0);
+            QVERIFY(f.dialogs.shown.isEmpty());
+        } else {
+            QCOMPARE(f.sound.beeps, 1);
+            QCOMPARE(f.dialogs.shown.size(), 1);
+            QCOMPARE(f.dialogs.shown.first().kind, QStringLiteral("warning"));
+            QCOMPARE(f.dialogs.last(), kWrongPassword);
+        }
+    }
+
+    void allExercisesDoneStopsOnlyTheNextExercise_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addRow("right password") << QStringLiteral("пароль");
+        QTest::addRow("wrong password") << QStringLiteral("не тот");
+        QTest::addRow("empty box") << QString();
+    }
+    void allExercisesDoneStopsOnlyTheNextExercise()
+    {
+        QFETCH(QString, typed);
+        StudentFixture f;
+        f.addStudent(QStringLiteral("Отличник"), QStringLiteral("пароль"));
+        f.setUrokN(94);
+        f.form.setText("edpsw", typed);
+
+        f.registry.btnGoClick();
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        QCOMPARE(f.dialogs.shown.first().kind, QStringLiteral("information"));
+        QCOMPARE(f.dialogs.last(), kAllDone);
+        QCOMPARE(f.sound.beeps, 0); // the password was not even looked at
+        QCOMPARE(f.nav.shownTab(), QStringLiteral("tbsh3"));
+        QCOMPARE(f.visibleTabs(), QStringList{QStringLiteral("tbsh3")});
+
+        // Texts from files and the statistics stay open to the student.
+        f.form.setText("edpsw", QStringLiteral("пароль"));
+        f.dialogs.clear();
+        f.registry.btnStatClick();
+        QCOMPARE(f.nav.shownTab(), QStringLiteral("tbsh4"));
+        f.registry.btnLoadClick();
+        QCOMPARE(f.nav.shownTab(), QStringLiteral("tbsh1"));
+        QCOMPARE(f.lesson.WorkMode, WorkModeFail);
+        QVERIFY(f.dialogs.shown.isEmpty());
+    }
+
+    // ---- Deletion ----
+
+    void answeringNoDeletesNothing()
+    {
+        StudentFixture f;
+        f.addStudent(QStringLiteral("Остаюсь"), QStringLiteral("п"));
+        const TableTotals before = totalsOf(f.dir.path());
+        f.form.setText("edpsw", QStringLiteral("п"));
+        f.dialogs.answers.enqueue(false);
+        f.registry.btnDeleteuserClick();
+        QCOMPARE(f.dialogs.texts(), QStringList{kDeleteQuestion});
+        QCOMPARE(totalsOf(f.dir.path()), before);
+        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Остаюсь"));
+    }
+
+    void wrongPasswordAsksNothingAndDeletesNothing()
+    {
+        StudentFixture f;
+        f.addStudent(QStringLiteral("Остаюсь"), QStringLiteral("п"));
+        const TableTotals before = totalsOf(f.dir.path());
+        f.form.setText("edpsw", QStringLiteral("П"));
+        f.dialogs.answers.enqueue(true);
+        f.registry.btnDeleteuserClick();
+        QCOMPARE(f.dialogs.texts(), QStringList{kWrongPassword});
+        QCOMPARE(f.sound.beeps, 1);
+        QCOMPARE(totalsOf(f.dir.path()), before);
+    }
+
+    void deletionRemovesEveryRowOfTheStudent()
+    {
+        StudentFixture f;
+        f.clock.set(QDateTime(QDate(2026, 2, 20), QTime(9, 0)));
+        const qint64 stays = f.addStudent(QStringLiteral("Остаюсь"), QStringLiteral("1"));
+        const qint64 leaves = f.addStudent(QStringLiteral("Ухожу"), QStringLiteral("2"));
+        // Days later both come back; the leaving student's row of that first day is an earlier day now.
+        f.clock.set(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
+        for (qint64 id : {stays, leaves}) {
+            f.store.tblStatDate.insert();
+            f.store.tblStatDate.setInt(StatDateField::IdUser, id);
+            f.store.tblStatDate.setDate(StatDateField::Date, f.clock.today());
+            f.store.tblStatDate.post();
+        }
+        QCOMPARE(rowsOf(f.dir.path(), leaves).days, 2);
+        const StudentRows staysBefore = rowsOf(f.dir.path(), stays);
+
+        f.choose(1, QStringLiteral("2"));
+        f.dialogs.answers.enqueue(true);
+        f.registry.btnDeleteuserClick();
+
+        QCOMPARE(f.dialogs.texts(), QStringList{kDeleteQuestion});
+        QVERIFY(rowsOf(f.dir.path(), leaves).none());
+        const StudentRows staysAfter = rowsOf(f.dir.path(), stays);
+        QVERIFY(staysAfter.whole());
+        QCOMPARE(staysAfter.days, staysBefore.days);
+        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Остаюсь"));
+        QCOMPARE(f.form.text("Label2"), QStringLiteral("1"));
+        QVERIFY(f.actionsEnabled(true));
+        QCOMPARE(f.store.tbluser.asInt(UserField::IdUser), stays);
+    }
+
+    void deletingTheOnlyStudentLeavesNone()
+    {
+        StudentFixture f;
+        f.addStudent(QStringLiteral("Один"), QStringLiteral("1"));
+        f.form.setText("edpsw", QStringLiteral("1"));
+        f.dialogs.answers.enqueue(true);
+        f.registry.btnDeleteuserClick();
+        QCOMPARE(f.form.text("lbUser"), kNoStudents);
+        QCOMPARE(f.form.text("Label2"), QStringLiteral("0"));
+        QVERIFY(f.actionsEnabled(false));
+        QCOMPARE(totalsOf(f.dir.path()), TableTotals{});
+
+        // The next registration opens the buttons again.
+        f.addStudent(QStringLiteral("Новый"), QStringLiteral("2"));
+        QVERIFY(f.actionsEnabled(true));
+        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Новый"));
+    }
+
+    // ---- Caption, count, password box, the tab ----
+
+    void captionFollowsTheList()
+    {
+        StudentFixture f;
+        f.addStudent(QStringLiteral("Анна"), QStringLiteral("1"));
+        f.addStudent(QStringLiteral("Борис"), QStringLiteral("2"));
+        f.addStudent(QStringLiteral("Вера"), QStringLiteral("3"));
+        f.form.setText("Label2", QString());
+        f.store.tbluser.first();
+        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Анна"));
+        QCOMPARE(f.form.text("Label2"), QStringLiteral("3"));
+        f.store.tbluser.next();
+        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Борис"));
+        f.store.tbluser.moveTo(2);
+        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Вера"));
+    }
+
+    void passwordBoxNeedsAStudent()
+    {
+        StudentFixture f;
+        f.form.setText("edpsw", QStringLiteral("а"));
+        f.registry.edpswChange();
+        QCOMPARE(f.form.text("edpsw"), QString());
+        QCOMPARE(f.dialogs.texts(), QStringList{kChoose});
+        // Emptying the box is a change too; it asks nothing more.
+        f.registry.edpswChange();
+        QCOMPARE(f.dialogs.shown.size(), 1);
+
+        // Right after a registration the caption names the student and the box takes input.
+        f.addStudent(QStringLiteral("Новый"), QStringLiteral("1"));
+        f.dialogs.clear();
+        f.form.setText("edpsw", QStringLiteral("1"));
+        f.registry.edpswChange();
+        QCOMPARE(f.form.text("edpsw"), QStringLiteral("1"));
+        QVERIFY(f.dialogs.shown.isEmpty());
+    }
+
+    void studentTabWithoutStudents()
+    {
+        StudentFixture f;
+        f.registry.tbsh3Show();
+        QVERIFY(f.nav.isTabVisible("tbsh3"));
+        QCOMPARE(f.form.text("lbUser"), kNoStudents);
+        QCOMPARE(f.form.text("Label2"), QStringLiteral("0"));
+        QVERIFY(f.actionsEnabled(false));
+        QCOMPARE(f.clearLabelCalls, 1);
+        QCOMPARE(f.form.text("stbar1:0"), QStringLiteral("Ученик: "));
+        QCOMPARE(f.form.text("stbar1:2"), QStringLiteral("Норматив: Скор- ,  Ошибок- ,  Аритм- "));
+    }
+
+    void studentTabWithAStudent()
+    {
+        StudentFixture f;
+        f.addStudent(QStringLiteral("Анна"), QStringLiteral("1"), 150, 12, 3);
+        f.addStudent(QStringLiteral("Борис"), QStringLiteral("2"), 90, 20, 7);
+        f.store.tbluser.first();
+        QSignalSpy focus(&f.form, &FormModel::focusRequested);
+        f.registry.tbsh3Show();
+        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Анна"));
+        QCOMPARE(f.form.text("Label2"), QStringLiteral("2"));
+        QCOMPARE(focus.size(), 1);
+        QCOMPARE(focus.first().first().toString(), QStringLiteral("btnGo"));
+        QVERIFY(f.actionsEnabled(true));
+        QCOMPARE(f.clearLabelCalls, 1);
+        QCOMPARE(f.form.text("stbar1:0"), QStringLiteral("Ученик: Анна"));
+        QCOMPARE(f.form.text("stbar1:2"), QStringLiteral("Норматив: Скор- 150,  Ошибок- 3,  Аритм- 12"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRegistry)
+#include "tst_registry.moc"
