@@ -1,8 +1,11 @@
 #include "store/ExerciseBase.h"
 #include "store/KeyRows.h"
 
+#include <QHash>
 #include <QSet>
 #include <QTest>
+
+#include <climits>
 
 // The shipped course is checked as data. Each header note names the exercise's block
 // ("keys", "words", "signs", "texts", in this order) and, in the drill blocks, the keys it
@@ -19,7 +22,10 @@ const QStringList blockOrder = {QStringLiteral("keys"), QStringLiteral("words"),
 constexpr int textMin = 500;
 constexpr int textMax = 1000;
 
-QString blockOf(const Exercise& e) { return e.note.section(QLatin1Char(' '), 0, 0); }
+QString blockOf(const Exercise& e)
+{
+    return e.note.section(QLatin1Char(' '), 0, 0);
+}
 
 struct Introduced {
     QString keys; // characters, in the order they were listed
@@ -50,7 +56,10 @@ bool isLowerLayer(QChar c)
 }
 
 // The lower character of the key that types an upper-layer character.
-QChar lowerOf(QChar upper) { return KeyRows::all()[KeyRows::rowOf(upper) - KeyRows::KeyCount].character; }
+QChar lowerOf(QChar upper)
+{
+    return KeyRows::all()[KeyRows::rowOf(upper) - KeyRows::KeyCount].character;
+}
 
 struct Taught {
     QSet<QChar> keys;
@@ -75,7 +84,10 @@ const QVector<Exercise>& course()
     return exercises;
 }
 
-QString describe(QChar c) { return QStringLiteral("'%1' (U+%2)").arg(c).arg(c.unicode(), 4, 16, QLatin1Char('0')); }
+QString describe(QChar c)
+{
+    return QStringLiteral("'%1' (U+%2)").arg(c).arg(c.unicode(), 4, 16, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -157,20 +169,24 @@ private slots:
             }
             for (QChar k : fresh.keys) {
                 QVERIFY2(KeyRows::hasRow(k), qPrintable(where + describe(k) + QStringLiteral(" is no key")));
-                QVERIFY2(!taught.keys.contains(k), qPrintable(where + describe(k) + QStringLiteral(" introduced twice")));
+                QVERIFY2(!taught.keys.contains(k),
+                         qPrintable(where + describe(k) + QStringLiteral(" introduced twice")));
                 // Capital letters come with Shift; a shifted sign is taught by name, after Shift.
                 QVERIFY2(isLowerLayer(k) || (!k.isLetter() && taught.shift),
                          qPrintable(where + describe(k) + QStringLiteral(" cannot be introduced here")));
-                QVERIFY2(e.text.contains(k), qPrintable(where + describe(k) + QStringLiteral(" introduced but not typed")));
+                QVERIFY2(e.text.contains(k),
+                         qPrintable(where + describe(k) + QStringLiteral(" introduced but not typed")));
                 taught.keys.insert(k);
             }
             for (QChar c : e.text)
-                QVERIFY2(taught.allows(c), qPrintable(where + describe(c) + QStringLiteral(" not taught yet")));
+                QVERIFY2(taught.allows(c),
+                         qPrintable(where + describe(c) + QStringLiteral(" not taught yet")));
         }
         // By the end every character of the keyboard was taught.
         QVERIFY(taught.shift);
         for (const KeyRow& row : KeyRows::all())
-            QVERIFY2(taught.allows(row.character), qPrintable(describe(row.character) + QStringLiteral(" never taught")));
+            QVERIFY2(taught.allows(row.character),
+                     qPrintable(describe(row.character) + QStringLiteral(" never taught")));
     }
 
     void blocksComeInOrderAndOnlyDrillsIntroduceKeys()
@@ -178,8 +194,12 @@ private slots:
         int block = 0;
         for (const Exercise& e : course()) {
             const int b = blockOrder.indexOf(blockOf(e));
-            QVERIFY2(b >= 0, qPrintable(QStringLiteral("exercise %1: unknown block in \"%2\"").arg(e.number).arg(e.note)));
-            QVERIFY2(b >= block, qPrintable(QStringLiteral("exercise %1 goes back to block %2").arg(e.number).arg(blockOf(e))));
+            QVERIFY2(
+                b >= 0,
+                qPrintable(QStringLiteral("exercise %1: unknown block in \"%2\"").arg(e.number).arg(e.note)));
+            QVERIFY2(b >= block,
+                     qPrintable(
+                         QStringLiteral("exercise %1 goes back to block %2").arg(e.number).arg(blockOf(e))));
             block = b;
             const bool drill = b == 0 || b == 2;
             QVERIFY2(drill || !e.note.contains(QLatin1String("new:")),
@@ -195,7 +215,8 @@ private slots:
         QVector<int> shortest(blockOrder.size(), INT_MAX), longest(blockOrder.size(), 0);
         for (const Exercise& e : course()) {
             const int length = e.text.size();
-            QVERIFY2(length >= 11, qPrintable(QStringLiteral("exercise %1 has %2 characters").arg(e.number).arg(length)));
+            QVERIFY2(length >= 11,
+                     qPrintable(QStringLiteral("exercise %1 has %2 characters").arg(e.number).arg(length)));
             const int b = blockOrder.indexOf(blockOf(e));
             QVERIFY(b >= 0);
             shortest[b] = qMin(shortest[b], length);
