@@ -1,7 +1,315 @@
 #include "MainWindow.h"
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+#include "AboutBox.h"
+#include "Fonts.h"
+#include "FormBinder.h"
+#include "KeyFilter.h"
+#include "LessonPage.h"
+#include "SegmentBar.h"
+#include "StudentList.h"
+#include "StudentPage.h"
+#include "StatsPages.h"
+#include "app/core/Navigation.h"
+#include "app/core/Trainer.h"
+#include "lesson/LessonEngine.h"
+#include "platform/FormModel.h"
+#include "store/TableStore.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+const QStringList& tabCaptions()
 {
+    static const QStringList captions{QStringLiteral("Ученик"), QStringLiteral("Работа"), QStringLiteral("Статистка"),
+                                      QStringLiteral("Развернутая статистика"),
+                                      QStringLiteral("Статистика по дням")};
+    return captions;
+}
+} // namespace
+
+MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent), m_trainer(trainer)
+{
+    setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Клавиатурный тренажер \"Vendrix\""));
-    resize(750, 505);
+    setWindowIcon(QIcon(QStringLiteral(":/ui/vendrix.png")));
+    setFont(Fonts::ui(11));
+
+    buildMenu();
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("Form1Client"));
+    central->setFixedSize(742, 438);
+    setCentralWidget(central);
+
+    m_pgcn = new QTabWidget(central);
+    m_pgcn->setObjectName(QStringLiteral("pgcn"));
+    m_pgcn->setGeometry(0, 0, 741, 388);
+    m_pgcn->setDocumentMode(false);
+    m_pgcn->tabBar()->setExpanding(false);
+    m_pgcn->tabBar()->setFocusPolicy(Qt::NoFocus);
+
+    m_student = new StudentPage;
+    m_lesson = new LessonPage(trainer.form(), trainer.engine());
+    m_pages[0] = m_student;
+    m_pages[1] = m_lesson;
+    m_pages[2] = StatsPages::mapPage(trainer);
+    m_pages[3] = StatsPages::detailedPage(trainer);
+    m_pages[4] = StatsPages::dailyPage(trainer);
+    const QStringList& tabs = Navigation::tabs();
+    for (int i = 0; i < tabs.size(); ++i) {
+        m_pages[i]->setObjectName(tabs.at(i));
+        m_pgcn->addTab(m_pages[i], tabCaptions().at(i));
+    }
+
+    buildProgressPanel(central);
+    buildStatusBar();
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer2 = new QTimer(this);
+    m_timer2->setObjectName(QStringLiteral("Timer2"));
+    for (QTimer* timer : {m_timer1, m_timer2}) {
+        timer->setInterval(1000);
+        const QString name = timer->objectName();
+        connect(timer, &QTimer::timeout, this, [this, name] { m_trainer.tick(name); });
+    }
+
+    m_about = new AboutBox(this);
+    m_about->hide();
+
+    // The model drives the widgets from here on.
+    FormModel& form = trainer.form();
+    m_binder = new FormBinder(form, this, this);
+    for (const QString& tab : tabs)
+        m_binder->setApplier(tab, [this, tab](FormModel::Property property) {
+            if (property == FormModel::Visible)
+                applyTabVisible(tab);
+        });
+    m_binder->setApplier(QStringLiteral("re0"), [this](FormModel::Property) { m_lesson->placeOverlay(); });
+    m_binder->setApplier(QStringLiteral("p7"), [this](FormModel::Property) {
+        m_p7->setPosition(m_trainer.form().position(QStringLiteral("p7")));
+    });
+    for (QTimer* timer : {m_timer1, m_timer2}) {
+        const QString name = timer->objectName();
+        m_binder->setApplier(name, [this, timer, name](FormModel::Property property) {
+            if (property != FormModel::Enabled)
+                return;
+            const bool on = m_trainer.form().contains(name) && m_trainer.form().isEnabled(name);
+            if (on && !timer->isActive())
+                timer->start();
+            else if (!on)
+                timer->stop();
+        });
+    }
+    m_binder->setApplier(QStringLiteral("pgcn"), [this](FormModel::Property property) {
+        if (property != FormModel::Geometry)
+            return;
+        const ControlState& s = m_trainer.form().state(QStringLiteral("pgcn"));
+        m_pgcn->move(s.left, s.top);
+    });
+    connect(m_binder, &FormBinder::edited, this, [this](const QString& name) {
+        if (name == QLatin1String("edpsw"))
+            m_trainer.passwordChanged();
+    });
+    connect(&trainer.nav(), &Navigation::shownTabChanged, this, &MainWindow::showTabFromModel);
+    connect(m_pgcn, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_switchingTab || index < 0)
+            return;
+        const QString tab = Navigation::tabs().value(index);
+        if (tab != m_trainer.nav().shownTab())
+            m_trainer.showTab(tab);
+    });
+
+    m_student->list()->setTable(&trainer.store().tbluser);
+    connect(m_student->list(), &StudentList::rowPicked, this, [this](int row) { m_trainer.pickStudent(row); });
+    connect(m_student, &StudentPage::navigatorClicked, this, [this](const QString& name) { m_trainer.click(name); });
+    connectButtons(central);
+
+    m_binder->syncAll();
+    for (const QString& tab : tabs)
+        applyTabVisible(tab);
+    showTabFromModel(trainer.nav().shownTab());
+
+    m_keys = new KeyFilter(trainer, m_lesson->re(), this);
+    qApp->installEventFilter(m_keys);
+
+    // 750 × 505 with the frame; centred on the screen.
+    adjustSize();
+    setFixedSize(sizeHint());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(375, 252));
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(m_keys);
+}
+
+QTimer* MainWindow::timer(const QString& name) const
+{
+    return name == QLatin1String("Timer1") ? m_timer1 : name == QLatin1String("Timer2") ? m_timer2 : nullptr;
+}
+
+void MainWindow::buildMenu()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* file = bar->addMenu(QStringLiteral("Файл"));
+    file->setObjectName(QStringLiteral("N1"));
+    QAction* exit = file->addAction(QStringLiteral("Выход"), this, &MainWindow::N2Click);
+    exit->setObjectName(QStringLiteral("N2"));
+    QMenu* trouble = bar->addMenu(QStringLiteral("Если есть проблемы - жми сюда!"));
+    trouble->setObjectName(QStringLiteral("N3"));
+    QAction* help = trouble->addAction(QStringLiteral("Помощь"), this, &MainWindow::N4Click);
+    help->setObjectName(QStringLiteral("N4"));
+    QAction* about = trouble->addAction(QStringLiteral("О программе"), this, &MainWindow::N5Click);
+    about->setObjectName(QStringLiteral("N5"));
+}
+
+QWidget* MainWindow::buildProgressPanel(QWidget* parent)
+{
+    auto* panel = new QGroupBox(parent);
+    panel->setObjectName(QStringLiteral("grbxHod"));
+    panel->setGeometry(0, 388, 741, 50);
+    panel->setTitle(QStringLiteral("Ход урока"));
+    panel->setFont(Fonts::mono(13, true)); // the title's font; every text inside sets its own
+
+    const struct {
+        const char* caption;
+        int captionLeft, top;
+        const char* value;
+        int valueLeft;
+    } rows[] = {{"Время урока", 4, 16, "Label7", 92},          {"Ср. скорость", 4, 28, "Label9", 92},
+                {"Символов всего", 172, 16, "Label4", 288},   {"Символов набрано", 172, 28, "Label3", 288},
+                {"Ошибок", 352, 16, "Label5", 472},           {"Время реакции (с)", 352, 28, "Label6", 472},
+                {"Аритмия %", 560, 8, "Label8", 636}};
+    const QFont small = Fonts::mono(11);
+    for (const auto& row : rows) {
+        auto* caption = new QLabel(QString::fromUtf8(row.caption), panel);
+        caption->setFont(small);
+        caption->setGeometry(row.captionLeft, row.top, row.valueLeft - row.captionLeft - 2, 13);
+        auto* value = new QLabel(panel);
+        value->setObjectName(QString::fromLatin1(row.value));
+        value->setFont(small);
+        value->setGeometry(row.valueLeft, row.top, row.valueLeft == 636 ? 97 : 76, 13);
+    }
+    m_p7 = new SegmentBar(panel);
+    m_p7->setObjectName(QStringLiteral("p7"));
+    m_p7->setGeometry(532, 34, 201, 8);
+    m_p7->setSegments(100);
+    m_p7->setColorOf(&LessonEngine::p7GetColor);
+    return panel;
+}
+
+void MainWindow::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("stbar1"));
+    bar->setSizeGripEnabled(false);
+    const int widths[] = {100, 100, 450, 75};
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("stbar1:%1").arg(i));
+        panel->setFixedWidth(widths[i]);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setFont(Fonts::ui(11));
+        bar->addWidget(panel);
+    }
+    bar->setFixedHeight(21);
+}
+
+void MainWindow::connectButtons(QWidget* root)
+{
+    const auto buttons = root->findChildren<QAbstractButton*>();
+    for (QAbstractButton* button : buttons) {
+        const QString name = button->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || name.startsWith(QLatin1String("DBNavigator2")))
+            continue;
+        if (button->parent() && button->parent()->inherits("QTabBar"))
+            continue;
+        connect(button, &QAbstractButton::clicked, this, [this, button, name](bool checked) {
+            FormModel& form = m_trainer.form();
+            if (button->isCheckable()) {
+                form.setChecked(name, checked);
+                // A radio button unchecks the others of its group.
+                if (qobject_cast<QRadioButton*>(button) && button->autoExclusive() && button->parentWidget()) {
+                    const auto siblings = button->parentWidget()->findChildren<QRadioButton*>(
+                        QString(), Qt::FindDirectChildrenOnly);
+                    for (QRadioButton* other : siblings) {
+                        if (other != button && !other->objectName().isEmpty())
+                            form.setChecked(other->objectName(), false);
+                    }
+                }
+            }
+            m_trainer.click(name);
+        });
+    }
+}
+
+void MainWindow::applyTabVisible(const QString& tab)
+{
+    const int index = Navigation::tabs().indexOf(tab);
+    if (index < 0)
+        return;
+    const bool visible = m_trainer.form().isVisible(tab);
+    if (m_pgcn->isTabVisible(index) == visible)
+        return;
+    m_switchingTab = true;
+    m_pgcn->setTabVisible(index, visible);
+    m_switchingTab = false;
+    // Hiding the shown tab makes Qt pick another; put back the one the model shows.
+    showTabFromModel(m_trainer.nav().shownTab());
+}
+
+void MainWindow::showTabFromModel(const QString& tab)
+{
+    const int index = Navigation::tabs().indexOf(tab);
+    if (index < 0 || m_pgcn->currentIndex() == index)
+        return;
+    m_switchingTab = true;
+    m_pgcn->setCurrentIndex(index);
+    m_switchingTab = false;
+}
+
+void MainWindow::N2Click() { close(); }
+
+QString MainWindow::helpFile()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {dir + QStringLiteral("/help/index.html"),
+                                     dir + QStringLiteral("/../share/vendrix/help/index.html")}) {
+        if (QFileInfo::exists(candidate))
+            return QFileInfo(candidate).canonicalFilePath();
+    }
+    return QString();
+}
+
+void MainWindow::N4Click()
+{
+    const QString file = helpFile();
+    if (!file.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+void MainWindow::N5Click()
+{
+    m_about->move(geometry().center() - m_about->rect().center());
+    m_about->exec();
 }

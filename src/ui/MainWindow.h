@@ -2,8 +2,60 @@
 
 #include <QMainWindow>
 
+class AboutBox;
+class FormBinder;
+class KeyFilter;
+class LessonPage;
+class QGroupBox;
+class QLabel;
+class QTabWidget;
+class QTimer;
+class SegmentBar;
+class StudentPage;
+class Trainer;
+
+// The main window Form1: the menu, the page control pgcn with its five tabs, the lesson
+// progress panel grbxHod and the status bar stbar1. It shows the trainer's form model and
+// hands every user action to the trainer.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(Trainer& trainer, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Trainer& trainer() { return m_trainer; }
+    QTabWidget* pages() const { return m_pgcn; }
+    StudentPage* studentPage() const { return m_student; }
+    LessonPage* lessonPage() const { return m_lesson; }
+    AboutBox* about() const { return m_about; }
+    QTimer* timer(const QString& name) const;
+
+    // Menu actions.
+    void N2Click();
+    void N4Click();
+    void N5Click();
+
+    // The help document beside the program (or in its installed data folder); empty if none.
+    static QString helpFile();
+
+private:
+    QWidget* buildProgressPanel(QWidget* parent);
+    void buildMenu();
+    void buildStatusBar();
+    void connectButtons(QWidget* root);
+    void showTabFromModel(const QString& tab);
+    void applyTabVisible(const QString& tab);
+
+    Trainer& m_trainer;
+    QTabWidget* m_pgcn = nullptr;
+    StudentPage* m_student = nullptr;
+    LessonPage* m_lesson = nullptr;
+    QWidget* m_pages[5] = {};
+    SegmentBar* m_p7 = nullptr;
+    QTimer* m_timer1 = nullptr;
+    QTimer* m_timer2 = nullptr;
+    AboutBox* m_about = nullptr;
+    FormBinder* m_binder = nullptr;
+    KeyFilter* m_keys = nullptr;
+    bool m_switchingTab = false;
 };

@@ -12,6 +12,9 @@ class FormModel;
 class TableStore;
 class Navigation;
 class LessonEngine;
+class MapView;
+class DetailedStats;
+class DailyStats;
 struct LessonState;
 
 // The main window's logic without the window: owns the tables, the model of the controls,
@@ -34,6 +37,11 @@ public:
     LessonState& lesson();
     Navigation& nav();
     LessonEngine& engine();
+    MapView& mapView();
+    DetailedStats& detailedStats();
+    DailyStats& dailyStats();
+    // False when FormCreate could not open every table.
+    bool tablesOpen() const;
 
     // Runs the click handler of the named control (a button, check box or radio button; the
     // window has already put a check box's or radio button's new state into the form model).
@@ -41,7 +49,8 @@ public:
     bool click(const QString& name);
     // The user made a visible tab the shown one.
     void showTab(const QString& tab);
-    // Key events of the typing field `re` while it has the focus.
+    // Key events of the typing field `re` while it has the focus. keyDown returns false when
+    // the key-down was consumed (by the key hook or by an error): then no key-press follows.
     bool keyDown(int key);
     void keyPress(QChar character);
     void keyUp(int key);
@@ -56,6 +65,9 @@ public:
     bool guarded(const std::function<void()>& step);
 
 private:
+    // The start state of every control, as the window is designed.
+    void initControls();
+
     struct Parts;
     std::unique_ptr<Parts> d;
 };

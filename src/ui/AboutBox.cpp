@@ -1,0 +1,54 @@
+#include "AboutBox.h"
+
+#include "Fonts.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormAbout"));
+    setWindowTitle(QStringLiteral("О программе"));
+    // A title bar without a system menu: no close, minimise or maximise buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(350, 228);
+    setModal(true);
+    setFont(Fonts::mono(13));
+
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("Image1"));
+    icon->setGeometry(12, 12, 33, 33);
+    icon->setPixmap(QIcon(QStringLiteral(":/ui/vendrix.png")).pixmap(33, 33));
+
+    struct Line {
+        const char* name;
+        QString text;
+        int top;
+        bool bold;
+    };
+    const Line lines[] = {
+        {"lblAbout1", QStringLiteral("Клавиатурный тренажер \"Vendrix\""), 16, true},
+        {"lblAbout2", QStringLiteral("Версия 2.0"), 40, false},
+        {"lblAbout3", QStringLiteral("Сайт: https://vendrix.example.org"), 84, false},
+        {"lblAbout4", QStringLiteral("Почта: support@vendrix.example.org"), 108, false},
+        {"lblAbout5", QStringLiteral("© 2026, все права защищены"), 132, false},
+    };
+    for (const Line& line : lines) {
+        auto* label = new QLabel(line.text, this);
+        label->setObjectName(QString::fromLatin1(line.name));
+        label->setFont(Fonts::mono(line.bold ? 13 : 12, line.bold));
+        const int left = line.top < 60 ? 52 : 12;
+        label->setGeometry(left, line.top, width() - left - 8, 20);
+    }
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("Button1"));
+    ok->setGeometry(137, 180, 75, 27);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &AboutBox::Button1Click);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}

@@ -1,0 +1,178 @@
+#include "FormBinder.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QTextEdit>
+
+namespace {
+struct Applying {
+    explicit Applying(int& depth) : m_depth(depth) { ++m_depth; }
+    ~Applying() { --m_depth; }
+    int& m_depth;
+};
+} // namespace
+
+FormBinder::FormBinder(FormModel& form, QWidget* root, QObject* parent)
+    : QObject(parent), m_form(form), m_root(root)
+{
+    connect(&m_form, &FormModel::changed, this,
+            [this](const QString& name, FormModel::Property property) { apply(name, property, false); });
+    connect(&m_form, &FormModel::focusRequested, this, [this](const QString& name) {
+        if (QWidget* w = m_widgets.value(name))
+            w->setFocus(Qt::OtherFocusReason);
+    });
+    rescan();
+}
+
+void FormBinder::rescan()
+{
+    const auto children = m_root->findChildren<QWidget*>();
+    for (QWidget* w : children) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || m_widgets.value(name) == w)
+            continue;
+        if (w->window() != m_root->window())
+            continue; // dialogs owned by the window have their own controls
+        m_widgets.insert(name, w);
+        connectInput(w, name);
+    }
+}
+
+void FormBinder::syncAll()
+{
+    const QStringList names = m_form.names();
+    for (const QString& name : names) {
+        for (auto property : {FormModel::Maximum, FormModel::Position, FormModel::Text, FormModel::Visible,
+                              FormModel::Enabled, FormModel::Checked, FormModel::Geometry, FormModel::FontColor,
+                              FormModel::Filled})
+            apply(name, property, true);
+    }
+}
+
+void FormBinder::apply(const QString& name, FormModel::Property property, bool initial)
+{
+    Applying guard(m_applying);
+    if (auto it = m_appliers.constFind(name); it != m_appliers.constEnd()) {
+        (*it)(property);
+        return;
+    }
+    if (QWidget* w = m_widgets.value(name))
+        applyTo(w, name, property, initial);
+}
+
+QColor FormBinder::resolve(Color color, const QPalette& palette)
+{
+    switch (color.role) {
+    case Color::Rgb:
+        return QColor(color.r, color.g, color.b);
+    case Color::InfoBackground:
+        return palette.color(QPalette::ToolTipBase);
+    case Color::Desktop:
+        return palette.color(QPalette::Dark);
+    case Color::ButtonFace:
+        return palette.color(QPalette::Button);
+    case Color::ScrollBar:
+        return palette.color(QPalette::Mid);
+    case Color::WindowText:
+        return palette.color(QPalette::WindowText);
+    }
+    return Qt::black;
+}
+
+void FormBinder::applyTo(QWidget* w, const QString& name, FormModel::Property property, bool initial)
+{
+    const ControlState& s = m_form.state(name);
+    switch (property) {
+    case FormModel::Text:
+        // Captions the model never set stay as the window made them.
+        if (initial && s.text.isEmpty())
+            return;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            label->setText(s.text);
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            button->setText(s.text);
+        else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            if (edit->text() != s.text)
+                edit->setText(s.text);
+        } else if (auto* box = qobject_cast<QGroupBox*>(w))
+            box->setTitle(s.text);
+        else if (auto* text = qobject_cast<QTextEdit*>(w)) {
+            if (text->toPlainText() != s.text)
+                text->setPlainText(s.text);
+        }
+        return;
+    case FormModel::Visible:
+        w->setVisible(s.visible);
+        return;
+    case FormModel::Enabled:
+        w->setEnabled(s.enabled);
+        return;
+    case FormModel::Checked:
+        if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable()) {
+            QSignalBlocker block(button);
+            button->setChecked(s.checked);
+        }
+        return;
+    case FormModel::Geometry:
+        if (s.width > 0 && s.height > 0)
+            w->setGeometry(s.left, s.top, s.width, s.height);
+        else if (!initial)
+            w->move(s.left, s.top);
+        return;
+    case FormModel::Maximum:
+    case FormModel::Position:
+        if (auto* bar = qobject_cast<QProgressBar*>(w)) {
+            bar->setMaximum(qMax(1, s.maximum));
+            bar->setValue(qMin(s.position, bar->maximum()));
+        } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+            QSignalBlocker block(spin);
+            if (property == FormModel::Maximum)
+                spin->setMaximum(s.maximum);
+            else
+                spin->setValue(s.position);
+        } else {
+            w->update();
+        }
+        return;
+    case FormModel::FontColor: {
+        if (initial && s.fontColor == Colors::Black)
+            return;
+        QPalette palette = w->palette();
+        const QColor color = resolve(s.fontColor, palette);
+        palette.setColor(QPalette::WindowText, color);
+        palette.setColor(QPalette::Text, color);
+        palette.setColor(QPalette::ButtonText, color);
+        w->setPalette(palette);
+        return;
+    }
+    case FormModel::Filled:
+        w->update();
+        return;
+    }
+}
+
+void FormBinder::connectInput(QWidget* w, const QString& name)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        if (edit->isReadOnly())
+            return;
+        connect(edit, &QLineEdit::textEdited, this, [this, name](const QString& text) {
+            if (applying())
+                return;
+            m_form.setText(name, text);
+            emit edited(name);
+        });
+    } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+        connect(spin, &QSpinBox::valueChanged, this, [this, name](int value) {
+            if (applying())
+                return;
+            m_form.setPosition(name, value);
+            emit edited(name);
+        });
+    }
+}

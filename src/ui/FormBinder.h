@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/FormModel.h"
+
+#include <QColor>
+#include <QHash>
+#include <QObject>
+#include <QPalette>
+#include <functional>
+
+class QWidget;
+
+// Mirrors the form model onto the widgets of a window by objectName (text, visibility,
+// enabled state, checked state, geometry, bar and spin values, font colour) and hands the
+// user's edits back to the model. A widget that needs its own treatment registers an applier.
+class FormBinder : public QObject {
+    Q_OBJECT
+public:
+    FormBinder(FormModel& form, QWidget* root, QObject* parent = nullptr);
+
+    // Applies the whole model once (after the widgets exist); later changes follow by signal.
+    void syncAll();
+    // Collects the named widgets again (after a page was added).
+    void rescan();
+
+    using Applier = std::function<void(FormModel::Property)>;
+    void setApplier(const QString& name, Applier applier) { m_appliers[name] = std::move(applier); }
+
+    // True while a model change is being put onto a widget: the widget's signals then are echoes.
+    bool applying() const { return m_applying > 0; }
+
+    QWidget* widget(const QString& name) const { return m_widgets.value(name); }
+
+    static QColor resolve(Color color, const QPalette& palette);
+
+signals:
+    // The user changed the text of an edit box or the value of a spin box; the model has it.
+    void edited(const QString& name);
+
+private:
+    void apply(const QString& name, FormModel::Property property, bool initial);
+    void applyTo(QWidget* w, const QString& name, FormModel::Property property, bool initial);
+    void connectInput(QWidget* w, const QString& name);
+
+    FormModel& m_form;
+    QWidget* m_root;
+    QHash<QString, QWidget*> m_widgets;
+    QHash<QString, Applier> m_appliers;
+    int m_applying = 0;
+};

@@ -1,0 +1,64 @@
+#include "KeyFilter.h"
+
+#include "app/core/Navigation.h"
+#include "app/core/Trainer.h"
+#include "lesson/LessonEngine.h"
+
+#include <QKeyEvent>
+#include <QTextEdit>
+#include <QWidget>
+
+KeyFilter::KeyFilter(Trainer& trainer, QWidget* typingField, QObject* parent)
+    : QObject(parent), m_trainer(trainer), m_re(typingField)
+{
+}
+
+int KeyFilter::keyCode(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Backspace:
+        return Key::Backspace;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return Key::Enter;
+    case Qt::Key_Shift:
+        return Key::Shift;
+    case Qt::Key_Escape:
+        return Key::Esc;
+    case 0:
+    case Qt::Key_unknown:
+        return Key::Other;
+    default:
+        // Qt's codes of the other keys never meet the four codes above.
+        return qtKey;
+    }
+}
+
+bool KeyFilter::lessonRunning() const
+{
+    return m_trainer.nav().shownTab() == QLatin1String("tbsh1") && m_trainer.nav().isTabVisible(QStringLiteral("tbsh1"));
+}
+
+bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched != m_re)
+        return false;
+    if (type == QEvent::ShortcutOverride) {
+        // Keep menu shortcuts from taking keys while the student types.
+        event->accept();
+        return true;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!lessonRunning())
+        return true; // the field only mirrors the lesson; outside one it takes nothing
+    if (type == QEvent::KeyPress) {
+        if (m_trainer.keyDown(keyCode(key->key())) && !key->text().isEmpty())
+            m_trainer.keyPress(key->text().at(0));
+    } else if (!key->isAutoRepeat()) {
+        m_trainer.keyUp(keyCode(key->key()));
+    }
+    return true;
+}

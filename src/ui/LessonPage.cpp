@@ -1,0 +1,221 @@
+#include "LessonPage.h"
+
+#include "FormBinder.h"
+#include "Fonts.h"
+#include "lesson/LessonEngine.h"
+#include "platform/FormModel.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
+
+namespace {
+constexpr int TextPixels = 16; // 12 points at 96 dpi
+constexpr int CellWidth = 10;  // the engine's character cell
+constexpr int EnterCueWidth = 66;
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, int left, int top, int width)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(left, top, width, 17);
+    return box;
+}
+
+QTextEdit* textView(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* view = new QTextEdit(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setGeometry(geometry);
+    view->setFont(Fonts::mono(TextPixels));
+    view->setReadOnly(true);
+    view->setAcceptRichText(false);
+    view->setUndoRedoEnabled(false);
+    view->setContextMenuPolicy(Qt::NoContextMenu);
+    view->setAcceptDrops(false);
+    return view;
+}
+} // namespace
+
+LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
+    : QWidget(parent), m_form(form), m_engine(engine)
+{
+    setObjectName(QStringLiteral("tbsh1"));
+
+    m_retext = textView(this, "retext", {0, 5, 725, 128});
+    m_retext->setLineWrapMode(QTextEdit::NoWrap);
+    m_retext->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_retext->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_retext->setFocusPolicy(Qt::NoFocus);
+    m_retext->setTextInteractionFlags(Qt::NoTextInteraction);
+
+    auto* p1 = new QProgressBar(this);
+    p1->setObjectName(QStringLiteral("p1"));
+    p1->setGeometry(0, 134, 725, 19);
+    p1->setTextVisible(false);
+    p1->setRange(0, 100);
+    p1->setValue(0);
+
+    m_re = textView(this, "re", {0, 156, 725, 129});
+    m_re->setFocusPolicy(Qt::StrongFocus);
+    m_re->setTextInteractionFlags(Qt::NoTextInteraction);
+    QPalette yellow = m_re->palette();
+    yellow.setColor(QPalette::Base, FormBinder::resolve(Colors::InfoBk, yellow));
+    m_re->setPalette(yellow);
+
+    m_re0 = new QLabel(this);
+    m_re0->setObjectName(QStringLiteral("re0"));
+    QFont underlined = Fonts::mono(TextPixels);
+    underlined.setUnderline(true);
+    m_re0->setFont(underlined);
+    m_re0->setAutoFillBackground(true);
+    m_re0->setContentsMargins(0, 0, 0, 0);
+    m_re0->setIndent(0);
+    m_re0->setMargin(0);
+    m_re0->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_re0->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette base = m_re0->palette();
+    base.setColor(QPalette::Window, m_retext->palette().color(QPalette::Base));
+    m_re0->setPalette(base);
+    m_re0->hide();
+
+    checkBox(this, "chbxback", QStringLiteral("Включить использование backspace"), 484, 292, 241);
+    checkBox(this, "CheckBox1", QStringLiteral("Отключить подчеркивание символа"), 484, 308, 241);
+    checkBox(this, "chbxEnter", QStringLiteral("Выключть \"Enter\""), 484, 324, 241);
+    checkBox(this, "chbxfont", QStringLiteral("Включить слепую печать"), 484, 340, 241);
+    checkBox(this, "chbxArt", QStringLiteral("Устранить артефакты"), 156, 336, 245);
+
+    auto* upDown = new QGroupBox(QStringLiteral("Местоположение панели \"Ход урока\""), this);
+    upDown->setObjectName(QStringLiteral("grbxUpDown"));
+    upDown->setGeometry(156, 292, 245, 37);
+    auto* down = new QRadioButton(QStringLiteral("внизу"), upDown);
+    down->setObjectName(QStringLiteral("rbtndown"));
+    down->setGeometry(12, 17, 90, 17);
+    down->setChecked(true);
+    auto* up = new QRadioButton(QStringLiteral("вверху"), upDown);
+    up->setObjectName(QStringLiteral("rbtnup"));
+    up->setGeometry(120, 17, 90, 17);
+
+    auto* timeBox = new QGroupBox(QStringLiteral("Режим таймера"), this);
+    timeBox->setObjectName(QStringLiteral("grbxTime"));
+    timeBox->setGeometry(0, 292, 145, 61);
+    checkBox(timeBox, "chbxTime", QStringLiteral("включить"), 8, 17, 130);
+    auto* minutes = new QSpinBox(timeBox);
+    minutes->setObjectName(QStringLiteral("sped1"));
+    minutes->setRange(1, 60);
+    minutes->setValue(5);
+    minutes->setGeometry(8, 35, 52, 21);
+    auto* left = new QLabel(QStringLiteral("00:00:00"), timeBox);
+    left->setObjectName(QStringLiteral("lblTime"));
+    left->setFont(Fonts::mono(13, true));
+    left->setGeometry(66, 37, 76, 17);
+
+    connect(&m_engine.retext(), &TextLines::changed, this, &LessonPage::showSourceLines);
+    TypingField& field = m_engine.re();
+    connect(&field, &TypingField::inserted, this, [this](QChar character, Color color) {
+        QTextCursor cursor(m_re->document());
+        cursor.movePosition(QTextCursor::End);
+        if (character == QLatin1Char('\n')) {
+            cursor.insertBlock();
+        } else {
+            QTextCharFormat format;
+            format.setForeground(FormBinder::resolve(color, m_re->palette()));
+            cursor.insertText(QString(character), format);
+        }
+        m_re->setTextCursor(cursor);
+        m_re->ensureCursorVisible();
+    });
+    connect(&field, &TypingField::erased, this, [this] {
+        QTextCursor cursor(m_re->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.deletePreviousChar();
+        m_re->setTextCursor(cursor);
+    });
+    connect(&field, &TypingField::cleared, m_re, &QTextEdit::clear);
+    mirrorAll();
+}
+
+void LessonPage::mirrorAll()
+{
+    showSourceLines();
+    m_re->clear();
+    QTextCursor cursor(m_re->document());
+    for (const TypingField::Run& run : m_engine.re().content()) {
+        if (run.character == QLatin1Char('\n')) {
+            cursor.insertBlock();
+            continue;
+        }
+        QTextCharFormat format;
+        format.setForeground(FormBinder::resolve(run.color, m_re->palette()));
+        cursor.insertText(QString(run.character), format);
+    }
+}
+
+void LessonPage::showSourceLines()
+{
+    const QString text = m_engine.retext().lines().join(QLatin1Char('\n'));
+    if (m_retext->toPlainText() != text)
+        m_retext->setPlainText(text);
+    placeOverlay();
+}
+
+double LessonPage::characterLeft(int index) const
+{
+    m_retext->document()->size(); // lays the text out if it was not yet
+    const QTextBlock block = m_retext->document()->firstBlock();
+    QTextLayout* layout = block.layout();
+    const QFontMetricsF metrics(m_retext->font());
+    const double margin = m_retext->document()->documentMargin();
+    double x;
+    if (layout && layout->lineCount() > 0) {
+        const QTextLine line = layout->lineAt(0);
+        const int length = block.length() - 1;
+        const int inside = qBound(0, index, length);
+        x = layout->position().x() + line.cursorToX(inside);
+        // Beyond the text of the line (the "Enter" cue of an empty view) continue by the advance.
+        x += (index - inside) * metrics.horizontalAdvance(QLatin1Char(' '));
+    } else {
+        x = margin + index * metrics.horizontalAdvance(QLatin1Char(' '));
+    }
+    x -= m_retext->horizontalScrollBar()->value();
+    return m_retext->viewport()->mapTo(this, QPoint(0, 0)).x() + x;
+}
+
+void LessonPage::placeOverlay()
+{
+    const ControlState& s = m_form.state(QStringLiteral("re0"));
+    if (m_re0->text() != s.text)
+        m_re0->setText(s.text);
+    const QFontMetricsF metrics(m_re0->font());
+    const int index = qRound(double(s.left) / CellWidth);
+    const double left = characterLeft(index);
+    int width;
+    if (s.width >= EnterCueWidth)
+        width = qCeil(metrics.horizontalAdvance(s.text.isEmpty() ? QStringLiteral("Enter") : s.text)) + 2;
+    else
+        width = qCeil(metrics.horizontalAdvance(QLatin1Char('W'))) + qMax(0, s.width - CellWidth);
+    const QTextBlock block = m_retext->document()->firstBlock();
+    double top = m_retext->document()->documentMargin();
+    double height = metrics.height();
+    if (QTextLayout* layout = block.layout(); layout && layout->lineCount() > 0) {
+        top = layout->position().y() + layout->lineAt(0).y();
+        height = layout->lineAt(0).height();
+    }
+    const QPoint origin = m_retext->viewport()->mapTo(this, QPoint(0, 0));
+    m_re0->setGeometry(qFloor(left), origin.y() + qFloor(top), width, qCeil(height));
+    m_re0->setVisible(s.visible && index >= 0);
+    m_re0->raise();
+}
+
+void LessonPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    placeOverlay();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+class FormModel;
+class LessonEngine;
+class QLabel;
+class QTextEdit;
+
+// The lesson tab tbsh1: the source view retext (the engine's display lines, one per line),
+// the progress bar p1, the typing field re (a mirror of the engine's typing field: it never
+// edits by itself), the underline overlay re0 over the expected character, the options,
+// the panel-position group and the timer group.
+class LessonPage : public QWidget {
+    Q_OBJECT
+public:
+    LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent = nullptr);
+
+    QTextEdit* re() const { return m_re; }
+    QTextEdit* retext() const { return m_retext; }
+    QLabel* re0() const { return m_re0; }
+
+    // Puts re0 where the model's cell says, measured on the real text of retext.
+    void placeOverlay();
+    // The left edge of character `index` of retext's first line, in this page's coordinates.
+    double characterLeft(int index) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showSourceLines();
+    void mirrorAll();
+
+    FormModel& m_form;
+    LessonEngine& m_engine;
+    QTextEdit* m_retext;
+    QTextEdit* m_re;
+    QLabel* m_re0;
+};

@@ -1,0 +1,123 @@
+#include "StudentPage.h"
+
+#include "Fonts.h"
+#include "StudentList.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+QLabel* label(QWidget* parent, const QString& text, int left, int top, int width = 0)
+{
+    auto* l = new QLabel(text, parent);
+    l->move(left, top);
+    l->resize(width > 0 ? width : l->sizeHint().width(), l->sizeHint().height());
+    return l;
+}
+QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(geometry);
+    return b;
+}
+} // namespace
+
+StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tbsh3"));
+
+    m_list = new StudentList(this);
+    m_list->setGeometry(0, 4, 469, 220);
+
+    auto* navigator = new QWidget(this);
+    navigator->setObjectName(QStringLiteral("DBNavigator2"));
+    navigator->setGeometry(244, 228, 224, 25);
+    const struct {
+        const char* name;
+        QStyle::StandardPixmap icon;
+        const char* tip;
+    } moves[] = {{"First", QStyle::SP_MediaSkipBackward, "Первый"},
+                 {"Prior", QStyle::SP_MediaSeekBackward, "Предыдущий"},
+                 {"Next", QStyle::SP_MediaSeekForward, "Следующий"},
+                 {"Last", QStyle::SP_MediaSkipForward, "Последний"}};
+    int x = 0;
+    for (const auto& move : moves) {
+        auto* b = new QToolButton(navigator);
+        const QString name = QStringLiteral("DBNavigator2.") + QLatin1String(move.name);
+        b->setObjectName(name);
+        b->setIcon(style()->standardIcon(move.icon));
+        b->setToolTip(QString::fromUtf8(move.tip));
+        b->setGeometry(x, 0, 56, 25);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, name] { emit navigatorClicked(name); });
+        x += 56;
+    }
+
+    auto* lbUser = new QLabel(this);
+    lbUser->setObjectName(QStringLiteral("lbUser"));
+    lbUser->setGeometry(4, 228, 236, 22);
+    lbUser->setFont(Fonts::mono(16, true));
+    QPalette red = lbUser->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    lbUser->setPalette(red);
+
+    label(this, QStringLiteral("Пароль"), 4, 256);
+    auto* edpsw = new QLineEdit(this);
+    edpsw->setObjectName(QStringLiteral("edpsw"));
+    edpsw->setGeometry(4, 276, 121, 26);
+    edpsw->setEchoMode(QLineEdit::Password);
+    edpsw->setMaxLength(10);
+
+    button(this, "btnGo", QStringLiteral("Начать урок"), {132, 276, 153, 25});
+    button(this, "btnDeleteuser", QStringLiteral("Удалить пользователя"), {288, 276, 181, 25});
+    button(this, "btnLoad", QStringLiteral("Загрузить из файла"), {132, 304, 153, 25});
+    button(this, "btnStat", QStringLiteral("Смотреть статистику"), {288, 304, 181, 25});
+
+    auto* reg = new QGroupBox(QStringLiteral("Регистрация нового пользователя"), this);
+    reg->setObjectName(QStringLiteral("grbxReg"));
+    reg->setGeometry(480, 4, 249, 297);
+    int top = 20;
+    auto addRow = [&](const QString& caption, QWidget* input) {
+        label(reg, caption, 12, top, 228);
+        input->setParent(reg);
+        input->setGeometry(12, top + 17, 225, 23);
+        top += 46;
+    };
+    auto* eduser = new QLineEdit;
+    eduser->setObjectName(QStringLiteral("eduser"));
+    eduser->setMaxLength(20);
+    eduser->setText(QStringLiteral("Аноним"));
+    addRow(QStringLiteral("Имя (не более 20 символов)"), eduser);
+    const struct {
+        const char* name;
+        const char* caption;
+        int minimum, maximum;
+    } spins[] = {{"spedSkorost", "Скорость зн/мин (от 20 до 500)", 20, 500},
+                 {"spedAritm", "Аритмия (от 0 до 50%)", 0, 50},
+                 {"spedError", "% ошибок (от 0 до 20)", 0, 20}};
+    for (const auto& s : spins) {
+        auto* spin = new QSpinBox;
+        spin->setObjectName(QString::fromLatin1(s.name));
+        spin->setRange(s.minimum, s.maximum);
+        spin->setValue(s.minimum);
+        addRow(QString::fromUtf8(s.caption), spin);
+        spin->resize(90, spin->height());
+    }
+    auto* edPassword = new QLineEdit;
+    edPassword->setObjectName(QStringLiteral("edPassword"));
+    edPassword->setEchoMode(QLineEdit::Password);
+    edPassword->setMaxLength(10);
+    addRow(QStringLiteral("Пароль (не более 10 символов)"), edPassword);
+    button(reg, "btnReg", QStringLiteral("Зарегистрировать"), {12, top + 6, 225, 28});
+
+    label(this, QStringLiteral("Всего пользователей - "), 480, 304, 150);
+    auto* count = new QLabel(this);
+    count->setObjectName(QStringLiteral("Label2"));
+    count->setGeometry(636, 304, 90, 16);
+}

@@ -1,0 +1,126 @@
+#include "KeyboardMapWidget.h"
+
+#include "StatsStyle.h"
+#include "platform/FormModel.h"
+#include "stats/KeyboardMap.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+KeyboardMapWidget::KeyboardMapWidget(FormModel& form, QWidget* parent) : QWidget(parent), m_form(form)
+{
+    setObjectName(QStringLiteral("KeyboardMap"));
+    for (const MapKey& k : KeyboardMap::keys())
+        m_names << k.characterLabel() << k.clicksLabel() << k.errorsLabel() << k.timeLabel() << k.frame();
+    const MapEntry space = KeyboardMap::spaceEntry();
+    m_names << space.clicks << space.errors << space.time << KeyboardMap::spaceFrame()
+            << KeyboardMap::titleLabel() << KeyboardMap::titleCaption().name;
+    for (const MapText& t : KeyboardMap::legend())
+        m_names << t.name;
+
+    connect(&m_form, &FormModel::changed, this, [this](const QString& name, FormModel::Property property) {
+        if ((property == FormModel::Text || property == FormModel::Filled || property == FormModel::FontColor)
+            && m_names.contains(name))
+            update();
+    });
+}
+
+QString KeyboardMapWidget::text(const QString& name, const QString& fallback) const
+{
+    return m_form.contains(name) ? m_form.text(name) : fallback;
+}
+
+void KeyboardMapWidget::drawLabel(QPainter& p, const QString& name, int left, int top, const QFont& font,
+                                  int room, const QColor& ground)
+{
+    const QString value = text(name);
+    m_painted.insert(name, value);
+    if (value.isEmpty())
+        return;
+    QFont f = font;
+    QFontMetricsF fm(f);
+    while (room > 0 && fm.horizontalAdvance(value) > room && f.pixelSize() > 7) {
+        f.setPixelSize(f.pixelSize() - 1);
+        fm = QFontMetricsF(f);
+    }
+    if (ground.isValid())
+        p.fillRect(QRectF(left, top, fm.horizontalAdvance(value) + 1, fm.height()), ground);
+    p.setFont(f);
+    p.drawText(QPointF(left, top + fm.ascent()), value);
+}
+
+void KeyboardMapWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QPalette& pal = palette();
+    const QColor ink = pal.color(QPalette::WindowText);
+    const QFont valueFont = StatsStyle::mono(KeyboardMap::ValueFontPixels);
+    const QFont characterFont = StatsStyle::mono(KeyboardMap::CharacterFontPixels, true);
+    const auto& keys = KeyboardMap::keys();
+    m_painted.clear();
+    m_paintedFilled.clear();
+
+    // Bottom to top: faces, value lines, frames, characters, the space bar, the legend and title.
+    for (const MapKey& k : keys) {
+        const QRect face = k.faceRect();
+        p.fillRect(face, StatsStyle::color(k.faceColor, pal));
+        p.setPen(Qt::black);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(face.adjusted(0, 0, -1, -1));
+    }
+    p.setPen(ink);
+    for (const MapKey& k : keys) {
+        // A value stays inside its face, short of the outline.
+        const int room = k.faceRect().right() - k.labelsLeft - 1;
+        drawLabel(p, k.clicksLabel(), k.labelsLeft, k.clicksLabelTop(), valueFont, room);
+        drawLabel(p, k.errorsLabel(), k.labelsLeft, k.errorsLabelTop(), valueFont, room);
+        drawLabel(p, k.timeLabel(), k.labelsLeft, k.timeLabelTop(), valueFont, room);
+    }
+    const QColor buttonFace = StatsStyle::color(KeyboardMap::filledFrameColor(), pal);
+    for (const MapKey& k : keys) {
+        const QRect frame = k.frameRect();
+        if (m_form.isFilled(k.frame())) {
+            p.fillRect(frame, buttonFace);
+            m_paintedFilled.insert(k.key);
+        }
+        StatsStyle::drawEtchedEdge(p, frame, pal);
+    }
+    p.setPen(ink);
+    for (const MapKey& k : keys)
+        drawLabel(p, k.characterLabel(), k.labelsLeft, k.characterLabelTop(), characterFont, 0);
+
+    StatsStyle::drawEtchedEdge(p, KeyboardMap::spaceFrameRect(), pal);
+    const MapEntry space = KeyboardMap::spaceEntry();
+    const QColor spaceGround = StatsStyle::color(KeyboardMap::spaceLabelColor(), pal);
+    const int spaceRoom = KeyboardMap::spaceFrameRect().right() - KeyboardMap::SpaceLabelsLeft - 2;
+    p.setPen(ink);
+    drawLabel(p, space.clicks, KeyboardMap::SpaceLabelsLeft, KeyboardMap::SpaceClicksTop, valueFont, spaceRoom,
+              spaceGround);
+    drawLabel(p, space.errors, KeyboardMap::SpaceLabelsLeft, KeyboardMap::SpaceErrorsTop, valueFont, spaceRoom,
+              spaceGround);
+    drawLabel(p, space.time, KeyboardMap::SpaceLabelsLeft, KeyboardMap::SpaceTimeTop, valueFont, spaceRoom,
+              spaceGround);
+
+    StatsStyle::drawEtchedEdge(p, KeyboardMap::legendFrameRect(), pal);
+    const QFont legendFont = StatsStyle::caption(11);
+    for (const MapText& t : KeyboardMap::legend()) {
+        p.setFont(legendFont);
+        const QFontMetrics fm(legendFont);
+        const QString value = text(t.name, t.text);
+        m_painted.insert(t.name, value);
+        p.drawText(QPoint(t.left, t.top + fm.ascent()), value);
+    }
+
+    QFont titleFont = StatsStyle::caption(11, true);
+    titleFont.setItalic(true);
+    const QFontMetrics tm(titleFont);
+    p.setFont(titleFont);
+    const MapText caption = KeyboardMap::titleCaption();
+    const QString captionText = text(caption.name, caption.text);
+    m_painted.insert(caption.name, captionText);
+    p.drawText(QPoint(caption.left, caption.top + tm.ascent()), captionText);
+    const QString title = text(KeyboardMap::titleLabel());
+    m_painted.insert(KeyboardMap::titleLabel(), title);
+    p.setPen(StatsStyle::color(Colors::Red, pal));
+    p.drawText(QPoint(KeyboardMap::TitleLeft, KeyboardMap::TitleTop + tm.ascent()), title);
+}

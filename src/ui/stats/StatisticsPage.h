@@ -1,0 +1,27 @@
+#pragma once
+
+#include "StatsServices.h"
+
+#include <QWidget>
+
+class ControlMirror;
+class KeyboardMapWidget;
+class QPushButton;
+
+// The tab tbsh2 "Статистка": the keyboard map with its four view buttons, and the assessment
+// of the last exercise (norm and result side by side, the verdict box RichEdit1).
+class StatisticsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatisticsPage(const StatsServices& services, QWidget* parent = nullptr);
+
+    KeyboardMapWidget* map() const { return m_map; }
+
+private:
+    QPushButton* addButton(const QString& name, const QString& text, const QRect& geometry);
+    void addAssessment();
+
+    StatsServices m_services;
+    ControlMirror* m_mirror = nullptr;
+    KeyboardMapWidget* m_map = nullptr;
+};

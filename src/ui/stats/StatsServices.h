@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/core/Trainer.h"
+
+#include <functional>
+
+class FormModel;
+class TableStore;
+
+// What a statistics page needs from the trainer: the model of the controls, the tables its
+// grids show, and the click handlers of its buttons.
+struct StatsServices {
+    FormModel& form;
+    TableStore& store;
+    std::function<bool(const QString&)> click;
+
+    static StatsServices of(Trainer& trainer)
+    {
+        return {trainer.form(), trainer.store(), [&trainer](const QString& name) { return trainer.click(name); }};
+    }
+};
