@@ -1,0 +1,331 @@
+#include "StoreFixture.h"
+#include "store/ExerciseBase.h"
+#include "store/StoreError.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QStringList FileNames{QStringLiteral("user.db"), QStringLiteral("uprtekst.db"), QStringLiteral("bukva.db"),
+                            QStringLiteral("bukva2.db"), QStringLiteral("StatDate.db")};
+
+// One value from a file, read over a connection of its own.
+QString queryFile(const QString& path, const QString& sql)
+{
+    QString result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                result = q.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+    return result;
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+int countOf(Table& table, const QString& filter)
+{
+    table.setFilter(filter);
+    return table.recordCount();
+}
+
+} // namespace
+
+class TestTableStore : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+    void cleanup() { StoreFaults::failAfter(0); }
+
+    void firstStartCreatesTheFiveFiles()
+    {
+        QTemporaryDir dir;
+        TableStore store;
+        store.open(dir.path());
+        const QStringList kinds{QStringLiteral("user"), QStringLiteral("uprtekst"), QStringLiteral("bukva"),
+                                QStringLiteral("bukva2"), QStringLiteral("StatDate")};
+        for (int i = 0; i < FileNames.size(); ++i) {
+            const QString path = dir.filePath(FileNames[i]);
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+            QCOMPARE(queryFile(path, QStringLiteral("SELECT value FROM vendrix_meta WHERE key='kind'")), kinds[i]);
+            QCOMPARE(queryFile(path, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+        }
+        const QVector<Exercise> base = ExerciseBase::shipped();
+        QVERIFY(!base.isEmpty());
+        QCOMPARE(store.tblurok.recordCount(), base.size());
+        store.tblurok.setFilter(QStringLiteral("Nupr='%1'").arg(base.last().number));
+        QCOMPARE(store.tblurok.recordCount(), 1);
+        QCOMPARE(store.tblurok.asText(UrokField::Tekst), base.last().text);
+        QCOMPARE(store.tbluser.recordCount(), 0);
+        QVERIFY(store.tbluser.eof());
+        QCOMPARE(store.currentUserId(), QString());
+    }
+
+    void reopeningKeepsTheData()
+    {
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/таблицы #1?-XXXXXX"));
+        qint64 id = 0;
+        {
+            TableStore store;
+            store.open(dir.path());
+            id = addStudent(store, QStringLiteral("Мария"));
+        }
+        TableStore store;
+        store.open(dir.path());
+        QCOMPARE(store.tbluser.recordCount(), 1);
+        QCOMPARE(store.tbluser.asText(UserField::User), QStringLiteral("Мария"));
+        QCOMPARE(store.currentUserId(), QString::number(id));
+        QCOMPARE(store.tblbukva.recordCount(), KeyRows::RowCount);
+        QCOMPARE(store.tblurok.recordCount(), ExerciseBase::shipped().size());
+        for (const QString& name : FileNames)
+            QCOMPARE(queryFile(dir.filePath(name), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    }
+
+    void userTblBindsTheCurrentStudent()
+    {
+        QTemporaryDir dir;
+        TableStore store;
+        store.open(dir.path());
+        const QDate today(2026, 3, 2);
+        addStudent(store, QStringLiteral("Первый"), today);
+        const qint64 id = addStudent(store, QStringLiteral("Второй"), today.addDays(-1));
+        QCOMPARE(store.currentUserId(), QString::number(id));
+        store.userTbl(today);
+        QCOMPARE(store.tblbukva2.filter(), QStringLiteral("IdUser='%1'").arg(id));
+        QCOMPARE(store.tblStatDate.filter(), QStringLiteral("(IdUser='%1')and(Date='02.03.2026')").arg(id));
+        QCOMPARE(store.tblbukva.recordCount(), KeyRows::RowCount);
+        QCOMPARE(store.tblbukva2.asInt(BukvaField::IdUser), id);
+        QCOMPARE(store.tblbukva2.asText(BukvaField::Bukva), QStringLiteral("ё"));
+        QCOMPARE(store.tblStatDate.recordCount(), 0); // registered yesterday
+        store.userTbl(today.addDays(-1));
+        QCOMPARE(store.tblStatDate.recordCount(), 1);
+    }
+
+    void foreignFilesAreRefusedAndLeftAlone_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("text file as user.db") << "user.db" << "text";
+        QTest::addRow("empty-named other database") << "bukva.db" << "other";
+        QTest::addRow("bukva.db standing as bukva2.db") << "bukva2.db" << "kind";
+        QTest::addRow("damaged StatDate.db") << "StatDate.db" << "damaged";
+    }
+    void foreignFilesAreRefusedAndLeftAlone()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, kind);
+        QTemporaryDir source;
+        {
+            TableStore store;
+            store.open(source.path());
+            addStudent(store, QStringLiteral("Первый"));
+        }
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/чужие %20 #-XXXXXX"));
+        const QString path = dir.filePath(fileName);
+        if (kind == u"text") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("IdUser;user\n1;Мария\n");
+        } else if (kind == u"other") {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
+                db.setDatabaseName(path);
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.exec(QStringLiteral("CREATE TABLE notes (id INTEGER, body TEXT)")));
+                QVERIFY(q.exec(QStringLiteral("INSERT INTO notes VALUES (1, 'keep me')")));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("maker"));
+        } else if (kind == u"kind") {
+            QVERIFY(QFile::copy(source.filePath(QStringLiteral("bukva.db")), path));
+        } else {
+            QVERIFY(QFile::copy(source.filePath(fileName), path));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(100); // keep the header, spoil the table of contents
+            f.write(QByteArray(2000, '\x5a'));
+        }
+        const QByteArray before = fileHash(path);
+        const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
+
+        TableStore store;
+        try {
+            store.open(dir.path());
+            QFAIL("a foreign file was accepted");
+        } catch (const StoreError& e) {
+            QVERIFY2(e.message().contains(fileName), qPrintable(e.message()));
+        }
+        QCOMPARE(fileHash(path), before);
+        // Only the files before it in the opening order were made.
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+        QVERIFY(!QDir(dir.path()).entryList(QDir::Files).contains(FileNames.last()) || fileName == FileNames.last());
+        Q_UNUSED(filesBefore);
+    }
+
+    void missingOrReadOnlyFolderIsReported()
+    {
+        TableStore store;
+        QTemporaryDir dir;
+        QVERIFY_THROWS_EXCEPTION(StoreError, store.open(dir.filePath(QStringLiteral("nowhere"))));
+
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        QFile probe(dir.filePath(QStringLiteral("probe")));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("this user may write anywhere");
+        }
+        try {
+            store.open(dir.path());
+            QFAIL("opened a folder that cannot be written");
+        } catch (const StoreError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("user.db")), qPrintable(e.message()));
+        }
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void recoveryUndoesAHalfRegistration()
+    {
+        QTemporaryDir dir;
+        qint64 kept = 0;
+        {
+            TableStore store;
+            store.open(dir.path());
+            kept = addStudent(store, QStringLiteral("Первый"));
+            store.tbluser.insert();
+            store.tbluser.setText(UserField::User, QStringLiteral("Второй"));
+            store.tbluser.post();
+            const qint64 id = store.tbluser.asInt(UserField::IdUser);
+            store.beginStudentChange(id, TableStore::StudentChange::Registration);
+            StoreFaults::failAfter(120); // the disk fails in the middle of bukva2.db
+            auto keyRows = [&] {
+                for (Table* t : {&store.tblbukva, &store.tblbukva2}) {
+                    for (const KeyRow& row : KeyRows::all()) {
+                        t->insert();
+                        t->setInt(BukvaField::IdUser, id);
+                        t->setText(BukvaField::Bukva, QString(row.character));
+                        t->post();
+                    }
+                }
+            };
+            QVERIFY_THROWS_EXCEPTION(StoreError, keyRows());
+            QCOMPARE(totalRows(store.tblbukva), 2 * KeyRows::RowCount);
+        }
+        TableStore store;
+        store.open(dir.path());
+        QCOMPARE(store.tbluser.recordCount(), 1);
+        QCOMPARE(store.currentUserId(), QString::number(kept));
+        QCOMPARE(store.tblbukva.recordCount(), KeyRows::RowCount);
+        QCOMPARE(store.tblbukva2.recordCount(), KeyRows::RowCount);
+        QCOMPARE(store.tblStatDate.recordCount(), 1);
+        QCOMPARE(countOf(store.tblbukva2, QStringLiteral("IdUser='%1'").arg(kept)), KeyRows::RowCount);
+    }
+
+    void recoveryFinishesAHalfDeletion()
+    {
+        QTemporaryDir dir;
+        qint64 kept = 0, gone = 0;
+        {
+            TableStore store;
+            store.open(dir.path());
+            kept = addStudent(store, QStringLiteral("Первый"));
+            gone = addStudent(store, QStringLiteral("Второй"), QDate(2026, 3, 1));
+            addStudent(store, QStringLiteral("Третий"));
+            store.tbluser.setFilter(QString());
+            store.tbluser.moveTo(1);
+            store.userTbl(QDate(2026, 3, 1));
+            store.beginStudentChange(gone, TableStore::StudentChange::Deletion);
+            while (!store.tblbukva.eof())
+                store.tblbukva.deleteRow();
+            store.tblbukva2.deleteRow();
+            // killed here
+        }
+        TableStore store;
+        store.open(dir.path());
+        QCOMPARE(store.tbluser.recordCount(), 2);
+        QCOMPARE(countOf(store.tbluser, QStringLiteral("IdUser='%1'").arg(gone)), 0);
+        for (Table* t : {&store.tblbukva, &store.tblbukva2, &store.tblStatDate})
+            QCOMPARE(countOf(*t, QStringLiteral("IdUser='%1'").arg(gone)), 0);
+        QCOMPARE(countOf(store.tblbukva2, QStringLiteral("IdUser='%1'").arg(kept)), KeyRows::RowCount);
+        QCOMPARE(countOf(store.tblStatDate, QString()), 2);
+        QCOMPARE(queryFile(dir.filePath(QStringLiteral("user.db")), QStringLiteral("SELECT count(*) FROM vendrix_pending")),
+                 QStringLiteral("0"));
+    }
+
+    void faultHookFailsTheNthWriteBeforeWriting()
+    {
+        QTemporaryDir dir;
+        TableStore store;
+        store.open(dir.path());
+        addStudent(store, QStringLiteral("Первый"));
+        Table& keys = store.tblbukva2;
+        StoreFaults::failAfter(2);
+        keys.edit();
+        keys.setInt(BukvaField::Summa, 1);
+        keys.post();
+        keys.next();
+        keys.edit();
+        keys.setInt(BukvaField::Summa, 2);
+        QVERIFY_THROWS_EXCEPTION(StoreError, keys.post());
+        QCOMPARE(keys.state(), Table::Editing);
+        keys.cancel();
+        keys.setFilter(QStringLiteral("Summa<>0"));
+        QCOMPARE(keys.recordCount(), 1);
+        keys.deleteRow(); // the hook fired once and is off again
+        QCOMPARE(keys.recordCount(), 0);
+    }
+
+    void postsSurviveAKilledProcess()
+    {
+        QTemporaryDir dir;
+        const pid_t child = fork();
+        if (child == 0) {
+            TableStore store;
+            store.open(dir.path());
+            addStudent(store, QStringLiteral("Первый"));
+            store.tblbukva2.setFilter(QStringLiteral("(IdUser='1')and(Bukva='а')"));
+            for (int i = 1; i <= 200; ++i) {
+                store.tblbukva2.edit();
+                store.tblbukva2.setInt(BukvaField::Summa, i);
+                store.tblbukva2.post();
+            }
+            ::raise(SIGKILL);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+        TableStore store;
+        store.open(dir.path());
+        store.tblbukva2.setFilter(QStringLiteral("(IdUser='1')and(Bukva='а')"));
+        QCOMPARE(store.tblbukva2.asInt(BukvaField::Summa), 200);
+        for (const QString& name : FileNames)
+            QCOMPARE(queryFile(dir.filePath(name), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTableStore)
+#include "tst_tablestore.moc"
