@@ -1,6 +1,8 @@
 // The timer mode of file lessons.
 #include "LessonRig.h"
 
+#include <QTest>
+
 #include <QFile>
 #include <QLocale>
 

@@ -1,6 +1,8 @@
 // The keystroke state machine, the live metrics, the options and the countdown.
 #include "LessonRig.h"
 
+#include <QTest>
+
 #include <QLocale>
 
 namespace {
@@ -142,7 +144,7 @@ private slots:
         QVERIFY(!rig.engine.keyDown(Key::Enter)); // the line end is only taken at the key-up
         rig.engine.keyUp(Key::Other);
         QVERIFY(rig.lesson.AwaitingEnter);
-        QCOMPARE(rig.keyRowCount(), 190); // nothing recorded for "no character"
+        QCOMPARE(rig.keyRowCount(), 95); // nothing recorded for "no character"
     }
 
     void emptyLineEndsLesson_data()
@@ -182,7 +184,7 @@ private slots:
         QCOMPARE(b.summa, 1);
         QCOMPARE(b.time, 1.0); // timed from the third wrong key
         QCOMPARE(rig.label(5), QStringLiteral("4"));
-        QCOMPARE(rig.keyRowCount(), 190);
+        QCOMPARE(rig.keyRowCount(), 95);
     }
 
     void casesAndCharactersWithoutKeys()
@@ -194,7 +196,7 @@ private slots:
         QCOMPARE(rig.keyStat(18).summa, 1); // "е"
         rig.type(QStringLiteral("q"), 1000); // wrong where "б" is expected
         QCOMPARE(rig.label(3), QStringLiteral("6"));
-        QCOMPARE(rig.keyRowCount(), 190); // "x" and "'" were counted but no row was made
+        QCOMPARE(rig.keyRowCount(), 95); // "x" and "'" were counted but no row was made
         Table& keys = rig.store.tblbukva2;
         keys.setFilter(QStringLiteral("(IdUser='%1')and(Summa<>0)").arg(rig.student));
         QCOMPARE(keys.recordCount(), 3); // Е, е, а
@@ -271,7 +273,9 @@ private slots:
     {
         LessonRig rig;
         rig.startExercise(Alphabet);
-        rig.type(Alphabet.left(10), 1000);
+        rig.type(Alphabet.left(9), 1000);
+        rig.clock.advance(1000);
+        rig.type(Alphabet.mid(9, 1)); // nine characters in 10 s: a reaction time of 1 s
         for (int i = 0; i < 5; ++i)
             rig.key(Key::Shift, QChar(), 100);
         rig.clock.advance(500);

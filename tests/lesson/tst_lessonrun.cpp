@@ -1,6 +1,8 @@
 // Whole lessons typed through the engine on a fake clock, checked against values worked out by hand.
 #include "LessonRig.h"
 
+#include <QTest>
+
 #include <QLocale>
 
 class TestLessonRun : public QObject {

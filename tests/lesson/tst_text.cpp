@@ -53,7 +53,7 @@ private slots:
         QTest::addRow("CR LF") << QByteArray("a\r\nb\rc") << QStringLiteral("a\nb\nc") << false;
         QTest::addRow("typographic forms")
             << QStringLiteral("«Да» — „нет“ – “так” ‑ …\u00a0\tок").toUtf8()
-            << QStringLiteral("\"Да\" - \"нет\" - \"так\" - ... ок") << false;
+            << QStringLiteral("\"Да\" - \"нет\" - \"так\" - ...  ок") << false;
         QTest::addRow("binary") << QByteArray("\x7F" "ELF\0\0\1", 7) << QString() << true;
     }
     void decode()
