@@ -1,0 +1,241 @@
+#include "WindowRig.h"
+
+#include "lesson/LessonState.h"
+#include "ui/AboutBox.h"
+#include "ui/LessonPage.h"
+#include "ui/StudentList.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+
+// The real window driven as a student would: mouse clicks and key events only.
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void startUpState();
+    void registrationAndWrongPassword();
+    void wholeExerciseEndsOnStatistics();
+    void escNeedsElevenCharacters();
+    void enterAndBackspaceWorkOutsideTheLesson();
+
+private:
+    // Registers "Маша" with password "пароль1", picks her and starts the next exercise.
+    void startExercise(WindowRig& rig);
+    void pick(WindowRig& rig, int row);
+};
+
+void TestMainWindow::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+}
+
+void TestMainWindow::pick(WindowRig& rig, int row)
+{
+    auto* panel = rig.find(QStringLiteral("dbcngriduser:%1").arg(row));
+    QVERIFY(panel);
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(400, 10));
+}
+
+void TestMainWindow::startExercise(WindowRig& rig)
+{
+    rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
+    pick(rig, 0);
+    rig.replaceText(QStringLiteral("edpsw"), QStringLiteral("пароль1"));
+    rig.clickButton(QStringLiteral("btnGo"));
+    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh1"));
+    rig.window->lessonPage()->re()->setFocus();
+}
+
+void TestMainWindow::startUpState()
+{
+    WindowRig rig;
+    MainWindow& w = *rig.window;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Клавиатурный тренажер \"Vendrix\""));
+    QCOMPARE(rig.visibleTabs(), QStringList{QStringLiteral("tbsh3")});
+    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh3"));
+    const QStringList captions{QStringLiteral("Ученик"), QStringLiteral("Работа"), QStringLiteral("Статистка"),
+                               QStringLiteral("Развернутая статистика"), QStringLiteral("Статистика по дням")};
+    for (int i = 0; i < captions.size(); ++i)
+        QCOMPARE(w.pages()->tabText(i), captions.at(i));
+
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("lbUser"))->text(), QStringLiteral("Пользователей нет"));
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("Label2"))->text(), QStringLiteral("0"));
+    for (const char* name : {"btnGo", "btnDeleteuser", "btnLoad", "btnStat"})
+        QVERIFY2(!rig.find(QString::fromLatin1(name))->isEnabled(), name);
+    QCOMPARE(rig.find<QLineEdit>(QStringLiteral("eduser"))->text(), QStringLiteral("Аноним"));
+    QCOMPARE(rig.find<QLineEdit>(QStringLiteral("edpsw"))->echoMode(), QLineEdit::Password);
+    QCOMPARE(rig.find<QLineEdit>(QStringLiteral("edPassword"))->echoMode(), QLineEdit::Password);
+    QCOMPARE(rig.find<QSpinBox>(QStringLiteral("spedSkorost"))->value(), 20);
+    QCOMPARE(rig.find<QSpinBox>(QStringLiteral("spedSkorost"))->maximum(), 500);
+    QCOMPARE(rig.find<QSpinBox>(QStringLiteral("spedAritm"))->maximum(), 50);
+    QCOMPARE(rig.find<QSpinBox>(QStringLiteral("spedError"))->maximum(), 20);
+    auto* sped1 = rig.find<QSpinBox>(QStringLiteral("sped1"));
+    QCOMPARE(sped1->value(), 5);
+    QCOMPARE(sped1->minimum(), 1);
+    QCOMPARE(sped1->maximum(), 60);
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("lblTime"))->text(), QStringLiteral("00:00:00"));
+    QVERIFY(rig.find<QRadioButton>(QStringLiteral("rbtndown"))->isChecked());
+    QVERIFY(!rig.find<QRadioButton>(QStringLiteral("rbtnup"))->isChecked());
+    QVERIFY(!rig.form().isVisible(QStringLiteral("btnAddStat")));
+    QVERIFY(!w.timer(QStringLiteral("Timer1"))->isActive());
+    QVERIFY(!w.timer(QStringLiteral("Timer2"))->isActive());
+    for (const char* label : {"Label3", "Label4", "Label5", "Label6", "Label7", "Label8", "Label9"})
+        QVERIFY2(rig.find<QLabel>(QString::fromLatin1(label))->text().isEmpty(), label);
+
+    QCOMPARE(rig.find(QStringLiteral("pgcn"))->geometry(), QRect(0, 0, 741, 388));
+    QCOMPARE(rig.find(QStringLiteral("grbxHod"))->geometry(), QRect(0, 388, 741, 50));
+    const int widths[] = {100, 100, 450, 75};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(rig.find(QStringLiteral("stbar1:%1").arg(i))->width(), widths[i]);
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("stbar1:0"))->text(), QStringLiteral("Ученик: "));
+    for (const char* action : {"N2", "N4", "N5"})
+        QVERIFY2(w.findChild<QAction*>(QString::fromLatin1(action)), action);
+    QCOMPARE(w.about()->windowTitle(), QStringLiteral("О программе"));
+    QCOMPARE(w.about()->size(), QSize(350, 228));
+    QVERIFY(!w.about()->isVisible());
+    QVERIFY(MessageBoxes::shown().isEmpty());
+}
+
+void TestMainWindow::registrationAndWrongPassword()
+{
+    WindowRig rig;
+    rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("Label2"))->text(), QStringLiteral("1"));
+    for (const char* name : {"btnGo", "btnDeleteuser", "btnLoad", "btnStat"})
+        QVERIFY2(rig.find(QString::fromLatin1(name))->isEnabled(), name);
+    QCOMPARE(rig.find<QLineEdit>(QStringLiteral("dbeduser:0"))->text(), QStringLiteral("Маша"));
+    QCOMPARE(rig.find<QLineEdit>(QStringLiteral("dbedskorost:0"))->text(), QStringLiteral("20"));
+    QVERIFY(MessageBoxes::shown().isEmpty());
+
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("lbUser"))->text(), QStringLiteral("Маша"));
+
+    // A second student; picking the first one in the list makes her current again.
+    rig.registerStudent(QStringLiteral("Петя"), QStringLiteral("пароль2"));
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("Label2"))->text(), QStringLiteral("2"));
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("lbUser"))->text(), QStringLiteral("Петя"));
+    pick(rig, 0);
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("lbUser"))->text(), QStringLiteral("Маша"));
+    auto* edpsw = rig.find<QLineEdit>(QStringLiteral("edpsw"));
+    MessageBoxes::clearShown();
+    rig.replaceText(QStringLiteral("edpsw"), QStringLiteral("Пароль1")); // differs in case only
+    const int beeps = rig.sound.beeps;
+    rig.clickButton(QStringLiteral("btnGo"));
+    QCOMPARE(MessageBoxes::shown(), QStringList{QStringLiteral("warning: Неправильный пароль")});
+    QCOMPARE(rig.sound.beeps, beeps + 1);
+    QCOMPARE(rig.visibleTabs(), QStringList{QStringLiteral("tbsh3")});
+    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh3"));
+    QCOMPARE(edpsw->text(), QStringLiteral("Пароль1"));
+}
+
+void TestMainWindow::wholeExerciseEndsOnStatistics()
+{
+    WindowRig rig;
+    startExercise(rig);
+    LessonPage* page = rig.window->lessonPage();
+    QTextEdit* re = page->re();
+    const QStringList lines = rig.trainer->engine().retext().lines();
+    QVERIFY(lines.size() >= 2);
+    QCOMPARE(page->retext()->toPlainText(), lines.join(QLatin1Char('\n')));
+    QCOMPARE(rig.visibleTabs(), QStringList{QStringLiteral("tbsh1")});
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("stbar1:1"))->text(), QStringLiteral("Урок№ 1"));
+
+    // The overlay sits on the expected character as the font really draws it.
+    rig.type(re, lines.first().left(5), 300);
+    QLabel* re0 = page->re0();
+    QVERIFY(re0->isVisible());
+    QCOMPARE(re0->text(), lines.first().mid(5, 1));
+    const QTextBlock first = page->retext()->document()->firstBlock();
+    const double expected = page->retext()->viewport()->mapTo(page, QPoint(0, 0)).x()
+        + first.layout()->position().x() + first.layout()->lineAt(0).cursorToX(5);
+    QVERIFY2(qAbs(re0->x() - expected) <= 1.0, qPrintable(QStringLiteral("%1 vs %2").arg(re0->x()).arg(expected)));
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("Label3"))->text(), QStringLiteral("5"));
+
+    // A wrong key beeps, is counted and does not reach the field.
+    const int beeps = rig.sound.beeps;
+    rig.type(re, QStringLiteral("щ"), 300);
+    QCOMPARE(rig.sound.beeps, beeps + 1);
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("Label5"))->text(), QStringLiteral("1"));
+    QCOMPARE(re->toPlainText(), lines.first().left(5));
+
+    rig.type(re, lines.first().mid(5), 300);
+    for (int i = 1; i < lines.size(); ++i)
+        rig.type(re, QStringLiteral("\n") + lines.at(i), 300);
+
+    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh2"));
+    QCOMPARE(rig.visibleTabs(), (QStringList{QStringLiteral("tbsh3"), QStringLiteral("tbsh2"),
+                                             QStringLiteral("tbsh4"), QStringLiteral("tbsh5")}));
+    QVERIFY(!rig.form().text(QStringLiteral("RichEdit1")).isEmpty());
+    QVERIFY(!rig.window->timer(QStringLiteral("Timer1"))->isActive());
+    QVERIFY(re->toPlainText().isEmpty());
+    int total = 0;
+    for (const QString& line : lines)
+        total += line.size();
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("Label3"))->text(), QString::number(total));
+}
+
+void TestMainWindow::escNeedsElevenCharacters()
+{
+    WindowRig rig;
+    startExercise(rig);
+    QTextEdit* re = rig.window->lessonPage()->re();
+    const QString line = rig.trainer->engine().retext().line(0);
+    QVERIFY(line.size() > 11);
+    rig.type(re, line.left(10), 250);
+    MessageBoxes::clearShown();
+    QTest::keyClick(re, Qt::Key_Escape);
+    QCOMPARE(MessageBoxes::shown(), QStringList{
+        QStringLiteral("warning: Завершить работу можно только после набора не менее 11 символов")});
+    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh1"));
+    QVERIFY(rig.window->timer(QStringLiteral("Timer1"))->isActive());
+
+    rig.type(re, line.mid(10, 1), 250);
+    QTest::keyClick(re, Qt::Key_Escape);
+    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh2"));
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("Label3"))->text(), QStringLiteral("11"));
+}
+
+void TestMainWindow::enterAndBackspaceWorkOutsideTheLesson()
+{
+    WindowRig rig;
+    rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
+    pick(rig, 0);
+    auto* edpsw = rig.find<QLineEdit>(QStringLiteral("edpsw"));
+    edpsw->setFocus();
+    rig.type(edpsw, QStringLiteral("парольX"));
+    QTest::keyClick(edpsw, Qt::Key_Backspace);
+    rig.type(edpsw, QStringLiteral("1"));
+    QCOMPARE(edpsw->text(), QStringLiteral("пароль1"));
+    QCOMPARE(rig.form().text(QStringLiteral("edpsw")), QStringLiteral("пароль1"));
+    QSignalSpy returned(edpsw, &QLineEdit::returnPressed);
+    QTest::keyClick(edpsw, Qt::Key_Return);
+    QCOMPARE(returned.count(), 1);
+
+    // A real message box closes with Enter.
+    MessageBoxes::setAutoAnswer(false);
+    bool closedByEnter = false;
+    QTimer::singleShot(0, this, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        QTest::keyClick(box, Qt::Key_Return);
+        closedByEnter = true;
+    });
+    rig.replaceText(QStringLiteral("edpsw"), QStringLiteral("неверный"));
+    rig.clickButton(QStringLiteral("btnGo"));
+    QVERIFY(closedByEnter);
+    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh3"));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
