@@ -24,7 +24,8 @@ constexpr SortDef sorts[9] = {
 };
 
 struct FingerDef {
-    int number; // LMDRadioButton<number> for the current exercise, <number + 18> for the summary
+    int current; // LMDRadioButton<current> acts on the current exercise
+    int summary; // LMDRadioButton<summary> on the summary
     const char* caption;
     int finger; // 0: every finger
     int left, top;
@@ -32,9 +33,9 @@ struct FingerDef {
 // The right hand is stored from the index finger (5) to the little finger (8); each right-hand
 // button selects the finger its caption names.
 constexpr FingerDef fingers[9] = {
-    {1, "миз", 1, 4, 28},   {2, "без", 2, 4, 44},    {3, "сред", 3, 48, 28},
-    {4, "указ", 4, 48, 44}, {5, "указ", 5, 272, 44}, {6, "миз", 8, 224, 28},
-    {7, "без", 7, 224, 44}, {8, "сред", 6, 272, 28}, {9, "ВСЕ", 0, 144, 36},
+    {1, 19, "миз", 1, 4, 28},   {2, 20, "без", 2, 4, 44},    {3, 21, "сред", 3, 48, 28},
+    {4, 22, "указ", 4, 48, 44}, {5, 23, "указ", 5, 272, 44}, {8, 24, "сред", 6, 272, 28},
+    {7, 25, "без", 7, 224, 44}, {6, 26, "миз", 8, 224, 28},  {9, 27, "ВСЕ", 0, 144, 36},
 };
 
 QString radio(int number) {
@@ -117,10 +118,10 @@ const QVector<StatsRadioButton>& DetailedStats::buttons() {
         }
         for (const FingerDef& f : fingers) {
             const QString caption = QString::fromUtf8(f.caption);
-            all.append({radio(f.number), QStringLiteral("LMDGroupBox3"), caption, f.left, f.top, QString(),
+            all.append({radio(f.current), QStringLiteral("LMDGroupBox3"), caption, f.left, f.top, QString(),
                         f.finger});
-            all.append({radio(f.number + 18), QStringLiteral("LMDGroupBox5"), caption, f.left, f.top,
-                        QString(), f.finger});
+            all.append({radio(f.summary), QStringLiteral("LMDGroupBox5"), caption, f.left, f.top, QString(),
+                        f.finger});
         }
         return all;
     }();
