@@ -9,6 +9,8 @@
 #include <QSpinBox>
 #include <QTextEdit>
 
+#include <algorithm>
+
 namespace {
 struct Applying {
     explicit Applying(int& depth) : m_depth(depth) { ++m_depth; }
@@ -17,8 +19,8 @@ struct Applying {
 };
 } // namespace
 
-FormBinder::FormBinder(FormModel& form, QWidget* root, QObject* parent)
-    : QObject(parent), m_form(form), m_root(root)
+FormBinder::FormBinder(FormModel& form, QWidget* root, QList<QWidget*> excluded, QObject* parent)
+    : QObject(parent), m_form(form), m_root(root), m_excluded(std::move(excluded))
 {
     connect(&m_form, &FormModel::changed, this,
             [this](const QString& name, FormModel::Property property) { apply(name, property, false); });
@@ -38,6 +40,9 @@ void FormBinder::rescan()
             continue;
         if (w->window() != m_root->window())
             continue; // dialogs owned by the window have their own controls
+        if (std::any_of(m_excluded.cbegin(), m_excluded.cend(),
+                        [w](QWidget* page) { return page == w || page->isAncestorOf(w); }))
+            continue;
         m_widgets.insert(name, w);
         connectInput(w, name);
     }

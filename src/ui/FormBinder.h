@@ -16,7 +16,8 @@ class QWidget;
 class FormBinder : public QObject {
     Q_OBJECT
 public:
-    FormBinder(FormModel& form, QWidget* root, QObject* parent = nullptr);
+    // Widgets inside `excluded` (pages that mirror their own controls) are left alone.
+    FormBinder(FormModel& form, QWidget* root, QList<QWidget*> excluded = {}, QObject* parent = nullptr);
 
     // Applies the whole model once (after the widgets exist); later changes follow by signal.
     void syncAll();
@@ -44,6 +45,7 @@ private:
 
     FormModel& m_form;
     QWidget* m_root;
+    QList<QWidget*> m_excluded;
     QHash<QString, QWidget*> m_widgets;
     QHash<QString, Applier> m_appliers;
     int m_applying = 0;

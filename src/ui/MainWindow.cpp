@@ -95,7 +95,7 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
 
     // The model drives the widgets from here on.
     FormModel& form = trainer.form();
-    m_binder = new FormBinder(form, this, this);
+    m_binder = new FormBinder(form, this, {m_pages[2], m_pages[3], m_pages[4]}, this);
     for (const QString& tab : tabs)
         m_binder->setApplier(tab, [this, tab](FormModel::Property property) {
             if (property == FormModel::Visible)
@@ -139,7 +139,8 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
     m_student->list()->setTable(&trainer.store().tbluser);
     connect(m_student->list(), &StudentList::rowPicked, this, [this](int row) { m_trainer.pickStudent(row); });
     connect(m_student, &StudentPage::navigatorClicked, this, [this](const QString& name) { m_trainer.click(name); });
-    connectButtons(central);
+    connectButtons(m_student);
+    connectButtons(m_lesson);
 
     m_binder->syncAll();
     for (const QString& tab : tabs)

@@ -1,10 +1,11 @@
 #include "StatsPages.h"
 
-#include <QWidget>
+#include "ui/stats/StatisticsPage.h"
 
 namespace StatsPages {
 
-QWidget* mapPage(Trainer&) { return new QWidget; }
+// Each page mirrors its own controls and runs its buttons through the trainer.
+QWidget* mapPage(Trainer& trainer) { return new StatisticsPage(StatsServices::of(trainer)); }
 QWidget* detailedPage(Trainer&) { return new QWidget; }
 QWidget* dailyPage(Trainer&) { return new QWidget; }
 
