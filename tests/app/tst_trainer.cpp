@@ -1,0 +1,166 @@
+#include "app/core/Navigation.h"
+#include "app/core/TablesFolder.h"
+#include "app/core/Trainer.h"
+#include "platform/FormModel.h"
+#include "support/Fakes.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Start-up of the trainer without a window: the state of the controls after FormCreate and
+// FormShow, with and without students, and when a table cannot be opened.
+class TestTrainer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void startWithoutStudents();
+    void startWithStudents();
+    void foreignTableFile_data();
+    void foreignTableFile();
+    void tablesFolder();
+
+private:
+    static void verifyChoosingState(Trainer& trainer);
+};
+
+namespace {
+struct Rig {
+    explicit Rig(const QString& folder)
+    {
+        trainer.FormCreate(folder);
+        trainer.FormShow();
+    }
+    void registerStudent(const QString& name, int speed)
+    {
+        FormModel& f = trainer.form();
+        f.setText(QStringLiteral("eduser"), name);
+        f.setText(QStringLiteral("edPassword"), QStringLiteral("secret"));
+        f.setPosition(QStringLiteral("spedSkorost"), speed);
+        QVERIFY(trainer.click(QStringLiteral("btnReg")));
+    }
+    FakeClock clock;
+    FakeSound sound;
+    FakeDialogs dialogs;
+    Trainer trainer{clock, sound, dialogs};
+};
+} // namespace
+
+void TestTrainer::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestTrainer::verifyChoosingState(Trainer& trainer)
+{
+    const FormModel& f = trainer.form();
+    QCOMPARE(trainer.nav().shownTab(), QStringLiteral("tbsh3"));
+    for (const QString& tab : Navigation::tabs())
+        QCOMPARE(f.isVisible(tab), tab == QLatin1String("tbsh3"));
+    QVERIFY(!f.isEnabled(QStringLiteral("Timer1")));
+    QVERIFY(!f.isEnabled(QStringLiteral("Timer2")));
+    QVERIFY(!f.isVisible(QStringLiteral("btnAddStat")));
+    QCOMPARE(f.text(QStringLiteral("eduser")), QStringLiteral("Аноним"));
+    QCOMPARE(f.position(QStringLiteral("spedSkorost")), 20);
+    QCOMPARE(f.position(QStringLiteral("sped1")), 5);
+    QCOMPARE(f.maximum(QStringLiteral("sped1")), 60);
+    QCOMPARE(f.text(QStringLiteral("lblTime")), QStringLiteral("00:00:00"));
+    QVERIFY(f.isChecked(QStringLiteral("rbtndown")));
+    QCOMPARE(f.state(QStringLiteral("grbxHod")).top, 388);
+    QCOMPARE(f.state(QStringLiteral("pgcn")).top, 0);
+    for (const char* label : {"Label3", "Label4", "Label5", "Label6", "Label7", "Label8", "Label9"})
+        QVERIFY2(f.text(QString::fromLatin1(label)).isEmpty(), label);
+    QCOMPARE(f.position(QStringLiteral("p7")), 0);
+}
+
+void TestTrainer::startWithoutStudents()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    QVERIFY(rig.trainer.tablesOpen());
+    QVERIFY2(rig.dialogs.shown.isEmpty(), qPrintable(rig.dialogs.texts().join(QLatin1Char('|'))));
+    verifyChoosingState(rig.trainer);
+    const FormModel& f = rig.trainer.form();
+    QCOMPARE(f.text(QStringLiteral("lbUser")), QStringLiteral("Пользователей нет"));
+    QCOMPARE(f.text(QStringLiteral("Label2")), QStringLiteral("0"));
+    for (const char* button : {"btnGo", "btnDeleteuser", "btnLoad", "btnStat"})
+        QVERIFY2(!f.isEnabled(QString::fromLatin1(button)), button);
+    QVERIFY(f.isEnabled(QStringLiteral("btnReg")));
+}
+
+void TestTrainer::startWithStudents()
+{
+    QTemporaryDir dir;
+    {
+        Rig first(dir.path());
+        first.registerStudent(QStringLiteral("Аня"), 120);
+        first.registerStudent(QStringLiteral("Борис"), 90);
+        QVERIFY(first.dialogs.shown.isEmpty());
+    }
+    Rig rig(dir.path());
+    verifyChoosingState(rig.trainer);
+    const FormModel& f = rig.trainer.form();
+    QCOMPARE(f.text(QStringLiteral("lbUser")), QStringLiteral("Аня"));
+    QCOMPARE(f.text(QStringLiteral("Label2")), QStringLiteral("2"));
+    QCOMPARE(f.text(QStringLiteral("stbar1:0")), QStringLiteral("Ученик: Аня"));
+    QVERIFY(f.text(QStringLiteral("stbar1:2")).startsWith(QStringLiteral("Норматив: Скор- 120,")));
+    for (const char* button : {"btnGo", "btnDeleteuser", "btnLoad", "btnStat"})
+        QVERIFY2(f.isEnabled(QString::fromLatin1(button)), button);
+}
+
+void TestTrainer::foreignTableFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addRow("student table") << "user.db";
+    QTest::addRow("per-day table, the last one") << "StatDate.db";
+}
+
+void TestTrainer::foreignTableFile()
+{
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    const QByteArray foreign("This file belongs to another program.\n");
+    {
+        QFile f(dir.filePath(file));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(foreign);
+    }
+    Rig rig(dir.path());
+    QVERIFY(!rig.trainer.tablesOpen());
+    QVERIFY(!rig.dialogs.shown.isEmpty());
+    QCOMPARE(rig.dialogs.shown.first().kind, QStringLiteral("error"));
+    QVERIFY(!rig.dialogs.shown.first().text.isEmpty());
+    // The window still comes up in its start state.
+    verifyChoosingState(rig.trainer);
+    {
+        QFile f(dir.filePath(file));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), foreign);
+    }
+    // Later actions on the tables fail with an error box, not a crash.
+    rig.dialogs.clear();
+    rig.registerStudent(QStringLiteral("Аня"), 100);
+    rig.trainer.click(QStringLiteral("DBNavigator2.Next"));
+    QVERIFY(!rig.dialogs.shown.isEmpty());
+    for (const auto& box : rig.dialogs.shown)
+        QCOMPARE(box.kind, QStringLiteral("error"));
+}
+
+void TestTrainer::tablesFolder()
+{
+    QTemporaryDir dir;
+    QCOMPARE(TablesFolder::choose(dir.path()), dir.path());
+    // A folder that cannot be written: the user's data folder, created.
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder"));
+    const QString chosen = TablesFolder::choose(missing);
+    QCOMPARE(chosen, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    QVERIFY(QFileInfo(chosen).isDir());
+    QVERIFY(TablesFolder::isWritable(chosen));
+}
+
+QTEST_GUILESS_MAIN(TestTrainer)
+#include "tst_trainer.moc"
