@@ -57,7 +57,8 @@ struct World {
     DetailedStats detailed{ctx};
     DailyStats daily{ctx};
 
-    World() {
+    World()
+    {
         store.open(dir.path());
         QRandomGenerator random(25);
         store.beginBulk();
@@ -115,7 +116,8 @@ World* world = nullptr;
 
 // What a lesson leaves behind: new counts on 40 keys of the current exercise, whose derived
 // fields are then out of date.
-void typeLesson() {
+void typeLesson()
+{
     Table& t = world->store.tblbukva2;
     t.setFilter(QStringLiteral("IdUser='%1'").arg(world->store.currentUserId()));
     for (int i = 0; !t.eof(); ++i, t.next()) {
@@ -127,7 +129,8 @@ void typeLesson() {
     }
 }
 
-void BM_tbsh2Show(benchmark::State& state) {
+void BM_tbsh2Show(benchmark::State& state)
+{
     for (auto _ : state) {
         state.PauseTiming();
         typeLesson();
@@ -136,20 +139,23 @@ void BM_tbsh2Show(benchmark::State& state) {
     }
 }
 
-void BM_StatUrok(benchmark::State& state, const QString& source) {
+void BM_StatUrok(benchmark::State& state, const QString& source)
+{
     world->map.tbsh2Show();
     world->lesson.StatSource = source;
     for (auto _ : state)
         world->map.StatUrok();
 }
 
-void BM_btnAddStatClick(benchmark::State& state) {
+void BM_btnAddStatClick(benchmark::State& state)
+{
     world->map.tbsh2Show();
     for (auto _ : state)
         world->map.btnAddStatClick();
 }
 
-void BM_tbsh4Show(benchmark::State& state) {
+void BM_tbsh4Show(benchmark::State& state)
+{
     for (auto _ : state) {
         world->detailed.tbsh4Show();
         state.PauseTiming();
@@ -158,7 +164,8 @@ void BM_tbsh4Show(benchmark::State& state) {
     }
 }
 
-void BM_tbsh5Show(benchmark::State& state) {
+void BM_tbsh5Show(benchmark::State& state)
+{
     for (auto _ : state) {
         world->daily.tbsh5Show();
         state.PauseTiming();
@@ -167,13 +174,15 @@ void BM_tbsh5Show(benchmark::State& state) {
     }
 }
 
-void configure(benchmark::internal::Benchmark* b) {
+void configure(benchmark::internal::Benchmark* b)
+{
     b->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true)->MinTime(0.2);
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     World w;

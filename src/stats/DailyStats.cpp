@@ -11,7 +11,8 @@ const QString DailyStats::NoStatisticsText = QStringLiteral("Статистик�
 
 DailyStats::DailyStats(Context& ctx) : m_ctx(ctx) {}
 
-const QVector<GridColumn>& DailyStats::columns() {
+const QVector<GridColumn>& DailyStats::columns()
+{
     static const QVector<GridColumn> list = {
         {QStringLiteral("Date"), QStringLiteral("Дата"), 72},
         {QStringLiteral("Time"), QStringLiteral("Время"), 64},
@@ -23,12 +24,14 @@ const QVector<GridColumn>& DailyStats::columns() {
     return list;
 }
 
-const QString& DailyStats::headings() {
+const QString& DailyStats::headings()
+{
     static const QString text = QStringLiteral("    Дата    Время     Набрано  Ср скор  Ошибок   % ошибок");
     return text;
 }
 
-const QVector<TotalLabel>& DailyStats::totals() {
+const QVector<TotalLabel>& DailyStats::totals()
+{
     static const QVector<TotalLabel> list = {
         {QStringLiteral("Label16"), 24},  {QStringLiteral("Label17"), 100}, {QStringLiteral("Label18"), 196},
         {QStringLiteral("Label19"), 260}, {QStringLiteral("Label20"), 324}, {QStringLiteral("Label21"), 388},
@@ -36,19 +39,22 @@ const QVector<TotalLabel>& DailyStats::totals() {
     return list;
 }
 
-void DailyStats::initControls() {
+void DailyStats::initControls()
+{
     m_ctx.form.setText(QStringLiteral("Memo3"), headings());
     m_ctx.form.setText(QStringLiteral("Label16"), QStringLiteral("Всего:"));
     resetTotals();
 }
 
-void DailyStats::resetTotals() {
+void DailyStats::resetTotals()
+{
     m_ctx.form.setText(QStringLiteral("Label17"), QStringLiteral("00:00:00"));
     for (const char* name : {"Label18", "Label19", "Label20", "Label21"})
         m_ctx.form.setText(QString::fromLatin1(name), QStringLiteral("0"));
 }
 
-void DailyStats::tbsh5Show() {
+void DailyStats::tbsh5Show()
+{
     using namespace StatDateField;
     Table& t = m_ctx.store.tblStatDate;
     t.setFilter(QStringLiteral("(IdUser='%1')").arg(m_ctx.store.currentUserId()));
@@ -85,7 +91,8 @@ void DailyStats::tbsh5Show() {
     m_ctx.form.setText(QStringLiteral("Label21"), Format::fixed(errorShare, 2));
 }
 
-void DailyStats::tbsh5Exit() {
+void DailyStats::tbsh5Exit()
+{
     Table& t = m_ctx.store.tblStatDate;
     t.setFilter(QStringLiteral("(IdUser='%1')and(Date='%2')")
                     .arg(m_ctx.store.currentUserId(), Format::shortDate(m_ctx.clock.today())));

@@ -38,21 +38,25 @@ constexpr FingerDef fingers[9] = {
     {7, 25, "без", 7, 224, 44}, {6, 26, "миз", 8, 224, 28},  {9, 27, "ВСЕ", 0, 144, 36},
 };
 
-QString radio(int number) {
+QString radio(int number)
+{
     return QStringLiteral("LMDRadioButton%1").arg(number);
 }
 
-QString typedFilter(const QString& id) {
+QString typedFilter(const QString& id)
+{
     return QStringLiteral("(IdUser='%1')and(Summa<>0)").arg(id);
 }
 
-QString fingerFilter(const QString& id, int finger) {
+QString fingerFilter(const QString& id, int finger)
+{
     if (finger == 0)
         return typedFilter(id);
     return QStringLiteral("(IdUser='%1')and(Palez=%2)and(Summa<>0)").arg(id).arg(finger);
 }
 
-const QHash<QString, int>& buttonIndex() {
+const QHash<QString, int>& buttonIndex()
+{
     static const QHash<QString, int> index = [] {
         QHash<QString, int> h;
         const auto& all = DetailedStats::buttons();
@@ -67,7 +71,8 @@ const QHash<QString, int>& buttonIndex() {
 
 DetailedStats::DetailedStats(Context& ctx) : m_ctx(ctx) {}
 
-const QVector<GridColumn>& DetailedStats::columns() {
+const QVector<GridColumn>& DetailedStats::columns()
+{
     static const QVector<GridColumn> list = {
         {QStringLiteral("bukva"), QStringLiteral("Буква"), 40},
         {QStringLiteral("summa"), QStringLiteral("Клики"), 64},
@@ -79,19 +84,22 @@ const QVector<GridColumn>& DetailedStats::columns() {
     return list;
 }
 
-const QString& DetailedStats::headings() {
+const QString& DetailedStats::headings()
+{
     static const QString text = QStringLiteral("Буква   Клики  Ошибки  %ошибки  Ср. реакция Палец ");
     return text;
 }
 
-const QString& DetailedStats::fingerLegend() {
+const QString& DetailedStats::fingerLegend()
+{
     static const QString text =
         QStringLiteral("Пальцы: 1-лев миз, 2-лев без, 3-лев сред, 4-лев указ, 5-пр указ, "
                        "6-пр сред, 7-пр без, 8-пр миз, 9-пробел");
     return text;
 }
 
-const QVector<StatsRadioGroup>& DetailedStats::groups() {
+const QVector<StatsRadioGroup>& DetailedStats::groups()
+{
     static const QVector<StatsRadioGroup> list = {
         {QStringLiteral("LMDGroupBox4"), QStringLiteral("Сортировка в общей таблице"),
          QRect(392, 0, 341, 101), QStringLiteral("По возрастанию                  По убыванию"), true},
@@ -105,7 +113,8 @@ const QVector<StatsRadioGroup>& DetailedStats::groups() {
     return list;
 }
 
-const QVector<StatsRadioButton>& DetailedStats::buttons() {
+const QVector<StatsRadioButton>& DetailedStats::buttons()
+{
     static const QVector<StatsRadioButton> list = [] {
         QVector<StatsRadioButton> all;
         for (int i = 0; i < 9; ++i) {
@@ -128,7 +137,8 @@ const QVector<StatsRadioButton>& DetailedStats::buttons() {
     return list;
 }
 
-void DetailedStats::initControls() {
+void DetailedStats::initControls()
+{
     m_ctx.form.setText(QStringLiteral("Label22"), fingerLegend());
     m_ctx.form.setText(QStringLiteral("Memo1"), headings());
     m_ctx.form.setText(QStringLiteral("Memo2"), headings());
@@ -140,7 +150,8 @@ void DetailedStats::initControls() {
     }
 }
 
-void DetailedStats::tbsh4Show() {
+void DetailedStats::tbsh4Show()
+{
     TableStore& store = m_ctx.store;
     store.userTbl(m_ctx.clock.today());
     const QString filter = typedFilter(store.currentUserId());
@@ -154,13 +165,15 @@ void DetailedStats::tbsh4Show() {
         m_ctx.form.setChecked(b.name, false);
 }
 
-void DetailedStats::tbsh4Exit() {
+void DetailedStats::tbsh4Exit()
+{
     // The lesson and the map rely on the creation order; a sort never outlives the tab.
     m_ctx.store.tblbukva2.setIndex(QStringLiteral("id2ind"));
     m_ctx.store.tblbukva.setIndex(QStringLiteral("id2ind"));
 }
 
-Table& DetailedStats::tableOf(const StatsRadioButton& button) {
+Table& DetailedStats::tableOf(const StatsRadioButton& button)
+{
     for (const StatsRadioGroup& g : groups()) {
         if (g.name == button.group && g.summary)
             return m_ctx.store.tblbukva;
@@ -168,7 +181,8 @@ Table& DetailedStats::tableOf(const StatsRadioButton& button) {
     return m_ctx.store.tblbukva2;
 }
 
-void DetailedStats::select(const StatsRadioButton& button) {
+void DetailedStats::select(const StatsRadioButton& button)
+{
     // One selected button per group.
     for (const StatsRadioButton& other : buttons()) {
         if (other.group == button.group)
@@ -182,7 +196,8 @@ void DetailedStats::select(const StatsRadioButton& button) {
     table.first();
 }
 
-bool DetailedStats::click(const QString& name) {
+bool DetailedStats::click(const QString& name)
+{
     const auto it = buttonIndex().constFind(name);
     if (it == buttonIndex().constEnd())
         return false;
@@ -190,111 +205,147 @@ bool DetailedStats::click(const QString& name) {
     return true;
 }
 
-void DetailedStats::rbtn1Click() {
+void DetailedStats::rbtn1Click()
+{
     click(QStringLiteral("rbtn1"));
 }
-void DetailedStats::rbtn2Click() {
+void DetailedStats::rbtn2Click()
+{
     click(QStringLiteral("rbtn2"));
 }
-void DetailedStats::rbtn3Click() {
+void DetailedStats::rbtn3Click()
+{
     click(QStringLiteral("rbtn3"));
 }
-void DetailedStats::rbtn4Click() {
+void DetailedStats::rbtn4Click()
+{
     click(QStringLiteral("rbtn4"));
 }
-void DetailedStats::rbtn5Click() {
+void DetailedStats::rbtn5Click()
+{
     click(QStringLiteral("rbtn5"));
 }
-void DetailedStats::rbtn6Click() {
+void DetailedStats::rbtn6Click()
+{
     click(QStringLiteral("rbtn6"));
 }
-void DetailedStats::rbtn7Click() {
+void DetailedStats::rbtn7Click()
+{
     click(QStringLiteral("rbtn7"));
 }
-void DetailedStats::rbtn8Click() {
+void DetailedStats::rbtn8Click()
+{
     click(QStringLiteral("rbtn8"));
 }
-void DetailedStats::rbtn9Click() {
+void DetailedStats::rbtn9Click()
+{
     click(QStringLiteral("rbtn9"));
 }
-void DetailedStats::LMDRadioButton1Click() {
+void DetailedStats::LMDRadioButton1Click()
+{
     click(QStringLiteral("LMDRadioButton1"));
 }
-void DetailedStats::LMDRadioButton2Click() {
+void DetailedStats::LMDRadioButton2Click()
+{
     click(QStringLiteral("LMDRadioButton2"));
 }
-void DetailedStats::LMDRadioButton3Click() {
+void DetailedStats::LMDRadioButton3Click()
+{
     click(QStringLiteral("LMDRadioButton3"));
 }
-void DetailedStats::LMDRadioButton4Click() {
+void DetailedStats::LMDRadioButton4Click()
+{
     click(QStringLiteral("LMDRadioButton4"));
 }
-void DetailedStats::LMDRadioButton5Click() {
+void DetailedStats::LMDRadioButton5Click()
+{
     click(QStringLiteral("LMDRadioButton5"));
 }
-void DetailedStats::LMDRadioButton6Click() {
+void DetailedStats::LMDRadioButton6Click()
+{
     click(QStringLiteral("LMDRadioButton6"));
 }
-void DetailedStats::LMDRadioButton7Click() {
+void DetailedStats::LMDRadioButton7Click()
+{
     click(QStringLiteral("LMDRadioButton7"));
 }
-void DetailedStats::LMDRadioButton8Click() {
+void DetailedStats::LMDRadioButton8Click()
+{
     click(QStringLiteral("LMDRadioButton8"));
 }
-void DetailedStats::LMDRadioButton9Click() {
+void DetailedStats::LMDRadioButton9Click()
+{
     click(QStringLiteral("LMDRadioButton9"));
 }
-void DetailedStats::LMDRadioButton10Click() {
+void DetailedStats::LMDRadioButton10Click()
+{
     click(QStringLiteral("LMDRadioButton10"));
 }
-void DetailedStats::LMDRadioButton11Click() {
+void DetailedStats::LMDRadioButton11Click()
+{
     click(QStringLiteral("LMDRadioButton11"));
 }
-void DetailedStats::LMDRadioButton12Click() {
+void DetailedStats::LMDRadioButton12Click()
+{
     click(QStringLiteral("LMDRadioButton12"));
 }
-void DetailedStats::LMDRadioButton13Click() {
+void DetailedStats::LMDRadioButton13Click()
+{
     click(QStringLiteral("LMDRadioButton13"));
 }
-void DetailedStats::LMDRadioButton14Click() {
+void DetailedStats::LMDRadioButton14Click()
+{
     click(QStringLiteral("LMDRadioButton14"));
 }
-void DetailedStats::LMDRadioButton15Click() {
+void DetailedStats::LMDRadioButton15Click()
+{
     click(QStringLiteral("LMDRadioButton15"));
 }
-void DetailedStats::LMDRadioButton16Click() {
+void DetailedStats::LMDRadioButton16Click()
+{
     click(QStringLiteral("LMDRadioButton16"));
 }
-void DetailedStats::LMDRadioButton17Click() {
+void DetailedStats::LMDRadioButton17Click()
+{
     click(QStringLiteral("LMDRadioButton17"));
 }
-void DetailedStats::LMDRadioButton18Click() {
+void DetailedStats::LMDRadioButton18Click()
+{
     click(QStringLiteral("LMDRadioButton18"));
 }
-void DetailedStats::LMDRadioButton19Click() {
+void DetailedStats::LMDRadioButton19Click()
+{
     click(QStringLiteral("LMDRadioButton19"));
 }
-void DetailedStats::LMDRadioButton20Click() {
+void DetailedStats::LMDRadioButton20Click()
+{
     click(QStringLiteral("LMDRadioButton20"));
 }
-void DetailedStats::LMDRadioButton21Click() {
+void DetailedStats::LMDRadioButton21Click()
+{
     click(QStringLiteral("LMDRadioButton21"));
 }
-void DetailedStats::LMDRadioButton22Click() {
+void DetailedStats::LMDRadioButton22Click()
+{
     click(QStringLiteral("LMDRadioButton22"));
 }
-void DetailedStats::LMDRadioButton23Click() {
+void DetailedStats::LMDRadioButton23Click()
+{
     click(QStringLiteral("LMDRadioButton23"));
 }
-void DetailedStats::LMDRadioButton24Click() {
+void DetailedStats::LMDRadioButton24Click()
+{
     click(QStringLiteral("LMDRadioButton24"));
 }
-void DetailedStats::LMDRadioButton25Click() {
+void DetailedStats::LMDRadioButton25Click()
+{
     click(QStringLiteral("LMDRadioButton25"));
 }
-void DetailedStats::LMDRadioButton26Click() {
+void DetailedStats::LMDRadioButton26Click()
+{
     click(QStringLiteral("LMDRadioButton26"));
 }
-void DetailedStats::LMDRadioButton27Click() {
+void DetailedStats::LMDRadioButton27Click()
+{
     click(QStringLiteral("LMDRadioButton27"));
 }

@@ -32,33 +32,41 @@ constexpr KeyPlace places[KeyboardMap::KeyCount] = {
     {46, 4, "Shape36", 538, 540, 538}, {47, 4, "Shape45", 589, 591, 589},
 };
 
-QString element(int number) {
+QString element(int number)
+{
     return QStringLiteral("L%1").arg(number);
 }
 
 } // namespace
 
-QString MapKey::characterLabel() const {
+QString MapKey::characterLabel() const
+{
     return element(4 * key - 3);
 }
-QString MapKey::clicksLabel() const {
+QString MapKey::clicksLabel() const
+{
     return element(4 * key - 2);
 }
-QString MapKey::errorsLabel() const {
+QString MapKey::errorsLabel() const
+{
     return element(4 * key - 1);
 }
-QString MapKey::timeLabel() const {
+QString MapKey::timeLabel() const
+{
     return element(4 * key);
 }
-QString MapKey::frame() const {
+QString MapKey::frame() const
+{
     return QStringLiteral("dr%1").arg(key);
 }
 
-int KeyboardMap::rowTop(int keyboardRow) {
+int KeyboardMap::rowTop(int keyboardRow)
+{
     return 20 + 80 * (keyboardRow - 1);
 }
 
-Color KeyboardMap::fingerColor(int finger) {
+Color KeyboardMap::fingerColor(int finger)
+{
     switch (finger) {
     case 1:
         return Color::system(Color::Desktop);
@@ -79,7 +87,8 @@ Color KeyboardMap::fingerColor(int finger) {
     }
 }
 
-const QVector<MapKey>& KeyboardMap::keys() {
+const QVector<MapKey>& KeyboardMap::keys()
+{
     static const QVector<MapKey> all = [] {
         QVector<MapKey> list;
         list.reserve(KeyCount);
@@ -102,15 +111,18 @@ const QVector<MapKey>& KeyboardMap::keys() {
     return all;
 }
 
-const MapKey& KeyboardMap::key(int k) {
+const MapKey& KeyboardMap::key(int k)
+{
     return keys().at(k - 1);
 }
 
-MapEntry KeyboardMap::spaceEntry() {
+MapEntry KeyboardMap::spaceEntry()
+{
     return {QStringLiteral("L189"), QStringLiteral("l190"), QStringLiteral("L191")};
 }
 
-const QVector<MapEntry>& KeyboardMap::entries() {
+const QVector<MapEntry>& KeyboardMap::entries()
+{
     static const QVector<MapEntry> all = [] {
         QVector<MapEntry> list;
         list.reserve(KeyCount + 1);
@@ -122,7 +134,8 @@ const QVector<MapEntry>& KeyboardMap::entries() {
     return all;
 }
 
-const QVector<MapText>& KeyboardMap::legend() {
+const QVector<MapText>& KeyboardMap::legend()
+{
     static const QVector<MapText> texts = {
         {QStringLiteral("LMDSimpleLabel19"), QStringLiteral("кол-во кликов"), 4, 184},
         {QStringLiteral("LMDSimpleLabel20"), QStringLiteral("кол-во ошибок"), 4, 196},
@@ -131,29 +144,35 @@ const QVector<MapText>& KeyboardMap::legend() {
     return texts;
 }
 
-MapText KeyboardMap::titleCaption() {
+MapText KeyboardMap::titleCaption()
+{
     return {QStringLiteral("LMDSimpleLabel22"), QStringLiteral("Сейчас отображается -"), 12, TitleTop};
 }
 
 KeyboardMap::KeyboardMap(Context& ctx) : m_ctx(ctx) {}
 
-void KeyboardMap::setLabel(const QString& name, const QString& text) {
+void KeyboardMap::setLabel(const QString& name, const QString& text)
+{
     m_ctx.form.setText(name, text);
 }
 
-QString KeyboardMap::label(const QString& name) const {
+QString KeyboardMap::label(const QString& name) const
+{
     return m_ctx.form.text(name);
 }
 
-void KeyboardMap::setFilled(int k, bool filled) {
+void KeyboardMap::setFilled(int k, bool filled)
+{
     m_ctx.form.setFilled(key(k).frame(), filled);
 }
 
-bool KeyboardMap::isFilled(int k) const {
+bool KeyboardMap::isFilled(int k) const
+{
     return m_ctx.form.isFilled(key(k).frame());
 }
 
-void KeyboardMap::initControls() {
+void KeyboardMap::initControls()
+{
     // The placeholders are never seen: the tab opens only after the map was first drawn.
     for (const MapKey& k : keys()) {
         m_ctx.form.setFilled(k.frame(), false);

@@ -30,13 +30,15 @@ const QString Label3 = QStringLiteral("Label3");
 const QString Label5 = QStringLiteral("Label5");
 const QString Zero = QStringLiteral("0");
 
-QString studentFilter(const TableStore& store) {
+QString studentFilter(const TableStore& store)
+{
     return QStringLiteral("IdUser='%1'").arg(store.currentUserId());
 }
 
 // Writes the derived fields of the current row, and the counters when they changed; a row
 // whose values are already what they would become is left alone, which keeps a redraw cheap.
-void writeRow(Table& t, qint64 summa, qint64 error, double time, bool countersChanged) {
+void writeRow(Table& t, qint64 summa, qint64 error, double time, bool countersChanged)
+{
     using namespace BukvaField;
     bool derivedChanged = false;
     double time2 = 0, error2 = 0;
@@ -66,7 +68,8 @@ void writeRow(Table& t, qint64 summa, qint64 error, double time, bool countersCh
 
 MapView::MapView(Context& ctx) : m_ctx(ctx), m_map(ctx) {}
 
-void MapView::initControls() {
+void MapView::initControls()
+{
     m_map.initControls();
     m_ctx.form.setText(btnAbsOtn, ShowRelative);
     m_ctx.form.setText(btnTblStat, ShowSummary);
@@ -76,21 +79,24 @@ void MapView::initControls() {
     m_ctx.form.setText(lbl1, TitleAbsolute);
 }
 
-void MapView::StatUrok() {
+void MapView::StatUrok()
+{
     if (m_ctx.lesson.StatSource == StatSourceUrok)
         drawCurrent();
     else if (m_ctx.lesson.StatSource == StatSourceSumma)
         drawSummary();
 }
 
-void MapView::skipToLayer(Table& table) {
+void MapView::skipToLayer(Table& table)
+{
     if (!m_ctx.lesson.ShiftLayer)
         return;
     for (int i = 0; i < KeyboardMap::KeyCount; ++i)
         table.next();
 }
 
-void MapView::drawCurrent() {
+void MapView::drawCurrent()
+{
     using namespace BukvaField;
     Table& t = m_ctx.store.tblbukva2;
     t.setFilter(studentFilter(m_ctx.store));
@@ -114,7 +120,8 @@ void MapView::drawCurrent() {
     m_map.setLabel(space.time, Format::fixed(t.asFloat(Time), 3));
 }
 
-qint64 MapView::updateDerived(Table& table) {
+qint64 MapView::updateDerived(Table& table)
+{
     using namespace BukvaField;
     qint64 total = 0;
     for (table.first(); !table.eof(); table.next()) {
@@ -126,7 +133,8 @@ qint64 MapView::updateDerived(Table& table) {
     return total;
 }
 
-void MapView::drawSummary() {
+void MapView::drawSummary()
+{
     using namespace BukvaField;
     Table& t = m_ctx.store.tblbukva;
     t.setFilter(studentFilter(m_ctx.store));
@@ -159,7 +167,8 @@ void MapView::drawSummary() {
     m_map.setLabel(space.time, Format::fixed(t.asFloat(Time2), 2));
 }
 
-void MapView::showRelative() {
+void MapView::showRelative()
+{
     const QVector<MapEntry>& entries = KeyboardMap::entries();
     // The order is fixed: the averages read the clicks as counts before they become shares.
     for (const MapEntry& e : entries) {
@@ -182,7 +191,8 @@ void MapView::showRelative() {
     }
 }
 
-void MapView::btnAbsOtnClick() {
+void MapView::btnAbsOtnClick()
+{
     FormModel& form = m_ctx.form;
     const bool onSummary = form.text(btnTblStat) == ShowCurrent;
     if (form.text(btnAbsOtn) != ShowRelative) {
@@ -201,7 +211,8 @@ void MapView::btnAbsOtnClick() {
     form.setText(btnAbsOtn, ShowAbsolute);
 }
 
-void MapView::btnTblStatClick() {
+void MapView::btnTblStatClick()
+{
     FormModel& form = m_ctx.form;
     if (form.text(btnTblStat) == ShowSummary) {
         m_ctx.lesson.StatSource = StatSourceSumma;
@@ -215,12 +226,14 @@ void MapView::btnTblStatClick() {
     btnAbsOtnClick();
 }
 
-void MapView::btnShiftClick() {
+void MapView::btnShiftClick()
+{
     m_ctx.lesson.ShiftLayer = !m_ctx.lesson.ShiftLayer;
     StatUrok();
 }
 
-void MapView::btnAddStatClick() {
+void MapView::btnAddStatClick()
+{
     using namespace BukvaField;
     m_ctx.store.userTbl(m_ctx.clock.today());
     Table& summary = m_ctx.store.tblbukva;
@@ -241,7 +254,8 @@ void MapView::btnAddStatClick() {
     m_ctx.dialogs.information(AddedText);
 }
 
-void MapView::tbsh2Show() {
+void MapView::tbsh2Show()
+{
     m_ctx.store.userTbl(m_ctx.clock.today());
     updateDerived(m_ctx.store.tblbukva);
     updateDerived(m_ctx.store.tblbukva2);

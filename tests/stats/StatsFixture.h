@@ -29,7 +29,8 @@ struct StatsFixture {
     StatsFixture() { store.open(dir.path()); }
 
     // Registers a student, who becomes the current row of tbluser.
-    qint64 addStudent(const QString& name = QStringLiteral("Иванов")) {
+    qint64 addStudent(const QString& name = QStringLiteral("Иванов"))
+    {
         Table& u = store.tbluser;
         u.insert();
         u.setText(UserField::User, name);
@@ -59,7 +60,8 @@ struct StatsFixture {
         return id;
     }
 
-    void addDay(qint64 id, const QDate& date, qint64 milliseconds, qint64 chars, qint64 errors) {
+    void addDay(qint64 id, const QDate& date, qint64 milliseconds, qint64 chars, qint64 errors)
+    {
         Table& t = store.tblStatDate;
         t.insert();
         t.setInt(StatDateField::IdUser, id);
@@ -73,7 +75,8 @@ struct StatsFixture {
     }
 
     // Makes the student with this id the current row of tbluser.
-    void selectStudent(qint64 id) {
+    void selectStudent(qint64 id)
+    {
         Table& u = store.tbluser;
         u.setFilter(QString());
         for (u.first(); !u.eof(); u.next()) {
@@ -84,13 +87,15 @@ struct StatsFixture {
     }
 
     // Moves a per-key table to the current student's row at a 1-based position in creation order.
-    static void moveToRow(Table& t, qint64 id, int row) {
+    static void moveToRow(Table& t, qint64 id, int row)
+    {
         t.setFilter(QStringLiteral("IdUser='%1'").arg(id));
         t.setIndex(QStringLiteral("id2ind"));
         t.moveTo(row - 1);
     }
 
-    static void setCounts(Table& t, qint64 id, int row, qint64 summa, qint64 error, double time) {
+    static void setCounts(Table& t, qint64 id, int row, qint64 summa, qint64 error, double time)
+    {
         moveToRow(t, id, row);
         t.edit();
         t.setInt(BukvaField::Summa, summa);
@@ -99,7 +104,8 @@ struct StatsFixture {
         t.post();
     }
 
-    static void setDerived(Table& t, qint64 id, int row, double time2, double error2) {
+    static void setDerived(Table& t, qint64 id, int row, double time2, double error2)
+    {
         moveToRow(t, id, row);
         t.edit();
         t.setFloat(BukvaField::Time2, time2);
@@ -108,7 +114,8 @@ struct StatsFixture {
     }
 
     // Counts, time2 and error2 as the map's statistics would have stored them.
-    static void setTyped(Table& t, qint64 id, int row, qint64 summa, qint64 error, double time) {
+    static void setTyped(Table& t, qint64 id, int row, qint64 summa, qint64 error, double time)
+    {
         setCounts(t, id, row, summa, error, time);
         if (summa != 0)
             setDerived(t, id, row, Format::rounded(time / summa, 2),
@@ -116,7 +123,8 @@ struct StatsFixture {
     }
 
     // Every texts of the keyboard map, for "nothing changed" checks.
-    QStringList mapTexts() const {
+    QStringList mapTexts() const
+    {
         QStringList texts;
         for (int n = 1; n <= 188; ++n)
             texts << form.text(QStringLiteral("L%1").arg(n));

@@ -13,14 +13,16 @@ class TestDetailedStats : public QObject {
     qint64 id = 0;
 
     // Characters of the view in its order, and the fingers among them.
-    static QString characters(Table& t) {
+    static QString characters(Table& t)
+    {
         QString s;
         for (t.first(); !t.eof(); t.next())
             s += t.asText(BukvaField::Bukva);
         t.first();
         return s;
     }
-    static QSet<qint64> fingers(Table& t) {
+    static QSet<qint64> fingers(Table& t)
+    {
         QSet<qint64> set;
         for (t.first(); !t.eof(); t.next())
             set.insert(t.asInt(BukvaField::Palez));
@@ -31,7 +33,8 @@ class TestDetailedStats : public QObject {
 
     // The same typed characters in both tables; error percents 10 (ф), 50 (а), 0 (о), 25 (д), 20 (space),
     // and one character with errors only (ы), which no view shows.
-    void typeSome() {
+    void typeSome()
+    {
         for (Table* t : {&f->store.tblbukva, &f->store.tblbukva2}) {
             StatsFixture::setTyped(*t, id, 27, 10, 1, 5); // ф, finger 1
             StatsFixture::setTyped(*t, id, 30, 4, 2, 4);  // а, finger 4
@@ -44,19 +47,22 @@ class TestDetailedStats : public QObject {
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-    void init() {
+    void init()
+    {
         f = std::make_unique<StatsFixture>();
         stats = std::make_unique<DetailedStats>(f->ctx);
         stats->initControls();
         id = f->addStudent();
         typeSome();
     }
-    void cleanup() {
+    void cleanup()
+    {
         stats.reset();
         f.reset();
     }
 
-    void legendNamesStoredFingers() {
+    void legendNamesStoredFingers()
+    {
         QCOMPARE(f->form.text("Label22"),
                  QStringLiteral("Пальцы: 1-лев миз, 2-лев без, 3-лев сред, 4-лев указ, 5-пр указ, 6-пр сред, "
                                 "7-пр без, 8-пр миз, 9-пробел"));
@@ -65,7 +71,8 @@ private slots:
         QCOMPARE(DetailedStats::buttons().size(), 36);
     }
 
-    void showingTabListsTypedCharacters() {
+    void showingTabListsTypedCharacters()
+    {
         const qint64 other = f->addStudent(QStringLiteral("Петров"));
         StatsFixture::setCounts(f->store.tblbukva, other, 1, 9, 0, 1);
         f->selectStudent(id);
@@ -84,7 +91,8 @@ private slots:
             QVERIFY2(!f->form.isChecked(b.name), qPrintable(b.name));
     }
 
-    void sortButtons_data() {
+    void sortButtons_data()
+    {
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("summary");
         QTest::addColumn<QString>("index");
@@ -97,7 +105,8 @@ private slots:
                 << QStringLiteral("LMDRadioButton%1").arg(i + 10) << true << indexes[i];
         }
     }
-    void sortButtons() {
+    void sortButtons()
+    {
         QFETCH(QString, button);
         QFETCH(bool, summary);
         QFETCH(QString, index);
@@ -130,7 +139,8 @@ private slots:
         QCOMPARE(keys, sorted);
     }
 
-    void fingerButtons_data() {
+    void fingerButtons_data()
+    {
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("summary");
         QTest::addColumn<int>("finger");
@@ -151,7 +161,8 @@ private slots:
                                                  << c.finger << QString::fromUtf8(c.rows);
         }
     }
-    void fingerButtons() {
+    void fingerButtons()
+    {
         QFETCH(QString, button);
         QFETCH(bool, summary);
         QFETCH(int, finger);
@@ -175,12 +186,14 @@ private slots:
         QCOMPARE(characters(table(!summary)), otherRows);
     }
 
-    void sortAndFingerCombine_data() {
+    void sortAndFingerCombine_data()
+    {
         QTest::addColumn<bool>("summary");
         QTest::addRow("current exercise") << false;
         QTest::addRow("summary") << true;
     }
-    void sortAndFingerCombine() {
+    void sortAndFingerCombine()
+    {
         QFETCH(bool, summary);
         auto name = [&](int currentNumber, int summaryNumber, bool rbtn) {
             if (summary)
@@ -207,7 +220,8 @@ private slots:
         QVERIFY(!f->form.isChecked(name(7, 25, false)));
     }
 
-    void leavingTabRestoresCreationOrder() {
+    void leavingTabRestoresCreationOrder()
+    {
         stats->tbsh4Show();
         stats->click("rbtn6");
         stats->click("LMDRadioButton16");

@@ -9,7 +9,8 @@ Q_DECLARE_METATYPE(Color)
 class TestKeyboardMap : public QObject {
     Q_OBJECT
 private slots:
-    void keys_data() {
+    void keys_data()
+    {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("face");
         QTest::addColumn<int>("faceLeft");
@@ -39,7 +40,8 @@ private slots:
         QTest::addRow("key 47, last") << 47 << "Shape45" << 589 << 589 << 260 << Colors::White
                                       << QStringList{"L185", "L186", "L187", "L188", "dr47"};
     }
-    void keys() {
+    void keys()
+    {
         QFETCH(int, key);
         QFETCH(QString, face);
         QFETCH(int, faceLeft);
@@ -60,7 +62,8 @@ private slots:
             elements);
     }
 
-    void rowRule() {
+    void rowRule()
+    {
         QCOMPARE(KeyboardMap::tableRow(1, false), 1);
         QCOMPARE(KeyboardMap::tableRow(1, true), 48);
         QCOMPARE(KeyboardMap::tableRow(47, true), 94);
@@ -69,7 +72,8 @@ private slots:
         QCOMPARE(KeyboardMap::entries().last().errors, QStringLiteral("l190"));
     }
 
-    void startState() {
+    void startState()
+    {
         StatsFixture f;
         KeyboardMap map(f.ctx);
         f.form.setFilled("dr9", true);

@@ -19,29 +19,34 @@ class TestMapView : public QObject {
 
     QString text(const QString& name) const { return f->form.text(name); }
     // Labels of a key (1..47) or of the space bar (0): clicks, errors, time.
-    QStringList values(int key) const {
+    QStringList values(int key) const
+    {
         const MapEntry e = key == 0 ? KeyboardMap::spaceEntry() : KeyboardMap::entries().at(key - 1);
         return {text(e.clicks), text(e.errors), text(e.time)};
     }
-    void drawCurrent() {
+    void drawCurrent()
+    {
         f->lesson.StatSource = StatSourceUrok;
         view->StatUrok();
     }
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-    void init() {
+    void init()
+    {
         f = std::make_unique<StatsFixture>();
         view = std::make_unique<MapView>(f->ctx);
         view->initControls();
         id = f->addStudent();
     }
-    void cleanup() {
+    void cleanup()
+    {
         view.reset();
         f.reset();
     }
 
-    void startState() {
+    void startState()
+    {
         QCOMPARE(text("btnAbsOtn"), MapView::ShowRelative);
         QCOMPARE(text("btnTblStat"), MapView::ShowSummary);
         QVERIFY(!f->form.isVisible("btnAddStat"));
@@ -50,7 +55,8 @@ private slots:
         QVERIFY(!f->form.isFilled("dr12"));
     }
 
-    void currentExerciseKey_data() {
+    void currentExerciseKey_data()
+    {
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("shift");
         QTest::addColumn<int>("summa");
@@ -70,7 +76,8 @@ private slots:
         QTest::addRow("shift: never typed")
             << 19 << true << 0 << 0 << 0.0 << "Е" << QStringList{"0", "0", "0,000"} << true;
     }
-    void currentExerciseKey() {
+    void currentExerciseKey()
+    {
         QFETCH(int, key);
         QFETCH(bool, shift);
         QFETCH(int, summa);
@@ -95,12 +102,14 @@ private slots:
         QCOMPARE(f->form.isFilled(KeyboardMap::key(key).frame()), filled);
     }
 
-    void spaceShowsLastRowInBothLayers_data() {
+    void spaceShowsLastRowInBothLayers_data()
+    {
         QTest::addColumn<bool>("shift");
         QTest::addRow("lower") << false;
         QTest::addRow("upper") << true;
     }
-    void spaceShowsLastRowInBothLayers() {
+    void spaceShowsLastRowInBothLayers()
+    {
         QFETCH(bool, shift);
         StatsFixture::setCounts(f->store.tblbukva2, id, KeyboardMap::SpaceTableRow, 40, 1, 6.5);
         f->lesson.ShiftLayer = shift;
@@ -108,7 +117,8 @@ private slots:
         QCOMPARE(values(0), (QStringList{"40", "1", "6,500"}));
     }
 
-    void shiftButtonRedrawsOtherLayer() {
+    void shiftButtonRedrawsOtherLayer()
+    {
         StatsFixture::setCounts(f->store.tblbukva2, id, 2, 4, 0, 2);
         StatsFixture::setCounts(f->store.tblbukva2, id, 49, 6, 1, 3);
         drawCurrent();
@@ -122,7 +132,8 @@ private slots:
         QCOMPARE(values(2), (QStringList{"4", "0", "2,000"}));
     }
 
-    void summaryShares_data() {
+    void summaryShares_data()
+    {
         QTest::addColumn<int>("key");
         QTest::addColumn<QStringList>("labels");
         QTest::addRow("30 of 400") << 1 << QStringList{"7,50", "10,00", "0,50"};
@@ -130,7 +141,8 @@ private slots:
         QTest::addRow("never typed") << 3 << QStringList{"0,00", "0,00", "0,00"};
         QTest::addRow("space bar") << 0 << QStringList{"75,00", "0,00", "0,03"};
     }
-    void summaryShares() {
+    void summaryShares()
+    {
         QFETCH(int, key);
         QFETCH(QStringList, labels);
         Table& s = f->store.tblbukva;
@@ -152,7 +164,8 @@ private slots:
         QVERIFY(s.isNull(BukvaField::Time2));
     }
 
-    void summaryWithoutTypedKeysShowsZeroShares() {
+    void summaryWithoutTypedKeysShowsZeroShares()
+    {
         f->lesson.StatSource = StatSourceSumma;
         view->StatUrok();
         QVERIFY(f->dialogs.shown.isEmpty());
@@ -160,7 +173,8 @@ private slots:
             QCOMPARE(values(key).first(), QStringLiteral("0,00"));
     }
 
-    void emptySummaryKeepsMap() {
+    void emptySummaryKeepsMap()
+    {
         StatsFixture::setCounts(f->store.tblbukva2, id, 5, 3, 1, 1.5);
         drawCurrent();
         const QStringList before = f->mapTexts();
@@ -175,7 +189,8 @@ private slots:
         QCOMPARE(f->mapTexts(), before);
     }
 
-    void relativeView_data() {
+    void relativeView_data()
+    {
         QTest::addColumn<QString>("label5");
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<QStringList>("untyped");
@@ -187,7 +202,8 @@ private slots:
             << "0" << QStringList{"5,00", "2", "0,45"} << QStringList{"0,00", "1", "0,000"}
             << QStringList{"10,00", "0", "0,15"};
     }
-    void relativeView() {
+    void relativeView()
+    {
         QFETCH(QString, label5);
         QFETCH(QStringList, typed);
         QFETCH(QStringList, untyped);
@@ -215,7 +231,8 @@ private slots:
         QCOMPARE(text("btnAbsOtn"), MapView::ShowRelative);
     }
 
-    void tableButtonSwitchesToSummaryAndBack() {
+    void tableButtonSwitchesToSummaryAndBack()
+    {
         StatsFixture::setCounts(f->store.tblbukva2, id, 20, 10, 2, 4.5);
         StatsFixture::setCounts(f->store.tblbukva, id, 20, 50, 5, 10);
         drawCurrent();
@@ -244,7 +261,8 @@ private slots:
         QCOMPARE(values(20), (QStringList{"10", "2", "4,500"}));
     }
 
-    void addToSummary() {
+    void addToSummary()
+    {
         Table& s = f->store.tblbukva;
         Table& c = f->store.tblbukva2;
         StatsFixture::setCounts(s, id, 30, 100, 5, 50);
@@ -281,7 +299,8 @@ private slots:
         QCOMPARE(f->dialogs.texts(), QStringList{MapView::AddedText});
     }
 
-    void addToSummaryLeavesOtherStudents() {
+    void addToSummaryLeavesOtherStudents()
+    {
         const qint64 other = f->addStudent(QStringLiteral("Петров"));
         StatsFixture::setCounts(f->store.tblbukva, other, 1, 10, 0, 5);
         StatsFixture::setCounts(f->store.tblbukva2, other, 1, 10, 0, 5);
@@ -294,7 +313,8 @@ private slots:
         QCOMPARE(f->store.tblbukva.asInt(BukvaField::Summa), 3);
     }
 
-    void showingTabUpdatesFieldsNotMap() {
+    void showingTabUpdatesFieldsNotMap()
+    {
         StatsFixture::setCounts(f->store.tblbukva2, id, 10, 4, 1, 2);
         drawCurrent();
         StatsFixture::setCounts(f->store.tblbukva, id, 12, 8, 2, 3);
