@@ -40,6 +40,9 @@ StudentList::StudentList(QWidget* parent) : QWidget(parent)
         p.name->setFrame(false);
         p.name->setReadOnly(true);
         p.name->setGeometry(4, 2, 300, 18);
+        QPalette clear = p.name->palette();
+        clear.setColor(QPalette::Base, Qt::transparent);
+        p.name->setPalette(clear);
         p.name->installEventFilter(this);
 
         auto* heading = new QLabel(QStringLiteral("Скорость      Аритмия       % ошибок         Урок"), p.frame);

@@ -29,6 +29,7 @@ private slots:
     void wholeExerciseEndsOnStatistics();
     void escNeedsElevenCharacters();
     void enterAndBackspaceWorkOutsideTheLesson();
+    void screenshots();
 
 private:
     // Registers "Маша" with password "пароль1", picks her and starts the next exercise.
@@ -235,6 +236,39 @@ void TestMainWindow::enterAndBackspaceWorkOutsideTheLesson()
     rig.clickButton(QStringLiteral("btnGo"));
     QVERIFY(closedByEnter);
     QCOMPARE(rig.shownTab(), QStringLiteral("tbsh3"));
+}
+
+// Pictures of the student tab and of a lesson in progress, for the documentation; only when
+// VENDRIX_SCREENSHOT_DIR names a folder.
+void TestMainWindow::screenshots()
+{
+    const QString folder = qEnvironmentVariable("VENDRIX_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("VENDRIX_SCREENSHOT_DIR is not set");
+    WindowRig rig;
+    rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
+    rig.registerStudent(QStringLiteral("Пётр Ильич"), QStringLiteral("пароль2"));
+    rig.find<QSpinBox>(QStringLiteral("spedSkorost"))->setValue(150);
+    rig.registerStudent(QStringLiteral("Анна"), QStringLiteral("пароль3"));
+    pick(rig, 0);
+    rig.replaceText(QStringLiteral("edpsw"), QStringLiteral("пароль1"));
+    QTest::qWait(50);
+    QVERIFY(rig.window->grab().save(folder + QStringLiteral("/screenshot-student.png")));
+
+    rig.clickButton(QStringLiteral("btnGo"));
+    QTextEdit* re = rig.window->lessonPage()->re();
+    re->setFocus();
+    const QString line = rig.trainer->engine().retext().line(0);
+    rig.type(re, line.left(6), 380);
+    rig.type(re, QStringLiteral("ц"), 200);
+    rig.type(re, line.mid(6, 8), 410);
+    QTest::qWait(50);
+    QVERIFY(rig.window->grab().save(folder + QStringLiteral("/screenshot-lesson.png")));
+
+    QTest::keyClick(re, Qt::Key_Escape);
+    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh2"));
+    QTest::qWait(50);
+    QVERIFY(rig.window->grab().save(folder + QStringLiteral("/screenshot-statistics.png")));
 }
 
 QTEST_MAIN(TestMainWindow)
