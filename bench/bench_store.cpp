@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <map>
-#include <memory>
 
 namespace {
 
@@ -70,8 +69,24 @@ void perKeystroke(benchmark::State& state)
     std::printf("%-48s p99.9 %8.1f us   max %8.1f us\n", "", samples.percentile(99.9), samples.percentile(100));
 }
 
+// Start-up with 1,000 students: the five files are checked (quick_check) and read.
+void openFolder(benchmark::State& state)
+{
+    Fixture f(1000);
+    TableStore& built = f.store;
+    for (Table* t : {&built.tbluser, &built.tblurok, &built.tblbukva, &built.tblbukva2, &built.tblStatDate})
+        t->close();
+    const QString folder = f.dir.path();
+    for (auto _ : state) {
+        TableStore store;
+        store.open(folder);
+        benchmark::DoNotOptimize(store.tblbukva.recordCount());
+    }
+}
+
 } // namespace
 
+BENCHMARK(openFolder)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(perKeystroke)->Arg(1)->Arg(1000)->Iterations(20000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

@@ -184,11 +184,11 @@ bool checkExisting(const QString& path, const TableSchema& schema)
                 } else if (tables != expected) {
                     throw QStringLiteral("в нём другие таблицы");
                 } else {
-                    if (single(QStringLiteral("SELECT value FROM vendrix_meta WHERE key = ?"), {QStringLiteral("kind")})
+                    if (single(QStringLiteral("SELECT \"value\" FROM \"vendrix_meta\" WHERE \"key\" = ?"), {QStringLiteral("kind")})
                         != schema.tableName)
                         throw QStringLiteral("это таблица другого вида");
                     const int version =
-                        single(QStringLiteral("SELECT value FROM vendrix_meta WHERE key = ?"), {QStringLiteral("version")}).toInt();
+                        single(QStringLiteral("SELECT \"value\" FROM \"vendrix_meta\" WHERE \"key\" = ?"), {QStringLiteral("version")}).toInt();
                     if (version != SchemaVersion)
                         throw QStringLiteral("неизвестная версия %1").arg(version);
                     q.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(ident(schema.tableName)));
@@ -313,11 +313,11 @@ void Table::createSchema()
                      .arg(ident(QStringLiteral("%1_lookup%2").arg(m_schema.tableName).arg(++n)), ident(m_schema.tableName),
                           cols.join(u',')));
         }
-        exec(QStringLiteral("CREATE TABLE vendrix_meta (key TEXT PRIMARY KEY, value TEXT)"));
-        exec(QStringLiteral("INSERT INTO vendrix_meta (key, value) VALUES (?, ?), (?, ?)"),
+        exec(QStringLiteral("CREATE TABLE \"vendrix_meta\" (\"key\" TEXT PRIMARY KEY, \"value\" TEXT)"));
+        exec(QStringLiteral("INSERT INTO \"vendrix_meta\" (\"key\", \"value\") VALUES (?, ?), (?, ?)"),
              {QStringLiteral("kind"), m_schema.tableName, QStringLiteral("version"), QString::number(SchemaVersion)});
         if (m_schema.tableName == Schemas::user().tableName)
-            exec(QStringLiteral("CREATE TABLE vendrix_pending (\"IdUser\" INTEGER PRIMARY KEY, kind TEXT NOT NULL)"));
+            exec(QStringLiteral("CREATE TABLE \"vendrix_pending\" (\"IdUser\" INTEGER PRIMARY KEY, \"kind\" TEXT NOT NULL)"));
         if (m_schema.tableName == Schemas::urok().tableName) {
             const QString sql = QStringLiteral("INSERT INTO %1 (\"Nupr\", \"tekst\") VALUES (?, ?)").arg(ident(m_schema.tableName));
             const QVector<Exercise> base = ExerciseBase::shipped();

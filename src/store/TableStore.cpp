@@ -49,18 +49,18 @@ QString TableStore::currentUserId() const
 
 void TableStore::beginStudentChange(qint64 idUser, StudentChange kind)
 {
-    tbluser.exec(QStringLiteral("INSERT OR REPLACE INTO vendrix_pending (\"IdUser\", kind) VALUES (?, ?)"),
+    tbluser.exec(QStringLiteral("INSERT OR REPLACE INTO \"vendrix_pending\" (\"IdUser\", \"kind\") VALUES (?, ?)"),
                  {idUser, kind == StudentChange::Registration ? PendingKindRegistration : PendingKindDeletion});
 }
 
 void TableStore::endStudentChange(qint64 idUser)
 {
-    tbluser.exec(QStringLiteral("DELETE FROM vendrix_pending WHERE \"IdUser\" = ?"), {idUser});
+    tbluser.exec(QStringLiteral("DELETE FROM \"vendrix_pending\" WHERE \"IdUser\" = ?"), {idUser});
 }
 
 void TableStore::recover()
 {
-    const QVector<QVariantList> pending = tbluser.select(QStringLiteral("SELECT \"IdUser\", kind FROM vendrix_pending"));
+    const QVector<QVariantList> pending = tbluser.select(QStringLiteral("SELECT \"IdUser\", \"kind\" FROM \"vendrix_pending\""));
     if (pending.isEmpty())
         return;
     // An unfinished registration is undone and an unfinished deletion finished: both end with
