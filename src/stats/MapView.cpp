@@ -259,6 +259,12 @@ void MapView::tbsh2Show()
     m_ctx.store.userTbl(m_ctx.clock.today());
     updateDerived(m_ctx.store.tblbukva);
     updateDerived(m_ctx.store.tblbukva2);
-    m_ctx.store.tblbukva.setIndex(QStringLiteral("id2ind"));
-    m_ctx.store.tblbukva2.setIndex(QStringLiteral("id2ind"));
+    // The map and the lesson walk both tables in creation order. A table already in that order
+    // is not read again, only put back on its first row as a new index would put it.
+    for (Table* t : {&m_ctx.store.tblbukva, &m_ctx.store.tblbukva2}) {
+        if (t->indexName() == QLatin1String("id2ind"))
+            t->first();
+        else
+            t->setIndex(QStringLiteral("id2ind"));
+    }
 }
