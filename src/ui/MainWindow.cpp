@@ -33,6 +33,9 @@
 #include <QTimer>
 #include <QUrl>
 
+// The window's resources live in a static library: register them before the first use.
+static void initUiResources() { Q_INIT_RESOURCE(ui); }
+
 namespace {
 const QStringList& tabCaptions()
 {
@@ -45,6 +48,7 @@ const QStringList& tabCaptions()
 
 MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent), m_trainer(trainer)
 {
+    initUiResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Клавиатурный тренажер \"Vendrix\""));
     setWindowIcon(QIcon(QStringLiteral(":/ui/vendrix.png")));

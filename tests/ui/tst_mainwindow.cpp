@@ -6,6 +6,7 @@
 #include "ui/StudentList.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
@@ -106,6 +107,8 @@ void TestMainWindow::startUpState()
     QCOMPARE(w.about()->windowTitle(), QStringLiteral("О программе"));
     QCOMPARE(w.about()->size(), QSize(350, 228));
     QVERIFY(!w.about()->isVisible());
+    QVERIFY(QFile::exists(QStringLiteral(":/ui/beep.wav")));
+    QVERIFY(!w.windowIcon().isNull());
     QVERIFY(MessageBoxes::shown().isEmpty());
 }
 
@@ -264,6 +267,11 @@ void TestMainWindow::screenshots()
     rig.type(re, line.mid(6, 8), 410);
     QTest::qWait(50);
     QVERIFY(rig.window->grab().save(folder + QStringLiteral("/screenshot-lesson.png")));
+    QTest::mouseClick(rig.find(QStringLiteral("rbtnup")), Qt::LeftButton);
+    QTest::qWait(20);
+    QVERIFY(rig.window->grab().save(folder + QStringLiteral("/lesson-panel-up.png")));
+    QVERIFY(rig.window->about()->grab().save(folder + QStringLiteral("/about.png")));
+    QTest::mouseClick(rig.find(QStringLiteral("rbtndown")), Qt::LeftButton);
 
     QTest::keyClick(re, Qt::Key_Escape);
     QCOMPARE(rig.shownTab(), QStringLiteral("tbsh2"));
