@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
@@ -30,6 +31,8 @@ private slots:
     void wholeExerciseEndsOnStatistics();
     void escNeedsElevenCharacters();
     void enterAndBackspaceWorkOutsideTheLesson();
+    void heldKeyRepeatsPressesOnly();
+    void fileLessonWithCountdown();
     void screenshots();
 
 private:
@@ -239,6 +242,80 @@ void TestMainWindow::enterAndBackspaceWorkOutsideTheLesson()
     rig.clickButton(QStringLiteral("btnGo"));
     QVERIFY(closedByEnter);
     QCOMPARE(rig.shownTab(), QStringLiteral("tbsh3"));
+}
+
+void TestMainWindow::heldKeyRepeatsPressesOnly()
+{
+    WindowRig rig;
+    startExercise(rig);
+    QTextEdit* re = rig.window->lessonPage()->re();
+    const QString line = rig.trainer->engine().retext().line(0);
+    rig.type(re, line.left(1), 300);
+    auto* errors = rig.find<QLabel>(QStringLiteral("Label5"));
+    QCOMPARE(errors->text(), QStringLiteral("0"));
+
+    // A wrong key held down: X11 sends a release before every repeated press. Those releases are
+    // not key-ups; only the real release at the end is.
+    const QString wrong = QStringLiteral("щ");
+    auto send = [&](QEvent::Type type, bool autoRepeat) {
+        rig.clock.advance(100);
+        QKeyEvent event(type, Qt::Key_unknown, Qt::NoModifier, wrong, autoRepeat);
+        QApplication::sendEvent(re, &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < 3; ++i) {
+        send(QEvent::KeyRelease, true);
+        QCOMPARE(errors->text(), QStringLiteral("0")); // errors are shown at a key-up
+        send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+    QCOMPARE(errors->text(), QStringLiteral("4"));
+    QCOMPARE(re->toPlainText(), line.left(1));
+}
+
+void TestMainWindow::fileLessonWithCountdown()
+{
+    WindowRig rig;
+    rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
+    QFile text(rig.dir.filePath(QStringLiteral("урок.txt")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write(QStringLiteral("первая строка текста\nвторая строка").toUtf8());
+    text.close();
+    MessageBoxes::clearShown();
+    MessageBoxes::setNextFileName(text.fileName());
+    rig.replaceText(QStringLiteral("edpsw"), QStringLiteral("пароль1"));
+    rig.clickButton(QStringLiteral("btnLoad"));
+    QVERIFY(MessageBoxes::shown().value(0).contains(QStringLiteral("текстовые (*.txt)")));
+    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh1"));
+    LessonPage* page = rig.window->lessonPage();
+    QCOMPARE(page->retext()->toPlainText(), QStringLiteral("первая строка текста\nвторая строка"));
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("stbar1:1"))->text(), QStringLiteral("Текст "));
+    QVERIFY(rig.find(QStringLiteral("grbxTime"))->isVisible());
+    auto* enter = rig.find<QCheckBox>(QStringLiteral("chbxEnter"));
+    QVERIFY(enter->isChecked());
+    QVERIFY(!enter->isEnabled());
+
+    rig.find<QSpinBox>(QStringLiteral("sped1"))->setValue(2);
+    QTest::mouseClick(rig.find(QStringLiteral("chbxTime")), Qt::LeftButton, {}, QPoint(5, 8));
+    QVERIFY(rig.form().isChecked(QStringLiteral("chbxTime")));
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("lblTime"))->text(), QStringLiteral("00:02:00"));
+    QCOMPARE(QApplication::focusWidget(), page->re()); // the click gave the focus back
+
+    rig.type(page->re(), QStringLiteral("пер"), 400);
+    QVERIFY(rig.window->timer(QStringLiteral("Timer2"))->isActive());
+    QVERIFY(!rig.find(QStringLiteral("chbxTime"))->isEnabled());
+    rig.clock.advance(30'000);
+    rig.trainer->tick(QStringLiteral("Timer2"));
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("lblTime"))->text(), QStringLiteral("00:01:29"));
+    // Time is up: the lesson ends on the statistics and the countdown is reset.
+    rig.type(page->re(), QStringLiteral("вая строка текста"), 400);
+    rig.clock.advance(120'000);
+    rig.trainer->tick(QStringLiteral("Timer2"));
+    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh2"));
+    QVERIFY(!rig.window->timer(QStringLiteral("Timer2"))->isActive());
+    QVERIFY(!rig.find<QCheckBox>(QStringLiteral("chbxTime"))->isChecked());
+    QVERIFY(rig.find(QStringLiteral("chbxTime"))->isEnabled());
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("lblTime"))->text(), QStringLiteral("00:02:00"));
 }
 
 // Pictures of the student tab and of a lesson in progress, for the documentation; only when
