@@ -60,6 +60,22 @@ void TableStore::endStudentChange(qint64 idUser)
 
 void TableStore::recover()
 {
+    // A registration marks itself once its user row has a key; a kill between that post and
+    // the mark leaves the newest student without any other row. Nothing else can make such a
+    // student (a deletion removes the user row last), so it is undone like a marked one.
+    const QVector<QVariantList> newest = tbluser.select(QStringLiteral("SELECT MAX(\"IdUser\") FROM \"user\""));
+    if (!newest.isEmpty() && !newest[0].value(0).isNull()) {
+        const qint64 id = newest[0].value(0).toLongLong();
+        bool hasRows = false;
+        for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate}) {
+            hasRows = hasRows
+                || !t->select(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"IdUser\" = ? LIMIT 1").arg(t->schema().tableName), {id})
+                        .isEmpty();
+        }
+        if (!hasRows)
+            purgeStudent(id);
+    }
+
     const QVector<QVariantList> pending = tbluser.select(QStringLiteral("SELECT \"IdUser\", \"kind\" FROM \"vendrix_pending\""));
     if (pending.isEmpty())
         return;

@@ -245,6 +245,25 @@ private slots:
         QCOMPARE(countOf(store.tblbukva2, QStringLiteral("IdUser='%1'").arg(kept)), KeyRows::RowCount);
     }
 
+    void recoveryUndoesARegistrationCutBeforeItsMark()
+    {
+        QTemporaryDir dir;
+        qint64 kept = 0;
+        {
+            TableStore store;
+            store.open(dir.path());
+            kept = addStudent(store, QStringLiteral("Первый"));
+            store.tbluser.insert();
+            store.tbluser.setText(UserField::User, QStringLiteral("Второй"));
+            store.tbluser.post();
+            // killed before the mark
+        }
+        TableStore store;
+        store.open(dir.path());
+        QCOMPARE(store.tbluser.recordCount(), 1);
+        QCOMPARE(store.currentUserId(), QString::number(kept));
+    }
+
     void recoveryFinishesAHalfDeletion()
     {
         QTemporaryDir dir;
