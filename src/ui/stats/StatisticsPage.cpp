@@ -10,10 +10,12 @@
 
 namespace {
 
-// The assessment block stands left of the bottom key row, under the legend.
-constexpr int NormLeft = 50;
-constexpr int FactLeft = 89;
-constexpr int CellWidth = 39;
+// The assessment block stands left of the bottom key row, under the legend: a column of row
+// captions, then the norms and the results, each value centred in its cell.
+constexpr int NormLeft = 57;
+constexpr int NormWidth = 31;
+constexpr int FactLeft = 88;
+constexpr int FactWidth = 40;
 constexpr int BlockTop = 236;
 constexpr int LineStep = 16;
 
@@ -43,7 +45,8 @@ QPushButton* StatisticsPage::addButton(const QString& name, const QString& text,
     button->setObjectName(name);
     button->setFont(StatsStyle::caption(11));
     button->setGeometry(geometry);
-    connect(button, &QPushButton::clicked, this, [this, name] { m_services.click(name); });
+    if (m_services.click)
+        connect(button, &QPushButton::clicked, this, [this, name] { m_services.click(name); });
     m_mirror->add(button);
     return button;
 }
@@ -62,14 +65,15 @@ void StatisticsPage::addAssessment()
             m_mirror->add(l);
         return l;
     };
-    label({}, QStringLiteral("Норма"), NormLeft, BlockTop, CellWidth, Qt::AlignHCenter, true);
-    label({}, QStringLiteral("Факт"), FactLeft, BlockTop, CellWidth, Qt::AlignHCenter, true);
+    // The heading over the narrow norm column may spill into its neighbours' empty heading cells.
+    label({}, QStringLiteral("Норма"), NormLeft - 6, BlockTop, NormWidth + 12, Qt::AlignHCenter, true);
+    label({}, QStringLiteral("Факт"), FactLeft, BlockTop, FactWidth, Qt::AlignHCenter, true);
     const char* rows[] = {"Скорость", "аритмия", "% ошибок"};
     for (int i = 0; i < 3; ++i) {
         const int top = BlockTop + LineStep * (i + 1);
         label({}, QString::fromUtf8(rows[i]), 2, top, NormLeft - 2, Qt::AlignLeft, false);
-        label(QStringLiteral("lb%1").arg(i + 1), QString(), NormLeft, top, CellWidth, Qt::AlignHCenter, false);
-        label(QStringLiteral("lb%1").arg(i + 4), QString(), FactLeft, top, CellWidth, Qt::AlignHCenter, true);
+        label(QStringLiteral("lb%1").arg(i + 1), QString(), NormLeft, top, NormWidth, Qt::AlignHCenter, false);
+        label(QStringLiteral("lb%1").arg(i + 4), QString(), FactLeft, top, FactWidth, Qt::AlignHCenter, true);
     }
 
     auto* verdict = new QTextEdit(this);

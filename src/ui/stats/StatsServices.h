@@ -8,7 +8,7 @@ class FormModel;
 class TableStore;
 
 // What a statistics page needs from the trainer: the model of the controls, the tables its
-// grids show, and the click handlers of its buttons.
+// grids show, and the click handlers of its buttons (the page runs them itself).
 struct StatsServices {
     FormModel& form;
     TableStore& store;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "StatsServices.h"
+
+#include <QWidget>
+
+class ControlMirror;
+class DailyChart;
+class QTableView;
+
+// The tab tbsh5 "Статистика по дням": the student's days in gr3 with the totals line under its
+// columns, and beside them a chart of the same days (speed and share of errors).
+class DailyPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit DailyPage(const StatsServices& services, QWidget* parent = nullptr);
+
+    QTableView* grid() const { return m_gr3; }
+    DailyChart* chart() const { return m_chart; }
+
+private:
+    StatsServices m_services;
+    ControlMirror* m_mirror = nullptr;
+    QTableView* m_gr3 = nullptr;
+    DailyChart* m_chart = nullptr;
+};

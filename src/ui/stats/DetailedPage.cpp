@@ -1,0 +1,69 @@
+#include "DetailedPage.h"
+
+#include "ControlMirror.h"
+#include "StatsGrid.h"
+#include "StatsStyle.h"
+#include "stats/DetailedStats.h"
+#include "store/TableStore.h"
+
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QRadioButton>
+
+DetailedPage::DetailedPage(const StatsServices& services, QWidget* parent) : QWidget(parent), m_services(services)
+{
+    setObjectName(QStringLiteral("DetailedPage"));
+    m_mirror = new ControlMirror(m_services.form, this);
+    m_gr = new StatsGrid(QStringLiteral("gr"), m_services.store.tblbukva, DetailedStats::columns(), this);
+    m_gr->setGeometry(0, 0, 389, 169);
+    m_gr2 = new StatsGrid(QStringLiteral("gr2"), m_services.store.tblbukva2, DetailedStats::columns(), this);
+    m_gr2->setGeometry(0, 196, 389, 165);
+
+    auto* legend = new QLabel(DetailedStats::fingerLegend(), this);
+    legend->setObjectName(QStringLiteral("Label22"));
+    legend->setFont(StatsStyle::mono(11));
+    legend->setGeometry(0, 176, 735, 14);
+    m_mirror->add(legend);
+
+    addGroups();
+}
+
+void DetailedPage::addGroups()
+{
+    const QColor navy = StatsStyle::color(Colors::Navy, palette());
+    QHash<QString, QGroupBox*> boxes;
+    for (const StatsRadioGroup& g : DetailedStats::groups()) {
+        auto* box = new QGroupBox(g.caption, this);
+        box->setObjectName(g.name);
+        box->setFont(StatsStyle::mono(13, true));
+        box->setGeometry(g.geometry);
+        m_mirror->add(box);
+        boxes.insert(g.name, box);
+
+        auto* header = new QLabel(g.headerLine, box);
+        header->setFont(StatsStyle::mono(11, true));
+        QPalette pal = header->palette();
+        pal.setColor(QPalette::WindowText, navy);
+        header->setPalette(pal);
+        header->setGeometry(4, 15, g.geometry.width() - 8, 14);
+    }
+    for (const StatsRadioButton& b : DetailedStats::buttons()) {
+        QGroupBox* box = boxes.value(b.group);
+        auto* button = new QRadioButton(b.caption, box);
+        button->setObjectName(b.name);
+        button->setFont(StatsStyle::caption(11));
+        button->move(b.left, b.top);
+        button->setFixedHeight(16);
+        button->adjustSize();
+        m_mirror->add(button);
+        if (m_services.click) {
+            connect(button, &QRadioButton::clicked, this, [this, button](bool checked) {
+                const QString name = button->objectName();
+                m_services.form.setChecked(name, checked);
+                m_services.click(name);
+                m_mirror->apply(name, FormModel::Checked);
+            });
+        }
+    }
+}

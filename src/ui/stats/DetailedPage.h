@@ -1,0 +1,28 @@
+#pragma once
+
+#include "StatsServices.h"
+
+#include <QWidget>
+
+class ControlMirror;
+class QTableView;
+
+// The tab tbsh4 "Развернутая статистика": the summary (gr over bukva.db) and the current exercise
+// (gr2 over bukva2.db) as read-only grids, the finger legend between them, and beside them the
+// four groups of radio buttons that sort and filter each table.
+class DetailedPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit DetailedPage(const StatsServices& services, QWidget* parent = nullptr);
+
+    QTableView* summaryGrid() const { return m_gr; }
+    QTableView* exerciseGrid() const { return m_gr2; }
+
+private:
+    void addGroups();
+
+    StatsServices m_services;
+    ControlMirror* m_mirror = nullptr;
+    QTableView* m_gr = nullptr;
+    QTableView* m_gr2 = nullptr;
+};

@@ -1,0 +1,91 @@
+#include "StatsGrid.h"
+
+#include "StatsStyle.h"
+#include "store/Table.h"
+#include "store/TableModel.h"
+
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+
+namespace {
+
+// The rows of the table model with an empty row header, but for a marker on the current row.
+class CurrentRowMarker : public QIdentityProxyModel {
+public:
+    CurrentRowMarker(Table& table, QObject* parent) : QIdentityProxyModel(parent), m_table(table)
+    {
+        connect(&m_table, &Table::currentChanged, this, [this] {
+            if (rowCount() > 0)
+                emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+        });
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal)
+            return QIdentityProxyModel::headerData(section, orientation, role);
+        if (role == Qt::DisplayRole)
+            return m_table.isOpen() && section == m_table.currentRow() ? QStringLiteral("\u25B8") : QString();
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        return QVariant();
+    }
+
+private:
+    Table& m_table;
+};
+
+} // namespace
+
+StatsGrid::StatsGrid(const QString& name, Table& table, const QVector<GridColumn>& columns, QWidget* parent)
+    : QTableView(parent), m_table(table)
+{
+    setObjectName(name);
+    QVector<int> fields;
+    QStringList titles;
+    for (const GridColumn& c : columns) {
+        fields.append(table.schema().fieldIndex(c.field));
+        titles.append(c.heading);
+    }
+    m_source = new TableModel(table, fields, titles, this);
+    auto* model = new CurrentRowMarker(table, this);
+    model->setSourceModel(m_source);
+    setModel(model);
+
+    // Eight points, as the grids were drawn; a ten-character date fits its 72 pixels.
+    QFont cells = StatsStyle::mono(11);
+    cells.setPointSizeF(8);
+    setFont(cells);
+    horizontalHeader()->setFont(StatsStyle::caption(11));
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setFixedHeight(20);
+    for (int i = 0; i < columns.size(); ++i)
+        setColumnWidth(i, columns[i].width);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(17);
+    verticalHeader()->setFixedWidth(12);
+    verticalHeader()->setFont(StatsStyle::caption(9));
+    setEditTriggers(NoEditTriggers);
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(SingleSelection);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+
+    connect(&m_table, &Table::currentChanged, this, &StatsGrid::followCursor);
+    connect(model, &QAbstractItemModel::modelReset, this, &StatsGrid::followCursor);
+    followCursor();
+}
+
+void StatsGrid::followCursor()
+{
+    const int row = m_table.isOpen() ? m_table.currentRow() : -1;
+    if (row < 0 || row >= model()->rowCount()) {
+        clearSelection();
+        return;
+    }
+    const QModelIndex index = model()->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
