@@ -354,6 +354,20 @@ void TestMainWindow::screenshots()
     QCOMPARE(rig.shownTab(), QStringLiteral("tbsh2"));
     QTest::qWait(50);
     QVERIFY(rig.window->grab().save(folder + QStringLiteral("/screenshot-statistics.png")));
+
+    QFile text(rig.dir.filePath(QStringLiteral("text.txt")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write(QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю. "
+                              "Широкая электрификация южных губерний даст мощный толчок подъёму "
+                              "сельского хозяйства.").toUtf8());
+    text.close();
+    MessageBoxes::setNextFileName(text.fileName());
+    rig.window->pages()->setCurrentIndex(0);
+    rig.clickButton(QStringLiteral("btnLoad"));
+    QTest::mouseClick(rig.find(QStringLiteral("chbxTime")), Qt::LeftButton, {}, QPoint(5, 8));
+    rig.type(re, rig.trainer->engine().retext().line(0).left(20), 300);
+    QTest::qWait(50);
+    QVERIFY(rig.window->grab().save(folder + QStringLiteral("/lesson-file.png")));
 }
 
 QTEST_MAIN(TestMainWindow)
