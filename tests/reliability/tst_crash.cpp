@@ -1,0 +1,567 @@
+// The trainer killed at random moments. A child process uses the trainer as students would
+// (registrations, exercise and file lessons key by key, finished lessons, additions to the
+// summary, deletions) on the real tables in one folder, and appends to a log every fact it has
+// seen committed. The parent kills it with SIGKILL after a random delay, opens the tables again
+// (the store's recovery runs) and checks each file's integrity, that every student is whole,
+// and that everything the log reports is still there. Then the next child carries on with the
+// same folder.
+//
+// VENDRIX_CRASH_KILLS sets the number of kills (default 50); VENDRIX_CRASH_SEED repeats a run.
+
+#include "reliability/TableFiles.h"
+
+#include "app/core/Navigation.h"
+#include "app/core/Trainer.h"
+#include "lesson/LessonEngine.h"
+#include "lesson/LessonState.h"
+#include "platform/Error.h"
+#include "platform/FormModel.h"
+#include "store/TableStore.h"
+#include "students/PasswordHash.h"
+#include "support/Fakes.h"
+#include "support/Fixtures.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <optional>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Password = QStringLiteral("секрет");
+constexpr int MaxStudents = 7;
+
+// ---------------------------------------------------------------------------------------------
+// The child: scripted use of the trainer, logging committed facts.
+
+class Driver {
+public:
+    Driver(const QString& folder, int logFd, quint32 seed, const QDate& day)
+        : m_folder(folder), m_log(logFd), m_rng(seed), m_clock(QDateTime(day, QTime(9, 0).addSecs(seed % 3600)))
+    {
+    }
+
+    [[noreturn]] void run()
+    {
+        m_trainer.FormCreate(m_folder);
+        m_trainer.FormShow();
+        expectNoError("start");
+        if (!m_trainer.tablesOpen())
+            fail("the tables do not open");
+        openReaders();
+        for (;;) {
+            step();
+            m_dialogs.clear();
+        }
+    }
+
+private:
+    void step()
+    {
+        const int students = m_trainer.store().tbluser.recordCount();
+        const int roll = int(m_rng.bounded(100));
+        if (students == 0 || (students < 3 && roll < 40) || roll < 6) {
+            registerStudent();
+        } else if ((students >= MaxStudents && roll < 50) || roll < 12) {
+            deleteStudent();
+        } else if (roll < 25) {
+            fileLesson();
+        } else {
+            exerciseLesson();
+        }
+    }
+
+    // --- Actions
+
+    void registerStudent()
+    {
+        FormModel& f = m_trainer.form();
+        f.setText(QStringLiteral("eduser"), QStringLiteral("Ученик %1").arg(m_rng.bounded(1000)));
+        f.setText(QStringLiteral("edPassword"), Password);
+        f.setPosition(QStringLiteral("spedSkorost"), 20);
+        f.setPosition(QStringLiteral("spedAritm"), 50);
+        f.setPosition(QStringLiteral("spedError"), 20);
+        const int before = m_trainer.store().tbluser.recordCount();
+        m_trainer.click(QStringLiteral("btnReg"));
+        expectNoError("registration");
+        if (m_trainer.store().tbluser.recordCount() != before + 1)
+            fail("registration added no student");
+        fact("R %1", m_trainer.store().tbluser.asInt(UserField::IdUser));
+    }
+
+    // Picks a student and types the password; returns the student's id.
+    qint64 login()
+    {
+        Table& users = m_trainer.store().tbluser;
+        m_trainer.showTab(QStringLiteral("tbsh3"));
+        m_trainer.pickStudent(int(m_rng.bounded(users.recordCount())));
+        expectNoError("picking a student");
+        m_trainer.form().setText(QStringLiteral("edpsw"), Password);
+        m_trainer.passwordChanged();
+        return users.asInt(UserField::IdUser);
+    }
+
+    void deleteStudent()
+    {
+        const qint64 id = login();
+        const int before = m_trainer.store().tbluser.recordCount();
+        m_dialogs.answers.enqueue(true);
+        fact("x %1", id);
+        m_trainer.click(QStringLiteral("btnDeleteuser"));
+        expectNoError("deletion");
+        if (m_trainer.store().tbluser.recordCount() != before - 1)
+            fail("deletion removed no student");
+        fact("X %1", id);
+    }
+
+    void exerciseLesson()
+    {
+        const qint64 id = login();
+        if (m_trainer.store().tbluser.asInt(UserField::UrokN) >= 94)
+            return;
+        fact("S %1", id);
+        m_trainer.click(QStringLiteral("btnGo"));
+        expectNoError("lesson start");
+        typeLesson(id);
+    }
+
+    void fileLesson()
+    {
+        const qint64 id = login();
+        const QString path = QDir(m_folder).filePath(QStringLiteral("lesson.txt"));
+        if (!QFile::exists(path)) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly))
+                fail("no lesson file");
+            file.write("Съешь же ещё этих мягких французских булок, да выпей чаю. "
+                       "В чащах юга жил бы цитрус? Да, но фальшивый экземпляр!\n"
+                       "Эх, жирафы честно в цель шагают, да щук объять за память ёж не угонит.\n");
+        }
+        m_dialogs.fileNames.enqueue(path);
+        fact("S %1", id);
+        m_trainer.click(QStringLiteral("btnLoad"));
+        expectNoError("file lesson start");
+        typeLesson(id);
+    }
+
+    void typeLesson(qint64 id)
+    {
+        if (!m_trainer.form().isVisible(QStringLiteral("tbsh1")))
+            fail("the lesson tab is not shown");
+        const LessonState& s = m_trainer.lesson();
+        // Some lessons end with Esc part of the way through.
+        const int escAt = m_rng.bounded(4) == 0 ? 12 + int(m_rng.bounded(60)) : -1;
+        int keys = 0;
+        while (m_trainer.form().isVisible(QStringLiteral("tbsh1"))) {
+            if (++keys > 20000)
+                fail("the lesson does not end");
+            if (s.AwaitingEnter || s.Column - 1 >= s.CurrentLine.size()) {
+                key(Key::Enter, QChar(13));
+            } else if (escAt > 0 && s.CharNo >= escAt) {
+                key(Key::Esc, QChar(27));
+            } else if (s.CharNo > 1 && m_rng.bounded(40) == 0) {
+                const QChar expected = s.CurrentLine.at(s.Column - 1);
+                key(Key::Other, expected == QChar(u'ъ') ? QChar(u'ь') : QChar(u'ъ'));
+            } else {
+                key(Key::Other, s.CurrentLine.at(s.Column - 1));
+            }
+            if (keys % 5 == 0)
+                m_trainer.tick(QStringLiteral("Timer1"));
+            expectNoError("typing");
+            fact("K %1 %2", id, keySum(id));
+        }
+        // Finished: the day's totals, the summary and the exercise number as stored now.
+        const QString today = m_clock.today().toString(Qt::ISODate);
+        fact("D %1 %2 %3", id, today,
+             readOne(Schemas::statDate(),
+                     QStringLiteral("SELECT \"CharSumma\" FROM \"StatDate\" WHERE \"IdUser\" = ? AND \"Date\" = ?"), {id, today}));
+        if (m_rng.bounded(3) == 0) {
+            m_trainer.click(QStringLiteral("btnAddStat"));
+            expectNoError("adding to the summary");
+        }
+        fact("A %1 %2", id, summarySum(id));
+        fact("U %1 %2", id,
+             readOne(Schemas::user(), QStringLiteral("SELECT \"urokN\" FROM \"user\" WHERE \"IdUser\" = ?"), {id}));
+    }
+
+    void key(int code, QChar character)
+    {
+        if (m_trainer.keyDown(code) && !character.isNull())
+            m_trainer.keyPress(character);
+        m_trainer.keyUp(code);
+        m_clock.advance(170 + m_rng.bounded(20));
+    }
+
+    // --- Facts, read through connections of our own: what they see is committed.
+
+    void openReaders()
+    {
+        for (const TableSchema* s : TableFiles::schemas()) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("child-") + s->tableName);
+            db.setDatabaseName(QDir(m_folder).filePath(s->fileName));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (!db.open())
+                fail("a reader does not open");
+        }
+    }
+    qint64 readOne(const TableSchema& s, const QString& sql, const QVariantList& values)
+    {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("child-") + s.tableName, false));
+        q.prepare(sql);
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        if (!q.exec() || !q.next())
+            fail(QStringLiteral("reading a fact failed: %1 %2").arg(sql, q.lastError().text()).toUtf8());
+        return q.value(0).toLongLong();
+    }
+    qint64 keySum(qint64 id)
+    {
+        return readOne(Schemas::bukva2(), QStringLiteral("SELECT COALESCE(SUM(\"summa\" + \"error\"), 0) FROM \"bukva2\" WHERE \"IdUser\" = ?"), {id});
+    }
+    qint64 summarySum(qint64 id)
+    {
+        return readOne(Schemas::bukva(), QStringLiteral("SELECT COALESCE(SUM(\"summa\" + \"error\"), 0) FROM \"bukva\" WHERE \"IdUser\" = ?"), {id});
+    }
+
+    template <typename... Args>
+    void fact(const char* format, Args... args)
+    {
+        QString line = QString::fromLatin1(format);
+        ((line = line.arg(args)), ...);
+        write(line.toUtf8() + '\n');
+    }
+    void write(const QByteArray& line)
+    {
+        // One write() per fact: a kill leaves at most one partial last line.
+        if (::write(m_log, line.constData(), size_t(line.size())) != line.size())
+            _exit(5);
+    }
+    void expectNoError(const char* where)
+    {
+        for (const FakeDialogs::Shown& s : m_dialogs.shown) {
+            if (s.kind == QLatin1String("error"))
+                fail(QStringLiteral("%1: %2").arg(QLatin1String(where), s.text).toUtf8());
+        }
+    }
+    [[noreturn]] void fail(const QByteArray& why)
+    {
+        QByteArray line = "E " + why;
+        line.replace('\n', ' ');
+        write(line + '\n');
+        _exit(3);
+    }
+
+    QString m_folder;
+    int m_log;
+    QRandomGenerator m_rng;
+    FakeClock m_clock;
+    FakeSound m_sound;
+    FakeDialogs m_dialogs;
+    Trainer m_trainer{m_clock, m_sound, m_dialogs};
+};
+
+// ---------------------------------------------------------------------------------------------
+// The parent: what the log says must be in the tables.
+
+struct StudentFacts {
+    bool deleting = false; // a deletion began: the student may be gone or whole
+    bool deleted = false;  // a deletion completed
+    std::optional<qint64> keySum; // bukva2 after the last logged key of the current lesson
+    qint64 summarySum = -1;
+    qint64 urokN = -1;
+    QHash<QString, qint64> days;
+};
+
+QMap<qint64, StudentFacts> readFacts(const QString& logPath, QString* childError)
+{
+    QMap<qint64, StudentFacts> facts;
+    QFile file(logPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return facts;
+    const QByteArray all = file.readAll();
+    const QList<QByteArray> lines = all.split('\n');
+    // The last piece has no line end: a line cut by the kill, or nothing.
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        const QString line = QString::fromUtf8(lines[i]);
+        if (line.startsWith(QLatin1String("E "))) {
+            *childError = line.mid(2);
+            continue;
+        }
+        const QStringList p = line.split(QLatin1Char(' '));
+        if (p.size() < 2)
+            continue;
+        StudentFacts& f = facts[p[1].toLongLong()];
+        const QString kind = p[0];
+        if (kind == QLatin1String("x"))
+            f.deleting = true;
+        else if (kind == QLatin1String("X"))
+            f.deleted = true;
+        else if (kind == QLatin1String("S"))
+            f.keySum.reset();
+        else if (kind == QLatin1String("K"))
+            f.keySum = p.value(2).toLongLong();
+        else if (kind == QLatin1String("D"))
+            f.days[p.value(2)] = qMax(f.days.value(p.value(2)), p.value(3).toLongLong());
+        else if (kind == QLatin1String("A"))
+            f.summarySum = qMax(f.summarySum, p.value(2).toLongLong());
+        else if (kind == QLatin1String("U"))
+            f.urokN = qMax(f.urokN, p.value(2).toLongLong());
+    }
+    return facts;
+}
+
+QStringList factProblems(TableFiles& files, const QMap<qint64, StudentFacts>& facts)
+{
+    QStringList found;
+    for (auto it = facts.cbegin(); it != facts.cend(); ++it) {
+        const qint64 id = it.key();
+        const StudentFacts& f = it.value();
+        const bool present = files.value(Schemas::user(), QStringLiteral("SELECT COUNT(*) FROM \"user\" WHERE \"IdUser\" = ?"), {id}).toLongLong() == 1;
+        if (f.deleted) {
+            if (present)
+                found << QStringLiteral("student %1 is back after a completed deletion").arg(id);
+            continue;
+        }
+        if (!present) {
+            if (!f.deleting)
+                found << QStringLiteral("student %1 is gone without a deletion").arg(id);
+            continue;
+        }
+        if (f.keySum) {
+            const qint64 sum = files.value(Schemas::bukva2(), QStringLiteral("SELECT COALESCE(SUM(\"summa\" + \"error\"), 0) FROM \"bukva2\" WHERE \"IdUser\" = ?"), {id}).toLongLong();
+            // At most one more keystroke can have been stored after the last one logged.
+            if (sum < *f.keySum || sum > *f.keySum + 1)
+                found << QStringLiteral("student %1: %2 keystrokes in bukva2.db, the log saw %3").arg(id).arg(sum).arg(*f.keySum);
+        }
+        if (f.summarySum >= 0) {
+            const qint64 sum = files.value(Schemas::bukva(), QStringLiteral("SELECT COALESCE(SUM(\"summa\" + \"error\"), 0) FROM \"bukva\" WHERE \"IdUser\" = ?"), {id}).toLongLong();
+            if (sum < f.summarySum)
+                found << QStringLiteral("student %1: summary of %2 keystrokes, the log saw %3").arg(id).arg(sum).arg(f.summarySum);
+        }
+        if (f.urokN >= 0) {
+            const qint64 n = files.value(Schemas::user(), QStringLiteral("SELECT \"urokN\" FROM \"user\" WHERE \"IdUser\" = ?"), {id}).toLongLong();
+            if (n < f.urokN)
+                found << QStringLiteral("student %1: exercise %2, the log saw %3").arg(id).arg(n).arg(f.urokN);
+        }
+        for (auto day = f.days.cbegin(); day != f.days.cend(); ++day) {
+            const qint64 chars = files.value(Schemas::statDate(), QStringLiteral("SELECT COALESCE(SUM(\"CharSumma\"), -1) FROM \"StatDate\" WHERE \"IdUser\" = ? AND \"Date\" = ?"), {id, day.key()}).toLongLong();
+            if (chars < day.value())
+                found << QStringLiteral("student %1, %2: %3 characters, the log saw %4").arg(id).arg(day.key()).arg(chars).arg(day.value());
+        }
+    }
+    return found;
+}
+
+int envInt(const char* name, int fallback)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok && v > 0 ? v : fallback;
+}
+
+// Runs SQL on one table file through a connection of its own (read-write).
+QString execOn(const QString& folder, const TableSchema& schema, const QStringList& statements)
+{
+    const QString name = QStringLiteral("crash-setup");
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QDir(folder).filePath(schema.fileName));
+        if (!db.open()) {
+            problem = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            for (const QString& sql : statements) {
+                if (!q.exec(sql)) {
+                    problem = sql + QStringLiteral(": ") + q.lastError().text();
+                    break;
+                }
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return problem;
+}
+
+} // namespace
+
+class TestCrash : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        PasswordHash::setFastForTests(true);
+    }
+
+    // The child is held inside one step of a registration or a deletion (a trigger that never
+    // returns) and killed there; after the recovery the change is either wholly undone
+    // (registration) or wholly done (deletion).
+    void killedInsideAStudentChange_data()
+    {
+        QTest::addColumn<int>("file"); // index into TableFiles::schemas()
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<bool>("registration");
+        const int user = 0, bukva = 2, bukva2 = 3, statDate = 4;
+        QTest::addRow("registration, before its mark") << user << "BEFORE INSERT ON vendrix_pending" << true;
+        QTest::addRow("registration, amid bukva.db") << bukva << "BEFORE INSERT ON bukva WHEN (SELECT COUNT(*) FROM bukva) >= 130" << true;
+        QTest::addRow("registration, amid bukva2.db") << bukva2 << "BEFORE INSERT ON bukva2 WHEN (SELECT COUNT(*) FROM bukva2) >= 150" << true;
+        QTest::addRow("registration, before the day row") << statDate << "BEFORE INSERT ON StatDate" << true;
+        QTest::addRow("registration, before its mark is cleared") << user << "BEFORE DELETE ON vendrix_pending" << true;
+        QTest::addRow("deletion, amid bukva.db") << bukva << "BEFORE DELETE ON bukva WHEN (SELECT COUNT(*) FROM bukva) <= 140" << false;
+        QTest::addRow("deletion, amid bukva2.db") << bukva2 << "BEFORE DELETE ON bukva2 WHEN (SELECT COUNT(*) FROM bukva2) <= 100" << false;
+        QTest::addRow("deletion, before the day rows") << statDate << "BEFORE DELETE ON StatDate" << false;
+        QTest::addRow("deletion, before the user row") << user << "BEFORE DELETE ON \"user\"" << false;
+    }
+
+    void killedInsideAStudentChange()
+    {
+        QFETCH(int, file);
+        QFETCH(QString, trigger);
+        QFETCH(bool, registration);
+        const TableSchema& schema = *TableFiles::schemas().at(file);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QDate day(2026, 3, 2);
+        {
+            TableStore store;
+            store.open(dir.path());
+            Fixtures::StudentData data;
+            data.psw = PasswordHash::hash(Password);
+            Fixtures::addStudent(store, day, data);
+            Fixtures::addStudent(store, day, data);
+        }
+        const QStringList hang{
+            QStringLiteral("CREATE VIEW forever AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT x FROM n"),
+            QStringLiteral("CREATE TRIGGER hang %1 BEGIN SELECT COUNT(*) FROM forever; END").arg(trigger)};
+        QCOMPARE(execOn(dir.path(), schema, hang), QString());
+
+        const pid_t pid = ::fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+            FakeClock clock(QDateTime(day, QTime(12, 0)));
+            FakeSound sound;
+            FakeDialogs dialogs;
+            Trainer trainer(clock, sound, dialogs);
+            trainer.FormCreate(dir.path());
+            trainer.FormShow();
+            trainer.pickStudent(1);
+            if (registration) {
+                trainer.form().setText(QStringLiteral("edPassword"), Password);
+                trainer.click(QStringLiteral("btnReg"));
+            } else {
+                trainer.form().setText(QStringLiteral("edpsw"), Password);
+                dialogs.answers.enqueue(true);
+                trainer.click(QStringLiteral("btnDeleteuser"));
+            }
+            _exit(dialogs.texts().isEmpty() ? 0 : 3);
+        }
+        int status = 0;
+        QElapsedTimer waited;
+        waited.start();
+        pid_t done = 0;
+        while (waited.elapsed() < 1500 && (done = ::waitpid(pid, &status, WNOHANG)) == 0)
+            ::usleep(5000);
+        if (done == 0) {
+            ::kill(pid, SIGKILL);
+            QCOMPARE(::waitpid(pid, &status, 0), pid);
+        }
+        QVERIFY2(done == 0, "the child was not held at the trigger");
+
+        QCOMPARE(execOn(dir.path(), schema, {QStringLiteral("DROP TRIGGER hang"), QStringLiteral("DROP VIEW forever")}), QString());
+        try {
+            TableStore store;
+            store.open(dir.path());
+        } catch (const VendrixError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        TableFiles files(dir.path());
+        for (const TableSchema* s : TableFiles::schemas())
+            QCOMPARE(files.integrity(*s), QStringLiteral("ok"));
+        const QStringList problems = files.studentProblems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        // Undone registration: the two students; finished deletion: one left.
+        QCOMPARE(files.count(Schemas::user()), registration ? 2 : 1);
+        QCOMPARE(files.count(Schemas::bukva2()), registration ? 190 : 95);
+    }
+
+    void killedAtRandomMoments()
+    {
+        const int kills = envInt("VENDRIX_CRASH_KILLS", 50);
+        const quint32 seed = quint32(envInt("VENDRIX_CRASH_SEED", int(QRandomGenerator::global()->bounded(1, 1 << 30))));
+        qInfo("%d kills, VENDRIX_CRASH_SEED=%u", kills, seed);
+        QRandomGenerator rng(seed);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString logPath = dir.filePath(QStringLiteral("facts.log"));
+        const int logFd = ::open(QFile::encodeName(logPath).constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        QVERIFY(logFd >= 0);
+        const QString tables = dir.filePath(QStringLiteral("tables"));
+        QVERIFY(QDir().mkpath(tables));
+
+        QElapsedTimer clock;
+        clock.start();
+        for (int round = 0; round < kills; ++round) {
+            const quint32 childSeed = rng.generate();
+            const QDate day = QDate(2026, 3, 2).addDays(round / 8);
+            // Short delays hit the start-up and the first writes, longer ones hit lessons.
+            const int delayMs = round % 5 == 0 ? 1 + int(rng.bounded(60)) : 30 + int(rng.bounded(900));
+
+            const pid_t pid = ::fork();
+            QVERIFY(pid >= 0);
+            if (pid == 0) {
+                Driver driver(tables, logFd, childSeed, day);
+                driver.run();
+            }
+
+            QElapsedTimer waited;
+            waited.start();
+            int status = 0;
+            pid_t done = 0;
+            while (waited.elapsed() < delayMs && (done = ::waitpid(pid, &status, WNOHANG)) == 0)
+                ::usleep(1000);
+            if (done == 0) {
+                ::kill(pid, SIGKILL);
+                QCOMPARE(::waitpid(pid, &status, 0), pid);
+            }
+
+            QString childError;
+            const QMap<qint64, StudentFacts> facts = readFacts(logPath, &childError);
+            const QString where = QStringLiteral("round %1 (VENDRIX_CRASH_SEED=%2, killed after %3 ms)").arg(round).arg(seed).arg(delayMs);
+            QVERIFY2(childError.isEmpty(), qPrintable(where + QStringLiteral(": the child failed: ") + childError));
+            QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
+                     qPrintable(where + QStringLiteral(": the child ended by itself, status %1").arg(status)));
+
+            // A fresh store on the folder: opening runs the recovery.
+            try {
+                TableStore store;
+                store.open(tables);
+            } catch (const VendrixError& e) {
+                QFAIL(qPrintable(where + QStringLiteral(": the tables do not open again: ") + e.message()));
+            }
+            TableFiles files(tables);
+            for (const TableSchema* s : TableFiles::schemas())
+                QVERIFY2(files.integrity(*s) == QLatin1String("ok"), qPrintable(where + u' ' + s->fileName + u' ' + files.integrity(*s)));
+            const QStringList problems = files.studentProblems() + factProblems(files, facts);
+            QVERIFY2(problems.isEmpty(), qPrintable(where + QStringLiteral(":\n") + problems.join(QLatin1Char('\n'))));
+        }
+        ::close(logFd);
+        TableFiles files(tables);
+        qInfo("%d kills in %lld ms; %lld students, %lld day rows, %lld summary keystrokes at the end",
+              kills, clock.elapsed(), files.count(Schemas::user()), files.count(Schemas::statDate()),
+              files.value(Schemas::bukva(), QStringLiteral("SELECT COALESCE(SUM(\"summa\" + \"error\"), 0) FROM \"bukva\"")).toLongLong());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCrash)
+#include "tst_crash.moc"
