@@ -6,6 +6,8 @@
 #include "ui/MessageBoxes.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
@@ -13,6 +15,11 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("vendrix"));
     QApplication::setOrganizationName(QStringLiteral("Vendrix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vendrix"));
+
+    // Qt's own texts (file dialog, standard buttons) in Russian, where the translations exist.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     SystemClock clock;
     Beep beep;

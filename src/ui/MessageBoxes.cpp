@@ -63,6 +63,13 @@ QMessageBox::StandardButton MessageBoxes::show(QMessageBox::Icon icon, const QSt
     QMessageBox box(icon, title, text, buttons, owner);
     box.setWindowModality(Qt::ApplicationModal);
     box.setObjectName(QStringLiteral("MessageBox"));
+    // Russian captions whether or not Qt's own translations are installed.
+    if (QAbstractButton* yes = box.button(QMessageBox::Yes))
+        yes->setText(QStringLiteral("Да"));
+    if (QAbstractButton* no = box.button(QMessageBox::No)) {
+        no->setText(QStringLiteral("Нет"));
+        box.setDefaultButton(QMessageBox::No); // Enter alone never confirms a deletion
+    }
     return QMessageBox::StandardButton(box.exec());
 }
 
