@@ -56,13 +56,19 @@ struct StatsRig {
     FormModel& form() { return trainer.form(); }
     TableStore& store() { return trainer.store(); }
 
-    // Types `text` as exercise 1; every `slip`-th character is first missed with a wrong key.
-    void lesson(const QString& text, int slip = 5)
+    // Types `text` as exercise 1; every fifth character is first missed with a wrong key.
+    // With `stopAfter` the student gives up with Esc after that many characters.
+    void lesson(const QString& text, int stopAfter = -1)
     {
         Fixtures::setExerciseText(store(), 1, text);
         trainer.lesson().WorkMode = WorkModeUrok;
         trainer.nav().lessonAccepted();
+        const int slip = 5;
         for (int i = 0; i < text.size(); ++i) {
+            if (i == stopAfter) {
+                key(Key::Esc, QChar(27), 0);
+                return;
+            }
             const QChar c = text.at(i);
             if (c != QLatin1Char('\n') && i % slip == 3)
                 key(Key::Other, QChar(u'ъ'), 200);
@@ -141,16 +147,21 @@ void TestStatsPages::initTestCase()
 void TestStatsPages::mapShowsTheModelAfterALesson_data()
 {
     QTest::addColumn<int>("speedNorm");
+    QTest::addColumn<int>("stopAfter");
     QTest::addColumn<QString>("verdict");
     QTest::addColumn<QColor>("verdictColor");
     QTest::addColumn<bool>("addVisible");
-    QTest::addRow("passed") << 20 << QStringLiteral("Упражнение зачтено") << QColor(0, 128, 0) << false;
-    QTest::addRow("speed too low") << 500 << QStringLiteral("Упражнение не зачтено") << QColor(255, 0, 0) << true;
+    QTest::addRow("passed") << 20 << -1 << QStringLiteral("Упражнение зачтено") << QColor(0, 128, 0) << false;
+    QTest::addRow("speed too low") << 500 << -1 << QStringLiteral("Упражнение не зачтено") << QColor(255, 0, 0)
+                                   << true;
+    QTest::addRow("given up") << 20 << 20 << QStringLiteral("Упражнение не закончено") << QColor(255, 255, 0)
+                              << true;
 }
 
 void TestStatsPages::mapShowsTheModelAfterALesson()
 {
     QFETCH(int, speedNorm);
+    QFETCH(int, stopAfter);
     QFETCH(QString, verdict);
     QFETCH(QColor, verdictColor);
     QFETCH(bool, addVisible);
@@ -160,7 +171,7 @@ void TestStatsPages::mapShowsTheModelAfterALesson()
     StatisticsPage page(StatsServices::of(rig.trainer));
     page.resize(741, 362);
     page.show();
-    rig.lesson(Exercise);
+    rig.lesson(Exercise, stopAfter);
     QCOMPARE(rig.trainer.nav().shownTab(), QStringLiteral("tbsh2"));
 
     KeyboardMapWidget* map = page.map();
@@ -204,9 +215,12 @@ void TestStatsPages::mapShowsTheModelAfterALesson()
     auto* box = page.findChild<QTextEdit*>(QStringLiteral("RichEdit1"));
     QCOMPARE(box->toPlainText(), verdict);
     QCOMPARE(box->palette().color(QPalette::Text), verdictColor);
+    // Yellow is read on a dark ground, the others on the usual light one.
+    QCOMPARE(box->palette().color(QPalette::Base).lightness() < 128, verdictColor == QColor(255, 255, 0));
     QVERIFY(box->isReadOnly());
     QVERIFY(box->font().bold());
     QCOMPARE(page.findChild<QPushButton*>(QStringLiteral("btnAddStat"))->isVisible(), addVisible);
+    saveShot(&page, QStringLiteral("map-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
 }
 
 void TestStatsPages::shiftRedrawsTheShiftedLayer()
@@ -390,7 +404,9 @@ void TestStatsPages::pagesInTheWindowTakeOneClickEach()
 {
     StatsRig rig({}, false);
     MainWindow window(rig.trainer);
-    rig.openTables({}, rig.clock.today().addDays(-5));
+    Fixtures::StudentData strict;
+    strict.aritm = 5; // the lesson's rhythm fails this norm
+    rig.openTables(strict, rig.clock.today().addDays(-5));
     window.show();
     rig.trainer.FormShow();
     for (int i = 1; i <= 4; ++i)
@@ -401,6 +417,15 @@ void TestStatsPages::pagesInTheWindowTakeOneClickEach()
     auto* page = window.pages()->widget(2)->findChild<KeyboardMapWidget*>();
     QVERIFY(page);
     saveShot(&window, QStringLiteral("screenshot-statistics.png"));
+    QCOMPARE(rig.form().text(QStringLiteral("RichEdit1")), QStringLiteral("Упражнение не зачтено"));
+
+    // Added to the summary by hand, once.
+    auto* add = window.findChild<QPushButton*>(QStringLiteral("btnAddStat"));
+    QVERIFY(add->isVisible());
+    rig.dialogs.clear();
+    QTest::mouseClick(add, Qt::LeftButton);
+    QVERIFY(!add->isVisible());
+    QCOMPARE(rig.dialogs.texts(), QStringList{QStringLiteral("Текущий результат добавлен в сводную таблицу статистики")});
 
     // The window forwards the button; the page must not press it a second time.
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnShift")), Qt::LeftButton);

@@ -4,8 +4,11 @@
 #include "store/Table.h"
 #include "store/TableModel.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -35,6 +38,30 @@ private:
     Table& m_table;
 };
 
+// Cells drawn with a one-pixel margin instead of the style's wider one, so that a full date
+// fits the narrow date column whole rather than cut short.
+class NarrowCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* view = opt.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, view);
+        painter->save();
+        const bool selected = opt.state & QStyle::State_Selected;
+        painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(opt.font);
+        painter->drawText(opt.rect.adjusted(1, 0, -1, 0), int(opt.displayAlignment), text);
+        painter->restore();
+    }
+};
+
 } // namespace
 
 StatsGrid::StatsGrid(const QString& name, Table& table, const QVector<GridColumn>& columns, QWidget* parent)
@@ -52,10 +79,8 @@ StatsGrid::StatsGrid(const QString& name, Table& table, const QVector<GridColumn
     model->setSourceModel(m_source);
     setModel(model);
 
-    // Eight points, as the grids were drawn; a ten-character date fits its 72 pixels.
-    QFont cells = StatsStyle::mono(11);
-    cells.setPointSizeF(8);
-    setFont(cells);
+    setFont(StatsStyle::mono(11));
+    setItemDelegate(new NarrowCellDelegate(this));
     horizontalHeader()->setFont(StatsStyle::caption(11));
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
