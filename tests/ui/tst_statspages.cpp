@@ -380,7 +380,14 @@ void TestStatsPages::chartFollowsTheDays()
     const QDate start(2026, 1, 2);
     StatsRig rig({}, false);
     rig.openTables({}, start);
-    // The registration day stays the first, with nothing typed.
+    // The registration day is typed on too; the first of the sixty has no errors.
+    Table& days = rig.store().tblStatDate;
+    days.setFilter(QStringLiteral("(IdUser='%1')").arg(rig.student));
+    days.edit();
+    days.setDuration(StatDateField::Time, 540 * 1000);
+    days.setInt(StatDateField::CharSumma, 1100);
+    days.setFloat(StatDateField::Skorost, 122);
+    days.post();
     for (int i = 1; i < count; ++i)
         rig.addDay(start.addDays(i), 600 + 37 * (i % 9), 1200 + 45 * (i % 13) + 10 * i, (i * 7) % 23);
     rig.trainer.nav().statisticsAccepted();
@@ -391,12 +398,10 @@ void TestStatsPages::chartFollowsTheDays()
     DailyChart* chart = page.chart();
     QCOMPARE(chart->days().size(), page.grid()->model()->rowCount());
     QCOMPARE(chart->days().size(), count);
-    QVERIFY(!chart->days().first().typed);
+    QCOMPARE(chart->days().first().speed, 122.0);
+    QCOMPARE(chart->days().first().date, start);
+    QVERIFY(chart->days().last().typed);
     QCOMPARE(DailyChart::dayText(QDate(2026, 3, 2)), QStringLiteral("02.03"));
-    if (count > 1) {
-        QVERIFY(chart->days().last().typed);
-        QVERIFY(chart->days().last().speed > 0);
-    }
     saveShot(&page, QStringLiteral("days-%1.png").arg(count));
 }
 

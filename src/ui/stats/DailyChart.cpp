@@ -26,9 +26,13 @@ double roundStep(double rough)
     return 10 * power;
 }
 
+// As many decimals as the step needs (2.5 needs one, 0.25 two).
 QString axisText(double value, double step)
 {
-    return Format::fixed(value, step < 1 ? (step < 0.1 ? 2 : 1) : 0);
+    int decimals = 0;
+    while (decimals < 3 && std::abs(step * std::pow(10.0, decimals) - std::round(step * std::pow(10.0, decimals))) > 1e-6)
+        ++decimals;
+    return Format::fixed(value, decimals);
 }
 
 } // namespace
@@ -155,10 +159,15 @@ void DailyChart::paintEvent(QPaintEvent*)
             maxError = qMax(maxError, d.errorShare);
     }
     // Both axes share the grid lines: the speed picks their number, the errors a round step to fit.
-    const double speedStep = roundStep(qMax(maxSpeed, 1.0) / 4);
-    const int ticks = qMax(1, int(std::ceil(qMax(maxSpeed, 1.0) / speedStep - 1e-9)));
+    // Days without typing still get axes of a sensible reach.
+    if (maxSpeed <= 0)
+        maxSpeed = 100;
+    if (maxError <= 0)
+        maxError = 5;
+    const double speedStep = roundStep(maxSpeed / 4);
+    const int ticks = qMax(1, int(std::ceil(maxSpeed / speedStep - 1e-9)));
     const double speedTop = speedStep * ticks;
-    const double errorStep = roundStep(qMax(maxError, 0.01) / ticks);
+    const double errorStep = roundStep(maxError / ticks);
     const double errorTop = errorStep * ticks;
     auto ySpeed = [&](double v) { return plot.bottom() - v / speedTop * plot.height(); };
     auto yError = [&](double v) { return plot.bottom() - v / errorTop * plot.height(); };
