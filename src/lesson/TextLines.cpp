@@ -17,7 +17,10 @@ QStringList TextLines::wrap(const QString& text)
             result.append(rest.left(cut));
             rest = rest.mid(cut);
         }
-        result.append(rest);
+        // A break after a space in column 73 can use up the paragraph: no empty line then,
+        // which would read as the end of the text.
+        if (!rest.isEmpty() || paragraph.isEmpty())
+            result.append(rest);
     }
     return result;
 }
