@@ -41,25 +41,23 @@ struct StatsRig {
     Trainer trainer{clock, sound, dialogs};
     qint64 student = 0;
 
-    explicit StatsRig(const Fixtures::StudentData& data = {}, bool open = true)
-    {
+    explicit StatsRig(const Fixtures::StudentData& data = {}, bool open = true) {
         if (open)
             openTables(data);
     }
     // Opens the tables and registers the student on `registered` (today when invalid).
-    void openTables(const Fixtures::StudentData& data = {}, QDate registered = {})
-    {
+    void openTables(const Fixtures::StudentData& data = {}, QDate registered = {}) {
         trainer.FormCreate(dir.path());
         trainer.FormShow();
-        student = Fixtures::addStudent(trainer.store(), registered.isValid() ? registered : clock.today(), data);
+        student =
+            Fixtures::addStudent(trainer.store(), registered.isValid() ? registered : clock.today(), data);
     }
     FormModel& form() { return trainer.form(); }
     TableStore& store() { return trainer.store(); }
 
     // Types `text` as exercise 1; every fifth character is first missed with a wrong key.
     // With `stopAfter` the student gives up with Esc after that many characters.
-    void lesson(const QString& text, int stopAfter = -1)
-    {
+    void lesson(const QString& text, int stopAfter = -1) {
         Fixtures::setExerciseText(store(), 1, text);
         trainer.lesson().WorkMode = WorkModeUrok;
         trainer.nav().lessonAccepted();
@@ -78,8 +76,7 @@ struct StatsRig {
                 key(Key::Other, c, 230 + 70 * (i % 4));
         }
     }
-    void key(int code, QChar c, qint64 gap)
-    {
+    void key(int code, QChar c, qint64 gap) {
         if (trainer.keyDown(code))
             trainer.keyPress(c);
         trainer.keyUp(code);
@@ -87,8 +84,7 @@ struct StatsRig {
     }
 
     // A day of the student in StatDate.db.
-    void addDay(const QDate& date, qint64 seconds, qint64 chars, qint64 errors)
-    {
+    void addDay(const QDate& date, qint64 seconds, qint64 chars, qint64 errors) {
         Table& t = store().tblStatDate;
         t.insert();
         t.setInt(StatDateField::IdUser, student);
@@ -105,8 +101,7 @@ struct StatsRig {
 
 const QString Exercise = QStringLiteral("Мама мыла раму, а папа пил чай.\nЁжик съел 12 яблок!");
 
-QStringList column(const QTableView* grid, int col)
-{
+QStringList column(const QTableView* grid, int col) {
     QStringList values;
     const QAbstractItemModel* m = grid->model();
     for (int row = 0; row < m->rowCount(); ++row)
@@ -114,10 +109,11 @@ QStringList column(const QTableView* grid, int col)
     return values;
 }
 
-QColor pixel(QWidget* w, int x, int y) { return w->grab().toImage().pixelColor(x, y); }
+QColor pixel(QWidget* w, int x, int y) {
+    return w->grab().toImage().pixelColor(x, y);
+}
 
-void saveShot(QWidget* w, const QString& file)
-{
+void saveShot(QWidget* w, const QString& file) {
     const QString folder = qEnvironmentVariable("VENDRIX_SCREENSHOT_DIR");
     if (!folder.isEmpty())
         QVERIFY(w->grab().save(QDir(folder).filePath(file)));
@@ -139,27 +135,24 @@ private slots:
     void pagesInTheWindowTakeOneClickEach();
 };
 
-void TestStatsPages::initTestCase()
-{
+void TestStatsPages::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 }
 
-void TestStatsPages::mapShowsTheModelAfterALesson_data()
-{
+void TestStatsPages::mapShowsTheModelAfterALesson_data() {
     QTest::addColumn<int>("speedNorm");
     QTest::addColumn<int>("stopAfter");
     QTest::addColumn<QString>("verdict");
     QTest::addColumn<QColor>("verdictColor");
     QTest::addColumn<bool>("addVisible");
     QTest::addRow("passed") << 20 << -1 << QStringLiteral("Упражнение зачтено") << QColor(0, 128, 0) << false;
-    QTest::addRow("speed too low") << 500 << -1 << QStringLiteral("Упражнение не зачтено") << QColor(255, 0, 0)
-                                   << true;
+    QTest::addRow("speed too low") << 500 << -1 << QStringLiteral("Упражнение не зачтено")
+                                   << QColor(255, 0, 0) << true;
     QTest::addRow("given up") << 20 << 20 << QStringLiteral("Упражнение не закончено") << QColor(255, 255, 0)
                               << true;
 }
 
-void TestStatsPages::mapShowsTheModelAfterALesson()
-{
+void TestStatsPages::mapShowsTheModelAfterALesson() {
     QFETCH(int, speedNorm);
     QFETCH(int, stopAfter);
     QFETCH(QString, verdict);
@@ -182,7 +175,8 @@ void TestStatsPages::mapShowsTheModelAfterALesson()
     for (const MapKey& k : KeyboardMap::keys()) {
         for (const QString& name : {k.characterLabel(), k.clicksLabel(), k.errorsLabel(), k.timeLabel()}) {
             QCOMPARE(map->paintedText(name), form.text(name));
-            QVERIFY2(!form.text(name).startsWith(QLatin1Char('L')), qPrintable(name)); // drawn, not placeholders
+            QVERIFY2(!form.text(name).startsWith(QLatin1Char('L')),
+                     qPrintable(name)); // drawn, not placeholders
         }
         const bool covered = form.isFilled(k.frame());
         QCOMPARE(map->paintedFilled(k.key), covered);
@@ -197,7 +191,8 @@ void TestStatsPages::mapShowsTheModelAfterALesson()
     const MapEntry space = KeyboardMap::spaceEntry();
     for (const QString& name : {space.clicks, space.errors, space.time})
         QCOMPARE(map->paintedText(name), form.text(name));
-    QCOMPARE(map->paintedText(QStringLiteral("lbl1")), QStringLiteral("абсолютная статистика текущего упражнения"));
+    QCOMPARE(map->paintedText(QStringLiteral("lbl1")),
+             QStringLiteral("абсолютная статистика текущего упражнения"));
     QCOMPARE(map->paintedText(QStringLiteral("LMDSimpleLabel20")), QStringLiteral("кол-во ошибок"));
 
     // The assessment block.
@@ -220,11 +215,12 @@ void TestStatsPages::mapShowsTheModelAfterALesson()
     QVERIFY(box->isReadOnly());
     QVERIFY(box->font().bold());
     QCOMPARE(page.findChild<QPushButton*>(QStringLiteral("btnAddStat"))->isVisible(), addVisible);
-    saveShot(&page, QStringLiteral("map-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
+    saveShot(
+        &page,
+        QStringLiteral("map-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
 }
 
-void TestStatsPages::shiftRedrawsTheShiftedLayer()
-{
+void TestStatsPages::shiftRedrawsTheShiftedLayer() {
     StatsRig rig;
     StatisticsPage page(StatsServices::of(rig.trainer));
     page.resize(741, 362);
@@ -246,12 +242,13 @@ void TestStatsPages::shiftRedrawsTheShiftedLayer()
 
     QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("btnAbsOtn")), Qt::LeftButton);
     map->grab();
-    QCOMPARE(map->paintedText(QStringLiteral("lbl1")), QStringLiteral("относительная статистика текущего упражнения"));
-    QCOMPARE(page.findChild<QPushButton*>(QStringLiteral("btnAbsOtn"))->text(), QStringLiteral("Показать абс"));
+    QCOMPARE(map->paintedText(QStringLiteral("lbl1")),
+             QStringLiteral("относительная статистика текущего упражнения"));
+    QCOMPARE(page.findChild<QPushButton*>(QStringLiteral("btnAbsOtn"))->text(),
+             QStringLiteral("Показать абс"));
 }
 
-void TestStatsPages::sortAndFingerButtonsChangeTheLowerGrid()
-{
+void TestStatsPages::sortAndFingerButtonsChangeTheLowerGrid() {
     StatsRig rig;
     DetailedPage page(StatsServices::of(rig.trainer));
     page.resize(741, 362);
@@ -265,8 +262,9 @@ void TestStatsPages::sortAndFingerButtonsChangeTheLowerGrid()
     QTableView* gr2 = page.exerciseGrid();
 
     QCOMPARE(gr2->model()->columnCount(), 6);
-    const QStringList titles{QStringLiteral("Буква"),   QStringLiteral("Клики"),       QStringLiteral("Ошибки"),
-                             QStringLiteral("%ошибки"), QStringLiteral("Ср. реакция"), QStringLiteral("Палец")};
+    const QStringList titles{QStringLiteral("Буква"),       QStringLiteral("Клики"),
+                             QStringLiteral("Ошибки"),      QStringLiteral("%ошибки"),
+                             QStringLiteral("Ср. реакция"), QStringLiteral("Палец")};
     const int widths[] = {40, 64, 48, 64, 80, 48};
     for (int c = 0; c < 6; ++c) {
         QCOMPARE(gr2->model()->headerData(c, Qt::Horizontal).toString(), titles.at(c));
@@ -321,15 +319,15 @@ void TestStatsPages::sortAndFingerButtonsChangeTheLowerGrid()
     QCOMPARE(page.findChild<QLabel*>(QStringLiteral("Label22"))->text(), DetailedStats::fingerLegend());
 }
 
-void TestStatsPages::totalsOfTwoDays()
-{
+void TestStatsPages::totalsOfTwoDays() {
     const QDate first(2026, 2, 27);
     StatsRig rig({}, false);
     rig.openTables({}, first);
     DailyPage page(StatsServices::of(rig.trainer));
     page.resize(741, 362);
     page.show();
-    QAbstractItemModelTester tester(page.grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(page.grid()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
     // The registration day becomes the first typed day; the second follows.
     Table& days = rig.store().tblStatDate;
     days.setFilter(QStringLiteral("(IdUser='%1')").arg(rig.student));
@@ -343,7 +341,7 @@ void TestStatsPages::totalsOfTwoDays()
     rig.trainer.showTab(QStringLiteral("tbsh5"));
 
     const QStringList expected{QStringLiteral("Всего:"), QStringLiteral("02:05:40"), QStringLiteral("12000"),
-                               QStringLiteral("95"), QStringLiteral("120"), QStringLiteral("1,00")};
+                               QStringLiteral("95"),     QStringLiteral("120"),      QStringLiteral("1,00")};
     for (int i = 0; i < expected.size(); ++i) {
         auto* label = page.findChild<QLabel*>(QStringLiteral("Label%1").arg(16 + i));
         QVERIFY(label);
@@ -367,15 +365,13 @@ void TestStatsPages::totalsOfTwoDays()
     QCOMPARE(page.chart()->days().size(), 0);
 }
 
-void TestStatsPages::chartFollowsTheDays_data()
-{
+void TestStatsPages::chartFollowsTheDays_data() {
     QTest::addColumn<int>("count");
     QTest::addRow("one day") << 1;
     QTest::addRow("sixty days") << 60;
 }
 
-void TestStatsPages::chartFollowsTheDays()
-{
+void TestStatsPages::chartFollowsTheDays() {
     QFETCH(int, count);
     const QDate start(2026, 1, 2);
     StatsRig rig({}, false);
@@ -405,8 +401,7 @@ void TestStatsPages::chartFollowsTheDays()
     saveShot(&page, QStringLiteral("days-%1.png").arg(count));
 }
 
-void TestStatsPages::pagesInTheWindowTakeOneClickEach()
-{
+void TestStatsPages::pagesInTheWindowTakeOneClickEach() {
     StatsRig rig({}, false);
     MainWindow window(rig.trainer);
     Fixtures::StudentData strict;
@@ -430,7 +425,8 @@ void TestStatsPages::pagesInTheWindowTakeOneClickEach()
     rig.dialogs.clear();
     QTest::mouseClick(add, Qt::LeftButton);
     QVERIFY(!add->isVisible());
-    QCOMPARE(rig.dialogs.texts(), QStringList{QStringLiteral("Текущий результат добавлен в сводную таблицу статистики")});
+    QCOMPARE(rig.dialogs.texts(),
+             QStringList{QStringLiteral("Текущий результат добавлен в сводную таблицу статистики")});
 
     // The window forwards the button; the page must not press it a second time.
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnShift")), Qt::LeftButton);

@@ -10,8 +10,7 @@
 
 namespace {
 
-void setChecked(QAbstractButton* button, bool checked)
-{
+void setChecked(QAbstractButton* button, bool checked) {
     if (button->isChecked() == checked)
         return;
     QSignalBlocker block(button);
@@ -23,8 +22,7 @@ void setChecked(QAbstractButton* button, bool checked)
     button->setAutoExclusive(exclusive);
 }
 
-void setFontColor(QWidget* w, const QColor& color)
-{
+void setFontColor(QWidget* w, const QColor& color) {
     QPalette palette = w->palette();
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
@@ -41,25 +39,22 @@ void setFontColor(QWidget* w, const QColor& color)
 
 } // namespace
 
-ControlMirror::ControlMirror(FormModel& form, QObject* parent) : QObject(parent), m_form(form)
-{
+ControlMirror::ControlMirror(FormModel& form, QObject* parent) : QObject(parent), m_form(form) {
     connect(&m_form, &FormModel::changed, this,
             [this](const QString& name, FormModel::Property property) { apply(name, property); });
 }
 
-void ControlMirror::add(QWidget* widget)
-{
+void ControlMirror::add(QWidget* widget) {
     const QString name = widget->objectName();
     m_widgets.insert(name, widget);
     if (!m_form.contains(name))
         return;
-    for (auto property : {FormModel::Text, FormModel::Visible, FormModel::Enabled, FormModel::Checked,
-                          FormModel::FontColor})
+    for (auto property :
+         {FormModel::Text, FormModel::Visible, FormModel::Enabled, FormModel::Checked, FormModel::FontColor})
         apply(name, property);
 }
 
-void ControlMirror::apply(const QString& name, FormModel::Property property)
-{
+void ControlMirror::apply(const QString& name, FormModel::Property property) {
     QWidget* w = m_widgets.value(name);
     if (!w)
         return;

@@ -17,8 +17,7 @@ const QColor SpeedColor(70, 110, 180);
 const QColor ErrorColor(210, 30, 30);
 
 // The smallest round step (1, 2, 2.5 or 5 times a power of ten) not below `rough`.
-double roundStep(double rough)
-{
+double roundStep(double rough) {
     const double power = std::pow(10.0, std::floor(std::log10(rough)));
     for (double f : {1.0, 2.0, 2.5, 5.0})
         if (f * power >= rough * (1 - 1e-9))
@@ -27,26 +26,24 @@ double roundStep(double rough)
 }
 
 // As many decimals as the step needs (2.5 needs one, 0.25 two).
-QString axisText(double value, double step)
-{
+QString axisText(double value, double step) {
     int decimals = 0;
-    while (decimals < 3 && std::abs(step * std::pow(10.0, decimals) - std::round(step * std::pow(10.0, decimals))) > 1e-6)
+    while (decimals < 3 &&
+           std::abs(step * std::pow(10.0, decimals) - std::round(step * std::pow(10.0, decimals))) > 1e-6)
         ++decimals;
     return Format::fixed(value, decimals);
 }
 
 } // namespace
 
-DailyChart::DailyChart(Table& days, QWidget* parent) : QWidget(parent), m_table(days)
-{
+DailyChart::DailyChart(Table& days, QWidget* parent) : QWidget(parent), m_table(days) {
     setObjectName(QStringLiteral("DailyChart"));
     connect(&m_table, &Table::viewReset, this, &DailyChart::reload);
     connect(&m_table, &Table::rowChanged, this, &DailyChart::reload);
     reload();
 }
 
-QString DailyChart::dayText(const QDate& date)
-{
+QString DailyChart::dayText(const QDate& date) {
     // The short form without its year and the separator next to it.
     QString format = Format::shortDateFormat();
     format.remove(QRegularExpression(QStringLiteral("[^dMy]*y+[^dMy]*")));
@@ -55,8 +52,7 @@ QString DailyChart::dayText(const QDate& date)
     return QLocale().toString(date, format);
 }
 
-void DailyChart::reload()
-{
+void DailyChart::reload() {
     using namespace StatDateField;
     m_days.clear();
     if (m_table.isOpen()) {
@@ -74,14 +70,12 @@ void DailyChart::reload()
     update();
 }
 
-QRect DailyChart::plotRect() const
-{
+QRect DailyChart::plotRect() const {
     // Room for the title and legend above, the axis texts at the sides and the dates below.
     return rect().adjusted(38, 48, -36, -34);
 }
 
-int DailyChart::dayAt(const QPoint& point) const
-{
+int DailyChart::dayAt(const QPoint& point) const {
     const QRect plot = plotRect();
     if (m_days.isEmpty() || !plot.adjusted(0, 0, 0, 20).contains(point))
         return -1;
@@ -89,8 +83,7 @@ int DailyChart::dayAt(const QPoint& point) const
     return qBound(0, int((point.x() - plot.left()) / step), int(m_days.size()) - 1);
 }
 
-bool DailyChart::event(QEvent* event)
-{
+bool DailyChart::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const int i = dayAt(help->pos());
@@ -100,8 +93,8 @@ bool DailyChart::event(QEvent* event)
             return true;
         }
         const Day& d = m_days[i];
-        QString tip = Format::shortDate(d.date) + QStringLiteral("\nскорость: ") + Format::fixed(d.speed, 0)
-                      + QStringLiteral(" зн/мин");
+        QString tip = Format::shortDate(d.date) + QStringLiteral("\nскорость: ") + Format::fixed(d.speed, 0) +
+                      QStringLiteral(" зн/мин");
         if (d.typed)
             tip += QStringLiteral("\nошибок: ") + Format::fixed(d.errorShare, 2) + QStringLiteral(" %");
         QToolTip::showText(help->globalPos(), tip, this);
@@ -110,8 +103,7 @@ bool DailyChart::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void DailyChart::paintEvent(QPaintEvent*)
-{
+void DailyChart::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, false);
     const QPalette& pal = palette();
@@ -131,8 +123,8 @@ void DailyChart::paintEvent(QPaintEvent*)
     p.setFont(small);
     const QString speedCaption = QStringLiteral("скорость, зн/мин");
     const QString errorCaption = QStringLiteral("ошибки, %");
-    const int legendWidth = 12 + 4 + sm.horizontalAdvance(speedCaption) + 14 + 16 + 4
-                            + sm.horizontalAdvance(errorCaption);
+    const int legendWidth =
+        12 + 4 + sm.horizontalAdvance(speedCaption) + 14 + 16 + 4 + sm.horizontalAdvance(errorCaption);
     int x = qMax(4, (width() - legendWidth) / 2);
     const int legendY = 26;
     p.fillRect(x, legendY + 2, 12, 9, SpeedColor);
@@ -182,8 +174,8 @@ void DailyChart::paintEvent(QPaintEvent*)
         p.drawText(QRect(0, y - 7, plot.left() - 4, 14), Qt::AlignRight | Qt::AlignVCenter,
                    axisText(i * speedStep, speedStep));
         p.setPen(ErrorColor);
-        p.drawText(QRect(plot.right() + 4, y - 7, width() - plot.right() - 6, 14), Qt::AlignLeft | Qt::AlignVCenter,
-                   axisText(i * errorStep, errorStep));
+        p.drawText(QRect(plot.right() + 4, y - 7, width() - plot.right() - 6, 14),
+                   Qt::AlignLeft | Qt::AlignVCenter, axisText(i * errorStep, errorStep));
     }
 
     const int n = int(m_days.size());
@@ -220,7 +212,8 @@ void DailyChart::paintEvent(QPaintEvent*)
         p.setPen(Qt::NoPen);
         for (int i = 0; i < n; ++i) {
             if (m_days[i].typed)
-                p.drawEllipse(QPointF(plot.left() + step * (i + 0.5), yError(m_days[i].errorShare)), 2.5, 2.5);
+                p.drawEllipse(QPointF(plot.left() + step * (i + 0.5), yError(m_days[i].errorShare)), 2.5,
+                              2.5);
         }
     }
     p.setRenderHint(QPainter::Antialiasing, false);

@@ -9,8 +9,7 @@
 
 #include <QLabel>
 
-DailyPage::DailyPage(const StatsServices& services, QWidget* parent) : QWidget(parent), m_services(services)
-{
+DailyPage::DailyPage(const StatsServices& services, QWidget* parent) : QWidget(parent), m_services(services) {
     setObjectName(QStringLiteral("DailyPage"));
     m_mirror = new ControlMirror(m_services.form, this);
     m_gr3 = new StatsGrid(QStringLiteral("gr3"), m_services.store.tblStatDate, DailyStats::columns(), this);

@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QRadioButton>
 
-DetailedPage::DetailedPage(const StatsServices& services, QWidget* parent) : QWidget(parent), m_services(services)
-{
+DetailedPage::DetailedPage(const StatsServices& services, QWidget* parent)
+    : QWidget(parent), m_services(services) {
     setObjectName(QStringLiteral("DetailedPage"));
     m_mirror = new ControlMirror(m_services.form, this);
     m_gr = new StatsGrid(QStringLiteral("gr"), m_services.store.tblbukva, DetailedStats::columns(), this);
@@ -29,8 +29,7 @@ DetailedPage::DetailedPage(const StatsServices& services, QWidget* parent) : QWi
     addGroups();
 }
 
-void DetailedPage::addGroups()
-{
+void DetailedPage::addGroups() {
     const QColor navy = StatsStyle::color(Colors::Navy, palette());
     QHash<QString, QGroupBox*> boxes;
     for (const StatsRadioGroup& g : DetailedStats::groups()) {
@@ -58,10 +57,11 @@ void DetailedPage::addGroups()
         button->adjustSize();
         m_mirror->add(button);
         if (m_services.click) {
+            // A click on the button already selected changes nothing and runs nothing.
             connect(button, &QRadioButton::clicked, this, [this, button](bool checked) {
                 const QString name = button->objectName();
-                m_services.form.setChecked(name, checked);
-                m_services.click(name);
+                if (m_services.form.setChecked(name, checked))
+                    m_services.click(name);
                 m_mirror->apply(name, FormModel::Checked);
             });
         }

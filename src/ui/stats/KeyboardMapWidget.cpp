@@ -7,8 +7,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-KeyboardMapWidget::KeyboardMapWidget(FormModel& form, QWidget* parent) : QWidget(parent), m_form(form)
-{
+KeyboardMapWidget::KeyboardMapWidget(FormModel& form, QWidget* parent) : QWidget(parent), m_form(form) {
     setObjectName(QStringLiteral("KeyboardMap"));
     for (const MapKey& k : KeyboardMap::keys())
         m_names << k.characterLabel() << k.clicksLabel() << k.errorsLabel() << k.timeLabel() << k.frame();
@@ -19,20 +18,19 @@ KeyboardMapWidget::KeyboardMapWidget(FormModel& form, QWidget* parent) : QWidget
         m_names << t.name;
 
     connect(&m_form, &FormModel::changed, this, [this](const QString& name, FormModel::Property property) {
-        if ((property == FormModel::Text || property == FormModel::Filled || property == FormModel::FontColor)
-            && m_names.contains(name))
+        if ((property == FormModel::Text || property == FormModel::Filled ||
+             property == FormModel::FontColor) &&
+            m_names.contains(name))
             update();
     });
 }
 
-QString KeyboardMapWidget::text(const QString& name, const QString& fallback) const
-{
+QString KeyboardMapWidget::text(const QString& name, const QString& fallback) const {
     return m_form.contains(name) ? m_form.text(name) : fallback;
 }
 
 void KeyboardMapWidget::drawLabel(QPainter& p, const QString& name, int left, int top, const QFont& font,
-                                  int room, const QColor& ground)
-{
+                                  int room, const QColor& ground) {
     const QString value = text(name);
     m_painted.insert(name, value);
     if (value.isEmpty())
@@ -49,8 +47,7 @@ void KeyboardMapWidget::drawLabel(QPainter& p, const QString& name, int left, in
     p.drawText(QPointF(left, top + fm.ascent()), value);
 }
 
-void KeyboardMapWidget::paintEvent(QPaintEvent*)
-{
+void KeyboardMapWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPalette& pal = palette();
     const QColor ink = pal.color(QPalette::WindowText);
@@ -94,10 +91,10 @@ void KeyboardMapWidget::paintEvent(QPaintEvent*)
     const QColor spaceGround = StatsStyle::color(KeyboardMap::spaceLabelColor(), pal);
     const int spaceRoom = KeyboardMap::spaceFrameRect().right() - KeyboardMap::SpaceLabelsLeft - 2;
     p.setPen(ink);
-    drawLabel(p, space.clicks, KeyboardMap::SpaceLabelsLeft, KeyboardMap::SpaceClicksTop, valueFont, spaceRoom,
-              spaceGround);
-    drawLabel(p, space.errors, KeyboardMap::SpaceLabelsLeft, KeyboardMap::SpaceErrorsTop, valueFont, spaceRoom,
-              spaceGround);
+    drawLabel(p, space.clicks, KeyboardMap::SpaceLabelsLeft, KeyboardMap::SpaceClicksTop, valueFont,
+              spaceRoom, spaceGround);
+    drawLabel(p, space.errors, KeyboardMap::SpaceLabelsLeft, KeyboardMap::SpaceErrorsTop, valueFont,
+              spaceRoom, spaceGround);
     drawLabel(p, space.time, KeyboardMap::SpaceLabelsLeft, KeyboardMap::SpaceTimeTop, valueFont, spaceRoom,
               spaceGround);
 

@@ -22,8 +22,7 @@ constexpr int LineStep = 16;
 } // namespace
 
 StatisticsPage::StatisticsPage(const StatsServices& services, QWidget* parent)
-    : QWidget(parent), m_services(services)
-{
+    : QWidget(parent), m_services(services) {
     setObjectName(QStringLiteral("StatisticsPage"));
     m_mirror = new ControlMirror(m_services.form, this);
     m_map = new KeyboardMapWidget(m_services.form, this);
@@ -32,15 +31,15 @@ StatisticsPage::StatisticsPage(const StatsServices& services, QWidget* parent)
     addButton(QStringLiteral("btnAbsOtn"), QStringLiteral("Показать отн"), {180, 312, 153, 21});
     addButton(QStringLiteral("btnTblStat"), QStringLiteral("Показать общ статист"), {180, 336, 153, 21});
     addButton(QStringLiteral("btnShift"), QStringLiteral("SHIFT"), {488, 312, 97, 45});
-    QPushButton* add = addButton(QStringLiteral("btnAddStat"),
-                                 QStringLiteral("Добавить статистику\nв сводную таблицу"), {589, 312, 144, 45});
+    QPushButton* add =
+        addButton(QStringLiteral("btnAddStat"), QStringLiteral("Добавить статистику\nв сводную таблицу"),
+                  {589, 312, 144, 45});
     if (!m_services.form.contains(add->objectName()))
         add->hide(); // hidden until an assessment shows it
     addAssessment();
 }
 
-QPushButton* StatisticsPage::addButton(const QString& name, const QString& text, const QRect& geometry)
-{
+QPushButton* StatisticsPage::addButton(const QString& name, const QString& text, const QRect& geometry) {
     auto* button = new QPushButton(text, this);
     button->setObjectName(name);
     button->setFont(StatsStyle::caption(11));
@@ -51,8 +50,7 @@ QPushButton* StatisticsPage::addButton(const QString& name, const QString& text,
     return button;
 }
 
-void StatisticsPage::addAssessment()
-{
+void StatisticsPage::addAssessment() {
     auto label = [this](const QString& name, const QString& text, int left, int top, int width,
                         Qt::Alignment align, bool bold) {
         auto* l = new QLabel(text, this);
@@ -72,7 +70,8 @@ void StatisticsPage::addAssessment()
     for (int i = 0; i < 3; ++i) {
         const int top = BlockTop + LineStep * (i + 1);
         label({}, QString::fromUtf8(rows[i]), 2, top, NormLeft - 2, Qt::AlignLeft, false);
-        label(QStringLiteral("lb%1").arg(i + 1), QString(), NormLeft, top, NormWidth, Qt::AlignHCenter, false);
+        label(QStringLiteral("lb%1").arg(i + 1), QString(), NormLeft, top, NormWidth, Qt::AlignHCenter,
+              false);
         label(QStringLiteral("lb%1").arg(i + 4), QString(), FactLeft, top, FactWidth, Qt::AlignHCenter, true);
     }
 

@@ -15,16 +15,14 @@ namespace {
 // The rows of the table model with an empty row header, but for a marker on the current row.
 class CurrentRowMarker : public QIdentityProxyModel {
 public:
-    CurrentRowMarker(Table& table, QObject* parent) : QIdentityProxyModel(parent), m_table(table)
-    {
+    CurrentRowMarker(Table& table, QObject* parent) : QIdentityProxyModel(parent), m_table(table) {
         connect(&m_table, &Table::currentChanged, this, [this] {
             if (rowCount() > 0)
                 emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
         });
     }
 
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation == Qt::Horizontal)
             return QIdentityProxyModel::headerData(section, orientation, role);
         if (role == Qt::DisplayRole)
@@ -44,8 +42,8 @@ class NarrowCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         const QString text = opt.text;
@@ -65,8 +63,7 @@ public:
 } // namespace
 
 StatsGrid::StatsGrid(const QString& name, Table& table, const QVector<GridColumn>& columns, QWidget* parent)
-    : QTableView(parent), m_table(table)
-{
+    : QTableView(parent), m_table(table) {
     setObjectName(name);
     QVector<int> fields;
     QStringList titles;
@@ -103,8 +100,7 @@ StatsGrid::StatsGrid(const QString& name, Table& table, const QVector<GridColumn
     followCursor();
 }
 
-void StatsGrid::followCursor()
-{
+void StatsGrid::followCursor() {
     const int row = m_table.isOpen() ? m_table.currentRow() : -1;
     if (row < 0 || row >= model()->rowCount()) {
         clearSelection();

@@ -15,7 +15,8 @@ class TableModel;
 class StatsGrid : public QTableView {
     Q_OBJECT
 public:
-    StatsGrid(const QString& name, Table& table, const QVector<GridColumn>& columns, QWidget* parent = nullptr);
+    StatsGrid(const QString& name, Table& table, const QVector<GridColumn>& columns,
+              QWidget* parent = nullptr);
 
     TableModel* tableModel() const { return m_source; }
 

@@ -14,8 +14,8 @@ struct StatsServices {
     TableStore& store;
     std::function<bool(const QString&)> click;
 
-    static StatsServices of(Trainer& trainer)
-    {
-        return {trainer.form(), trainer.store(), [&trainer](const QString& name) { return trainer.click(name); }};
+    static StatsServices of(Trainer& trainer) {
+        return {trainer.form(), trainer.store(),
+                [&trainer](const QString& name) { return trainer.click(name); }};
     }
 };

@@ -6,8 +6,7 @@
 
 namespace StatsStyle {
 
-QColor color(Color color, const QPalette& palette)
-{
+QColor color(Color color, const QPalette& palette) {
     switch (color.role) {
     case Color::Rgb:
         return QColor(color.r, color.g, color.b);
@@ -27,8 +26,7 @@ QColor color(Color color, const QPalette& palette)
 
 namespace {
 
-QString firstFamily(std::initializer_list<const char*> wanted, QFontDatabase::SystemFont fallback)
-{
+QString firstFamily(std::initializer_list<const char*> wanted, QFontDatabase::SystemFont fallback) {
     const QStringList families = QFontDatabase::families();
     for (const char* name : wanted) {
         if (families.contains(QLatin1String(name)))
@@ -37,8 +35,7 @@ QString firstFamily(std::initializer_list<const char*> wanted, QFontDatabase::Sy
     return QFontDatabase::systemFont(fallback).family();
 }
 
-QFont font(const QString& family, int pixelSize, bool bold)
-{
+QFont font(const QString& family, int pixelSize, bool bold) {
     QFont f(family);
     f.setPixelSize(pixelSize);
     f.setBold(bold);
@@ -47,23 +44,20 @@ QFont font(const QString& family, int pixelSize, bool bold)
 
 } // namespace
 
-QFont mono(int pixelSize, bool bold)
-{
+QFont mono(int pixelSize, bool bold) {
     static const QString family = firstFamily({"Courier New", "Liberation Mono"}, QFontDatabase::FixedFont);
     QFont f = font(family, pixelSize, bold);
     f.setStyleHint(QFont::TypeWriter);
     return f;
 }
 
-QFont caption(int pixelSize, bool bold)
-{
+QFont caption(int pixelSize, bool bold) {
     static const QString family =
         firstFamily({"Liberation Sans", "DejaVu Sans", "Arial"}, QFontDatabase::GeneralFont);
     return font(family, pixelSize, bold);
 }
 
-void drawEtchedEdge(QPainter& painter, const QRect& rect, const QPalette& palette)
-{
+void drawEtchedEdge(QPainter& painter, const QRect& rect, const QPalette& palette) {
     const QColor dark = palette.color(QPalette::Dark);
     const QColor light = palette.color(QPalette::Light);
     painter.save();
