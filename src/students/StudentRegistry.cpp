@@ -86,6 +86,9 @@ void StudentRegistry::btnRegClick()
     try {
         store.beginStudentChange(idUser, TableStore::StudentChange::Registration);
         showCount();
+        // Bind the per-student views to the new student first: each stored row re-reads its
+        // view, which then holds only this student's few rows instead of everyone's.
+        store.userTbl(m_ctx.clock.today());
         addStudentRows(idUser);
         store.endStudentChange(idUser);
     } catch (...) {

@@ -15,7 +15,6 @@
 #include "students/StudentRegistry.h"
 
 #include <QTemporaryDir>
-#include <QTest>
 #include <memory>
 
 struct StudentFixture {

@@ -1,5 +1,7 @@
 #include "StudentFixture.h"
 
+#include <QTest>
+
 #include "platform/Error.h"
 #include "store/StoreError.h"
 #include "students/Assessment.h"

@@ -1,5 +1,7 @@
 #include "StudentFixture.h"
 
+#include <QTest>
+
 #include "store/KeyRows.h"
 #include "students/PasswordHash.h"
 
