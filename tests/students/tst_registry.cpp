@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "store/KeyRows.h"
+#include "store/StoreError.h"
 #include "students/PasswordHash.h"
 
 #include <QLocale>
@@ -132,6 +133,21 @@ private slots:
             QVERIFY(rowsOf(f.dir.path(), id).whole());
         f.store.tbluser.first();
         QCOMPARE(f.form.text("lbUser"), QStringLiteral(" "));
+    }
+
+    // The window limits the name box to 20 characters; a longer name from elsewhere is refused
+    // by the table and nothing is stored.
+    void overlongNameStoresNothing()
+    {
+        StudentFixture f;
+        f.addStudent(QStringLiteral("Был"), QStringLiteral("1"));
+        const TableTotals before = totalsOf(f.dir.path());
+        QVERIFY_THROWS_EXCEPTION(StoreError, f.addStudent(QString(21, QChar(u'Щ')), QStringLiteral("2")));
+        QCOMPARE(totalsOf(f.dir.path()), before);
+        QCOMPARE(f.store.tbluser.state(), Table::Browsing);
+        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Был"));
+        f.addStudent(QString(20, QChar(u'Щ')), QStringLiteral("2"));
+        QCOMPARE(f.form.text("lbUser"), QString(20, QChar(u'Щ')));
     }
 
     // ---- The password check and the three buttons behind it ----

@@ -1,0 +1,55 @@
+#include "students/PasswordHash.h"
+
+#include <QTest>
+
+class TestPasswordHash : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { PasswordHash::setFastForTests(false); }
+
+    // The program's own cost: Argon2id with libsodium's interactive limits (64 MiB, 2 passes).
+    void programUsesTheInteractiveCost()
+    {
+        const QString stored = PasswordHash::hash(QStringLiteral("Пароль"));
+        QVERIFY(stored.startsWith(QLatin1String("$argon2id$v=19$m=65536,t=2,p=1$")));
+        QVERIFY(PasswordHash::verify(stored, QStringLiteral("Пароль")));
+    }
+
+    void verify_data()
+    {
+        QTest::addColumn<QString>("stored"); // "hash:" + password to hash, or the field as it stands
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("match");
+        QTest::addRow("same") << "hash:Ёлка-2" << QStringLiteral("Ёлка-2") << true;
+        QTest::addRow("case only") << "hash:Ёлка-2" << QStringLiteral("ёлка-2") << false;
+        QTest::addRow("е for ё") << "hash:Ёлка-2" << QStringLiteral("Елка-2") << false;
+        QTest::addRow("trailing space") << "hash:Ёлка-2" << QStringLiteral("Ёлка-2 ") << false;
+        QTest::addRow("empty typed") << "hash:Ёлка-2" << QString() << false;
+        QTest::addRow("latin look-alike") << "hash:Рор" << QStringLiteral("Pop") << false;
+        QTest::addRow("field in clear text") << "Ёлка-2" << QStringLiteral("Ёлка-2") << false;
+        QTest::addRow("empty field") << "" << QString() << false;
+        QTest::addRow("broken hash") << "$argon2id$v=19$m=8,t=1,p=1$xx" << QStringLiteral("x") << false;
+    }
+    void verify()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, match);
+        PasswordHash::setFastForTests(true);
+        if (stored.startsWith(QLatin1String("hash:")))
+            stored = PasswordHash::hash(stored.mid(5));
+        QCOMPARE(PasswordHash::verify(stored, typed), match);
+    }
+
+    void cheapHashesStillVerifyInTheProgram()
+    {
+        PasswordHash::setFastForTests(true);
+        const QString stored = PasswordHash::hash(QStringLiteral("1"));
+        PasswordHash::setFastForTests(false);
+        QVERIFY(PasswordHash::verify(stored, QStringLiteral("1")));
+        QVERIFY(!PasswordHash::verify(stored, QStringLiteral("2")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPasswordHash)
+#include "tst_passwordhash.moc"
