@@ -13,8 +13,7 @@
 namespace {
 
 struct BusyStudents : StudentFixture {
-    BusyStudents()
-    {
+    BusyStudents() {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         store.beginBulk();
         for (int i = 1; i <= 1000; ++i) {
@@ -30,15 +29,13 @@ struct BusyStudents : StudentFixture {
     }
 };
 
-BusyStudents& rig()
-{
+BusyStudents& rig() {
     static BusyStudents r;
     return r;
 }
 
 // Registration and deletion with the cheapest hash, so that the figures show the tables' part.
-void registerAndDelete(benchmark::State& state)
-{
+void registerAndDelete(benchmark::State& state) {
     BusyStudents& r = rig();
     PasswordHash::setFastForTests(true);
     Percentiles reg, del;
@@ -62,8 +59,7 @@ void registerAndDelete(benchmark::State& state)
 BENCHMARK(registerAndDelete)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The hash that registration stores and every password check verifies.
-void passwordHash(benchmark::State& state)
-{
+void passwordHash(benchmark::State& state) {
     Percentiles make, check;
     QString stored;
     for (auto _ : state) {

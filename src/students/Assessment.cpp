@@ -2,8 +2,8 @@
 
 #include "lesson/LessonState.h"
 #include "platform/Context.h"
-#include "platform/Format.h"
 #include "platform/FormModel.h"
+#include "platform/Format.h"
 #include "store/TableStore.h"
 
 namespace {
@@ -11,15 +11,18 @@ const QString kVerdict = QStringLiteral("RichEdit1");
 
 // A result is read back from the text just written, so it counts as rounded as shown.
 // A label that the lesson never filled reads as 0.
-double shown(const FormModel& form, const QString& name) { return Format::toNumberOrZero(form.text(name)); }
+double shown(const FormModel& form, const QString& name) {
+    return Format::toNumberOrZero(form.text(name));
+}
 
-bool isBlank(const FormModel& form, const QString& name) { return form.text(name).trimmed().isEmpty(); }
+bool isBlank(const FormModel& form, const QString& name) {
+    return form.text(name).trimmed().isEmpty();
+}
 } // namespace
 
 Assessment::Assessment(Context& ctx) : m_ctx(ctx) {}
 
-void Assessment::Zachet()
-{
+void Assessment::Zachet() {
     FormModel& form = m_ctx.form;
     Table& users = m_ctx.store.tbluser;
 
@@ -43,8 +46,9 @@ void Assessment::Zachet()
 
     // A lesson that stopped before the speed, the arrhythmia or a single correct character was
     // shown has no results to judge; it counts as not finished, like a text not typed to its end.
-    const bool finished = form.text(QStringLiteral("Label4")) == form.text(QStringLiteral("Label3"))
-        && !isBlank(form, QStringLiteral("Label9")) && !isBlank(form, QStringLiteral("Label8")) && typed > 0;
+    const bool finished = form.text(QStringLiteral("Label4")) == form.text(QStringLiteral("Label3")) &&
+                          !isBlank(form, QStringLiteral("Label9")) &&
+                          !isBlank(form, QStringLiteral("Label8")) && typed > 0;
 
     const auto verdict = [&](const QString& text, Color color) {
         form.setText(kVerdict, QString());

@@ -12,8 +12,7 @@ namespace {
 
 std::atomic<bool> g_fast{false};
 
-void initSodium()
-{
+void initSodium() {
     static std::once_flag once;
     static bool ok = false;
     std::call_once(once, [] { ok = sodium_init() >= 0; });
@@ -37,8 +36,7 @@ private:
 
 } // namespace
 
-QString PasswordHash::hash(const QString& password)
-{
+QString PasswordHash::hash(const QString& password) {
     initSodium();
     const bool fast = g_fast.load();
     const unsigned long long ops = fast ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
@@ -50,13 +48,12 @@ QString PasswordHash::hash(const QString& password)
     return QString::fromLatin1(out);
 }
 
-bool PasswordHash::verify(const QString& stored, const QString& password)
-{
+bool PasswordHash::verify(const QString& stored, const QString& password) {
     initSodium();
     const QByteArray hashText = stored.toLatin1();
     // libsodium reads the hash as a C string from a buffer of STRBYTES.
-    if (hashText.isEmpty() || hashText.size() >= crypto_pwhash_STRBYTES
-        || !hashText.startsWith(crypto_pwhash_STRPREFIX))
+    if (hashText.isEmpty() || hashText.size() >= crypto_pwhash_STRBYTES ||
+        !hashText.startsWith(crypto_pwhash_STRPREFIX))
         return false;
     char buffer[crypto_pwhash_STRBYTES] = {};
     memcpy(buffer, hashText.constData(), size_t(hashText.size()));
@@ -64,4 +61,6 @@ bool PasswordHash::verify(const QString& stored, const QString& password)
     return crypto_pwhash_str_verify(buffer, secret.data(), secret.size()) == 0;
 }
 
-void PasswordHash::setFastForTests(bool fast) { g_fast.store(fast); }
+void PasswordHash::setFastForTests(bool fast) {
+    g_fast.store(fast);
+}

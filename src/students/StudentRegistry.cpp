@@ -18,39 +18,36 @@ const QString kPasswordBox = QStringLiteral("edpsw");
 const QString kNoStudents = QStringLiteral("Пользователей нет");
 constexpr int kAllExercisesDone = 94;
 
-QString idText(qint64 idUser) { return QString::number(idUser); }
+QString idText(qint64 idUser) {
+    return QString::number(idUser);
+}
 } // namespace
 
 StudentRegistry::StudentRegistry(Context& ctx) : m_ctx(ctx) {}
 
-const QStringList& StudentRegistry::actionButtons()
-{
+const QStringList& StudentRegistry::actionButtons() {
     static const QStringList names{QStringLiteral("btnGo"), QStringLiteral("btnDeleteuser"),
                                    QStringLiteral("btnLoad"), QStringLiteral("btnStat")};
     return names;
 }
 
-void StudentRegistry::connectTable()
-{
+void StudentRegistry::connectTable() {
     m_ctx.store.tbluser.afterScroll = [this] { tbluserAfterScroll(); };
     m_ctx.store.tbluser.afterDelete = [this] { tbluserAfterDelete(); };
 }
 
-void StudentRegistry::setActionsEnabled(bool enabled)
-{
+void StudentRegistry::setActionsEnabled(bool enabled) {
     for (const QString& button : actionButtons())
         m_ctx.form.setEnabled(button, enabled);
 }
 
-void StudentRegistry::showCount()
-{
+void StudentRegistry::showCount() {
     m_ctx.form.setText(kCount, QString::number(m_ctx.store.tbluser.recordCount()));
 }
 
 // ---- Registration ----------------------------------------------------------------------
 
-void StudentRegistry::btnRegClick()
-{
+void StudentRegistry::btnRegClick() {
     FormModel& form = m_ctx.form;
     const QString name = form.text(QStringLiteral("eduser"));
     const QString password = form.text(QStringLiteral("edPassword"));
@@ -115,8 +112,7 @@ void StudentRegistry::btnRegClick()
     tbluserAfterScroll();
 }
 
-void StudentRegistry::addStudentRows(qint64 idUser)
-{
+void StudentRegistry::addStudentRows(qint64 idUser) {
     TableStore& store = m_ctx.store;
     for (Table* keys : {&store.tblbukva, &store.tblbukva2}) {
         for (const KeyRow& key : KeyRows::all()) {
@@ -142,8 +138,7 @@ void StudentRegistry::addStudentRows(qint64 idUser)
     days.post();
 }
 
-void StudentRegistry::cancelEdits()
-{
+void StudentRegistry::cancelEdits() {
     TableStore& store = m_ctx.store;
     for (Table* table : {&store.tbluser, &store.tblbukva, &store.tblbukva2, &store.tblStatDate}) {
         if (table->state() != Table::Browsing)
@@ -151,8 +146,7 @@ void StudentRegistry::cancelEdits()
     }
 }
 
-void StudentRegistry::reloadStudents(int row)
-{
+void StudentRegistry::reloadStudents(int row) {
     Table& users = m_ctx.store.tbluser;
     users.setFilter(users.filter()); // reads the rows again and moves to the first
     const int count = users.recordCount();
@@ -163,11 +157,10 @@ void StudentRegistry::reloadStudents(int row)
 
 // ---- The password and the four actions -------------------------------------------------
 
-bool StudentRegistry::passwordAccepted()
-{
+bool StudentRegistry::passwordAccepted() {
     const Table& users = m_ctx.store.tbluser;
-    const bool match = users.recordCount() > 0
-        && PasswordHash::verify(users.asText(UserField::Psw), m_ctx.form.text(kPasswordBox));
+    const bool match = users.recordCount() > 0 &&
+                       PasswordHash::verify(users.asText(UserField::Psw), m_ctx.form.text(kPasswordBox));
     if (!match) {
         m_ctx.sound.beep();
         m_ctx.dialogs.warning(QStringLiteral("Неправильный пароль"));
@@ -175,11 +168,10 @@ bool StudentRegistry::passwordAccepted()
     return match;
 }
 
-void StudentRegistry::btnGoClick()
-{
+void StudentRegistry::btnGoClick() {
     // Asked before the password: there is no next exercise to start.
-    if (m_ctx.store.tbluser.recordCount() > 0
-        && m_ctx.store.tbluser.asInt(UserField::UrokN) >= kAllExercisesDone) {
+    if (m_ctx.store.tbluser.recordCount() > 0 &&
+        m_ctx.store.tbluser.asInt(UserField::UrokN) >= kAllExercisesDone) {
         m_ctx.dialogs.information(QStringLiteral("Все уроки пройдены. Поздравляем!"));
         return;
     }
@@ -189,16 +181,14 @@ void StudentRegistry::btnGoClick()
     m_ctx.nav.lessonAccepted();
 }
 
-void StudentRegistry::btnLoadClick()
-{
+void StudentRegistry::btnLoadClick() {
     if (!passwordAccepted())
         return;
     m_ctx.lesson.WorkMode = WorkModeFail;
     m_ctx.nav.lessonAccepted();
 }
 
-void StudentRegistry::btnStatClick()
-{
+void StudentRegistry::btnStatClick() {
     if (!passwordAccepted())
         return;
     m_ctx.nav.statisticsAccepted();
@@ -206,8 +196,7 @@ void StudentRegistry::btnStatClick()
 
 // ---- Deletion --------------------------------------------------------------------------
 
-void StudentRegistry::btnDeleteuserClick()
-{
+void StudentRegistry::btnDeleteuserClick() {
     TableStore& store = m_ctx.store;
     store.userTbl(m_ctx.clock.today());
     if (!passwordAccepted())
@@ -251,8 +240,7 @@ void StudentRegistry::btnDeleteuserClick()
     }
 }
 
-void StudentRegistry::deleteStudentRows(qint64 idUser)
-{
+void StudentRegistry::deleteStudentRows(qint64 idUser) {
     TableStore& store = m_ctx.store;
     // The key rows are in the student's views that userTbl has just set.
     for (Table* keys : {&store.tblbukva, &store.tblbukva2}) {
@@ -269,8 +257,7 @@ void StudentRegistry::deleteStudentRows(qint64 idUser)
 
 // ---- The caption, the count and the password box ---------------------------------------
 
-void StudentRegistry::tbsh3Show()
-{
+void StudentRegistry::tbsh3Show() {
     FormModel& form = m_ctx.form;
     const Table& users = m_ctx.store.tbluser;
     m_ctx.nav.setTabVisible(QStringLiteral("tbsh3"), true);
@@ -289,13 +276,12 @@ void StudentRegistry::tbsh3Show()
     const auto field = [&](int pos) { return haveStudent ? users.asText(pos) : QString(); };
     const auto number = [&](int pos) { return haveStudent ? QString::number(users.asInt(pos)) : QString(); };
     form.setText(QStringLiteral("stbar1:0"), QStringLiteral("Ученик: ") + field(UserField::User));
-    form.setText(QStringLiteral("stbar1:2"),
-                 QStringLiteral("Норматив: Скор- ") + number(UserField::Skorost) + QStringLiteral(",  Ошибок- ")
-                     + number(UserField::Error) + QStringLiteral(",  Аритм- ") + number(UserField::Aritm));
+    form.setText(QStringLiteral("stbar1:2"), QStringLiteral("Норматив: Скор- ") + number(UserField::Skorost) +
+                                                 QStringLiteral(",  Ошибок- ") + number(UserField::Error) +
+                                                 QStringLiteral(",  Аритм- ") + number(UserField::Aritm));
 }
 
-void StudentRegistry::tbluserAfterScroll()
-{
+void StudentRegistry::tbluserAfterScroll() {
     const Table& users = m_ctx.store.tbluser;
     // With no row left the caption says so, whichever of the two notifications comes last.
     m_ctx.form.setText(kCaption, users.recordCount() > 0 || users.state() == Table::Inserting
@@ -304,8 +290,7 @@ void StudentRegistry::tbluserAfterScroll()
     showCount();
 }
 
-void StudentRegistry::tbluserAfterDelete()
-{
+void StudentRegistry::tbluserAfterDelete() {
     if (m_ctx.store.tbluser.recordCount() > 0)
         return;
     m_ctx.form.setText(kCaption, kNoStudents);
@@ -313,8 +298,7 @@ void StudentRegistry::tbluserAfterDelete()
     setActionsEnabled(false);
 }
 
-void StudentRegistry::edpswChange()
-{
+void StudentRegistry::edpswChange() {
     FormModel& form = m_ctx.form;
     // Emptying the box changes its text again; that second change asks nothing.
     if (!form.text(kCaption).isEmpty() || form.text(kPasswordBox).isEmpty())

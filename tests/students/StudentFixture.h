@@ -31,8 +31,7 @@ struct StudentFixture {
     Context ctx{store, form, lesson, nav, clock, sound, dialogs, {}};
     StudentRegistry registry{ctx};
 
-    StudentFixture()
-    {
+    StudentFixture() {
         store.open(dir.path());
         registry.connectTable();
         ctx.hooks.clearLabel = [this] { ++clearLabelCalls; };
@@ -44,16 +43,14 @@ struct StudentFixture {
         nav.windowShown();
         lesson.WorkMode = QStringLiteral("none");
     }
-    ~StudentFixture()
-    {
+    ~StudentFixture() {
         store.tbluser.afterScroll = nullptr;
         store.tbluser.afterDelete = nullptr;
     }
 
     // Registers through the registration group; returns the new student's id.
     qint64 addStudent(const QString& name, const QString& password, int skorost = 20, int aritm = 0,
-                      int error = 0)
-    {
+                      int error = 0) {
         form.setText(QStringLiteral("eduser"), name);
         form.setText(QStringLiteral("edPassword"), password);
         form.setPosition(QStringLiteral("spedSkorost"), skorost);
@@ -64,21 +61,18 @@ struct StudentFixture {
     }
 
     // Makes the student at a 0-based row of the list current and types the password.
-    void choose(int row, const QString& password)
-    {
+    void choose(int row, const QString& password) {
         store.tbluser.moveTo(row);
         form.setText(QStringLiteral("edpsw"), password);
     }
 
-    void setUrokN(int urokN)
-    {
+    void setUrokN(int urokN) {
         store.tbluser.edit();
         store.tbluser.setInt(UserField::UrokN, urokN);
         store.tbluser.post();
     }
 
-    bool actionsEnabled(bool enabled) const
-    {
+    bool actionsEnabled(bool enabled) const {
         for (const QString& button : StudentRegistry::actionButtons()) {
             if (form.isEnabled(button) != enabled)
                 return false;
@@ -86,8 +80,7 @@ struct StudentFixture {
         return true;
     }
 
-    QStringList visibleTabs() const
-    {
+    QStringList visibleTabs() const {
         QStringList tabs;
         for (const QString& tab : Navigation::tabs()) {
             if (nav.isTabVisible(tab))
@@ -99,8 +92,7 @@ struct StudentFixture {
 
 // Counts rows of a table file through a cursor of its own, so the trainer's cursors keep their
 // filters and positions. An empty filter counts every row.
-inline int countRows(const QString& folder, const TableSchema& schema, const QString& filter = QString())
-{
+inline int countRows(const QString& folder, const TableSchema& schema, const QString& filter = QString()) {
     Table table(schema);
     table.open(folder, false);
     table.setFilter(filter);
@@ -109,7 +101,9 @@ inline int countRows(const QString& folder, const TableSchema& schema, const QSt
     return count;
 }
 
-inline QString ofStudent(qint64 idUser) { return QStringLiteral("IdUser='%1'").arg(idUser); }
+inline QString ofStudent(qint64 idUser) {
+    return QStringLiteral("IdUser='%1'").arg(idUser);
+}
 
 // The rows one student has in the four tables: user.db, bukva.db, bukva2.db, StatDate.db.
 struct StudentRows {
@@ -118,8 +112,7 @@ struct StudentRows {
     bool none() const { return user == 0 && bukva == 0 && bukva2 == 0 && days == 0; }
 };
 
-inline StudentRows rowsOf(const QString& folder, qint64 idUser)
-{
+inline StudentRows rowsOf(const QString& folder, qint64 idUser) {
     StudentRows rows;
     rows.user = countRows(folder, Schemas::user(), QStringLiteral("IdUser=%1").arg(idUser));
     rows.bukva = countRows(folder, Schemas::bukva(), ofStudent(idUser));
@@ -133,8 +126,7 @@ struct TableTotals {
     friend bool operator==(const TableTotals&, const TableTotals&) = default;
 };
 
-inline TableTotals totalsOf(const QString& folder)
-{
+inline TableTotals totalsOf(const QString& folder) {
     return {countRows(folder, Schemas::user()), countRows(folder, Schemas::bukva()),
             countRows(folder, Schemas::bukva2()), countRows(folder, Schemas::statDate())};
 }

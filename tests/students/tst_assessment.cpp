@@ -19,8 +19,7 @@ struct AssessmentFixture : StudentFixture {
     Assessment assessment{ctx};
     int adds = 0;
 
-    explicit AssessmentFixture(int skorost = 120, int aritm = 10, int error = 2)
-    {
+    explicit AssessmentFixture(int skorost = 120, int aritm = 10, int error = 2) {
         addStudent(QStringLiteral("Ученик"), QStringLiteral("пароль"), skorost, aritm, error);
         ctx.hooks.btnAddStatClick = [this] {
             ++adds;
@@ -32,8 +31,7 @@ struct AssessmentFixture : StudentFixture {
 
     // Label9 speed, Label8 arrhythmia, Label5 errors, Label3 typed, Label4 in the text.
     void lessonShows(const QString& speed, const QString& rhythm, const QString& errors, const QString& typed,
-                     const QString& total)
-    {
+                     const QString& total) {
         form.setText(QStringLiteral("Label9"), speed);
         form.setText(QStringLiteral("Label8"), rhythm);
         form.setText(QStringLiteral("Label5"), errors);
@@ -43,8 +41,7 @@ struct AssessmentFixture : StudentFixture {
     int urokN() const { return int(store.tbluser.asInt(UserField::UrokN)); }
 };
 
-QString colorName(const Color& c)
-{
+QString colorName(const Color& c) {
     if (c == Colors::Green)
         return QStringLiteral("green");
     if (c == Colors::Red)
@@ -58,15 +55,13 @@ QString colorName(const Color& c)
 class TestAssessment : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         PasswordHash::setFastForTests(true);
     }
 
     // Norms are 120 characters a minute, 10 % arrhythmia, 2 % errors.
-    void judging_data()
-    {
+    void judging_data() {
         QTest::addColumn<QString>("speed");
         QTest::addColumn<QString>("rhythm");
         QTest::addColumn<QString>("errors");
@@ -78,33 +73,90 @@ private slots:
         QTest::addColumn<QString>("verdictColor");
 
         const QString greens = QStringLiteral("green green green");
-        QTest::addRow("every result equal to its norm")
-            << "120" << "10,00" << "3" << "150" << "150" << "2,00" << greens << kPassed << "green";
-        QTest::addRow("2.004 % shows 2,00 and passes 2")
-            << "300" << "1,00" << "501" << "25000" << "25000" << "2,00" << greens << kPassed << "green";
-        QTest::addRow("2.005 % shows 2,01 and fails 2")
-            << "300" << "1,00" << "401" << "20000" << "20000" << "2,01" << "green green red" << kFailed << "red";
-        QTest::addRow("speed one below")
-            << "119" << "0,00" << "0" << "150" << "150" << "0,00" << "red green green" << kFailed << "red";
-        QTest::addRow("arrhythmia just above")
-            << "200" << "10,01" << "0" << "150" << "150" << "0,00" << "green red green" << kFailed << "red";
-        QTest::addRow("errors over typed, not over the text")
-            << "200" << "5,00" << "3" << "150" << "300" << "2,00" << greens << kUnfinished << "yellow";
-        QTest::addRow("stopped after 20 of 100, all green")
-            << "200" << "5,00" << "0" << "20" << "100" << "0,00" << greens << kUnfinished << "yellow";
-        QTest::addRow("stopped and worse than the norms")
-            << "50" << "40,00" << "5" << "20" << "100" << "25,00" << "red red red" << kUnfinished << "yellow";
-        QTest::addRow("countdown before anything was shown")
-            << "" << "" << "" << "" << "300" << "0,00" << "red green green" << kUnfinished << "yellow";
+        QTest::addRow("every result equal to its norm") << "120"
+                                                        << "10,00"
+                                                        << "3"
+                                                        << "150"
+                                                        << "150"
+                                                        << "2,00" << greens << kPassed << "green";
+        QTest::addRow("2.004 % shows 2,00 and passes 2") << "300"
+                                                         << "1,00"
+                                                         << "501"
+                                                         << "25000"
+                                                         << "25000"
+                                                         << "2,00" << greens << kPassed << "green";
+        QTest::addRow("2.005 % shows 2,01 and fails 2") << "300"
+                                                        << "1,00"
+                                                        << "401"
+                                                        << "20000"
+                                                        << "20000"
+                                                        << "2,01"
+                                                        << "green green red" << kFailed << "red";
+        QTest::addRow("speed one below") << "119"
+                                         << "0,00"
+                                         << "0"
+                                         << "150"
+                                         << "150"
+                                         << "0,00"
+                                         << "red green green" << kFailed << "red";
+        QTest::addRow("arrhythmia just above") << "200"
+                                               << "10,01"
+                                               << "0"
+                                               << "150"
+                                               << "150"
+                                               << "0,00"
+                                               << "green red green" << kFailed << "red";
+        QTest::addRow("errors over typed, not over the text") << "200"
+                                                              << "5,00"
+                                                              << "3"
+                                                              << "150"
+                                                              << "300"
+                                                              << "2,00" << greens << kUnfinished << "yellow";
+        QTest::addRow("stopped after 20 of 100, all green") << "200"
+                                                            << "5,00"
+                                                            << "0"
+                                                            << "20"
+                                                            << "100"
+                                                            << "0,00" << greens << kUnfinished << "yellow";
+        QTest::addRow("stopped and worse than the norms") << "50"
+                                                          << "40,00"
+                                                          << "5"
+                                                          << "20"
+                                                          << "100"
+                                                          << "25,00"
+                                                          << "red red red" << kUnfinished << "yellow";
+        QTest::addRow("countdown before anything was shown") << ""
+                                                             << ""
+                                                             << ""
+                                                             << ""
+                                                             << "300"
+                                                             << "0,00"
+                                                             << "red green green" << kUnfinished << "yellow";
         QTest::addRow("countdown with errors but no correct character")
-            << "" << "" << "4" << "" << "300" << "0,00" << "red green green" << kUnfinished << "yellow";
+            << ""
+            << ""
+            << "4"
+            << ""
+            << "300"
+            << "0,00"
+            << "red green green" << kUnfinished << "yellow";
         QTest::addRow("short text typed through before speed was shown")
-            << "" << "" << "0" << "8" << "8" << "0,00" << "red green green" << kUnfinished << "yellow";
-        QTest::addRow("no character typed, text empty")
-            << "" << "" << "0" << "0" << "0" << "0,00" << "red green green" << kUnfinished << "yellow";
+            << ""
+            << ""
+            << "0"
+            << "8"
+            << "8"
+            << "0,00"
+            << "red green green" << kUnfinished << "yellow";
+        QTest::addRow("no character typed, text empty") << ""
+                                                        << ""
+                                                        << "0"
+                                                        << "0"
+                                                        << "0"
+                                                        << "0,00"
+                                                        << "red green green" << kUnfinished << "yellow";
     }
-    void judging()
-    {
+    void judging() {
         QFETCH(QString, speed);
         QFETCH(QString, rhythm);
         QFETCH(QString, errors);
@@ -125,8 +177,9 @@ private slots:
         QCOMPARE(f.form.text("lb4"), speed);
         QCOMPARE(f.form.text("lb5"), rhythm);
         QCOMPARE(f.form.text("lb6"), lb6);
-        const QString shownMarks = colorName(f.form.fontColor("lb4")) + ' ' + colorName(f.form.fontColor("lb5"))
-            + ' ' + colorName(f.form.fontColor("lb6"));
+        const QString shownMarks = colorName(f.form.fontColor("lb4")) + ' ' +
+                                   colorName(f.form.fontColor("lb5")) + ' ' +
+                                   colorName(f.form.fontColor("lb6"));
         QCOMPARE(shownMarks, marks);
         QCOMPARE(f.form.text("RichEdit1"), verdict);
         QCOMPARE(colorName(f.form.fontColor("RichEdit1")), verdictColor);
@@ -139,8 +192,7 @@ private slots:
         QVERIFY(f.dialogs.shown.isEmpty());
     }
 
-    void lastExerciseEndsTheCourse()
-    {
+    void lastExerciseEndsTheCourse() {
         AssessmentFixture f;
         f.setUrokN(93);
         f.lessonShows("130", "9,50", "1", "200", "200");
@@ -152,8 +204,7 @@ private slots:
         QCOMPARE(f.nav.shownTab(), QStringLiteral("tbsh3"));
     }
 
-    void passedFileIsAddedButDoesNotMoveOn()
-    {
+    void passedFileIsAddedButDoesNotMoveOn() {
         AssessmentFixture f;
         f.lesson.WorkMode = WorkModeFail;
         f.lessonShows("130", "9,50", "1", "200", "200");
@@ -163,8 +214,7 @@ private slots:
         QCOMPARE(f.urokN(), 1);
     }
 
-    void failedAddingKeepsTheExercise()
-    {
+    void failedAddingKeepsTheExercise() {
         AssessmentFixture f;
         f.ctx.hooks.btnAddStatClick = [] { throw VendrixError(QStringLiteral("диск полон")); };
         f.lessonShows("130", "9,50", "1", "200", "200");
@@ -173,8 +223,7 @@ private slots:
         QCOMPARE(f.urokN(), 1);
     }
 
-    void failedRaiseLeavesTheStudentBrowsing()
-    {
+    void failedRaiseLeavesTheStudentBrowsing() {
         AssessmentFixture f;
         f.ctx.hooks.btnAddStatClick = [&f] {
             ++f.adds;
@@ -189,8 +238,7 @@ private slots:
         QCOMPARE(countRows(f.dir.path(), Schemas::user(), QStringLiteral("urokN=1")), 1);
     }
 
-    void marksOfTheNextAssessmentReplaceTheLast()
-    {
+    void marksOfTheNextAssessmentReplaceTheLast() {
         AssessmentFixture f;
         f.lessonShows("50", "40,00", "30", "100", "100");
         f.assessment.Zachet();

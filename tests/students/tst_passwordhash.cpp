@@ -8,15 +8,13 @@ private slots:
     void cleanup() { PasswordHash::setFastForTests(false); }
 
     // The program's own cost: Argon2id with libsodium's interactive limits (64 MiB, 2 passes).
-    void programUsesTheInteractiveCost()
-    {
+    void programUsesTheInteractiveCost() {
         const QString stored = PasswordHash::hash(QStringLiteral("Пароль"));
         QVERIFY(stored.startsWith(QLatin1String("$argon2id$v=19$m=65536,t=2,p=1$")));
         QVERIFY(PasswordHash::verify(stored, QStringLiteral("Пароль")));
     }
 
-    void verify_data()
-    {
+    void verify_data() {
         QTest::addColumn<QString>("stored"); // "hash:" + password to hash, or the field as it stands
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("match");
@@ -30,8 +28,7 @@ private slots:
         QTest::addRow("empty field") << "" << QString() << false;
         QTest::addRow("broken hash") << "$argon2id$v=19$m=8,t=1,p=1$xx" << QStringLiteral("x") << false;
     }
-    void verify()
-    {
+    void verify() {
         QFETCH(QString, stored);
         QFETCH(QString, typed);
         QFETCH(bool, match);
@@ -41,8 +38,7 @@ private slots:
         QCOMPARE(PasswordHash::verify(stored, typed), match);
     }
 
-    void cheapHashesStillVerifyInTheProgram()
-    {
+    void cheapHashesStillVerifyInTheProgram() {
         PasswordHash::setFastForTests(true);
         const QString stored = PasswordHash::hash(QStringLiteral("1"));
         PasswordHash::setFastForTests(false);

@@ -22,16 +22,14 @@ const QString kDeleteQuestion =
 class TestRegistry : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         PasswordHash::setFastForTests(true);
     }
 
     // ---- Registration ----
 
-    void registrationMakesTheWholeStudent()
-    {
+    void registrationMakesTheWholeStudent() {
         StudentFixture f;
         for (const QString& button : StudentRegistry::actionButtons())
             f.form.setEnabled(button, false);
@@ -81,8 +79,7 @@ private slots:
         QCOMPARE(days.asFloat(StatDateField::ErrorProc), 0.0);
     }
 
-    void passwordIsStoredAsSaltedHash()
-    {
+    void passwordIsStoredAsSaltedHash() {
         StudentFixture f;
         f.addStudent(QStringLiteral("Первый"), QStringLiteral("Пароль"));
         const QString first = f.store.tbluser.asText(UserField::Psw);
@@ -97,16 +94,14 @@ private slots:
         QVERIFY(first != second); // salted: one password, two different hashes
     }
 
-    void emptyFieldIsRefused_data()
-    {
+    void emptyFieldIsRefused_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
         QTest::addRow("no name") << QString() << QStringLiteral("пароль");
         QTest::addRow("no password") << QStringLiteral("Аноним") << QString();
         QTest::addRow("neither") << QString() << QString();
     }
-    void emptyFieldIsRefused()
-    {
+    void emptyFieldIsRefused() {
         QFETCH(QString, name);
         QFETCH(QString, password);
         StudentFixture f;
@@ -120,8 +115,7 @@ private slots:
         QCOMPARE(totalsOf(f.dir.path()), TableTotals{});
     }
 
-    void spaceNameAndSameNamePass()
-    {
+    void spaceNameAndSameNamePass() {
         StudentFixture f;
         const qint64 space = f.addStudent(QStringLiteral(" "), QStringLiteral("x"));
         const qint64 anon1 = f.addStudent(QStringLiteral("Аноним"), QStringLiteral("1"));
@@ -137,8 +131,7 @@ private slots:
 
     // The window limits the name box to 20 characters; a longer name from elsewhere is refused
     // by the table and nothing is stored.
-    void overlongNameStoresNothing()
-    {
+    void overlongNameStoresNothing() {
         StudentFixture f;
         f.addStudent(QStringLiteral("Был"), QStringLiteral("1"));
         const TableTotals before = totalsOf(f.dir.path());
@@ -152,8 +145,7 @@ private slots:
 
     // ---- The password check and the three buttons behind it ----
 
-    void passwordCheck_data()
-    {
+    void passwordCheck_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
@@ -174,22 +166,21 @@ private slots:
                                   {"btnLoad", QStringLiteral("tbsh1"), lesson, WorkModeFail},
                                   {"btnStat", QStringLiteral("tbsh4"), stats, none}};
         for (const Button& b : buttons) {
-            QTest::addRow("%s right", b.name) << b.name << QStringLiteral("Ключ-Ёж") << true << b.shown
-                                              << b.visible << b.workMode;
-            QTest::addRow("%s case only", b.name) << b.name << QStringLiteral("ключ-ёж") << false
-                                                  << QStringLiteral("tbsh3") << start << none;
-            QTest::addRow("%s ё for е", b.name) << b.name << QStringLiteral("Ключ-Еж") << false
-                                                << QStringLiteral("tbsh3") << start << none;
-            QTest::addRow("%s prefix", b.name) << b.name << QStringLiteral("Ключ") << false
-                                               << QStringLiteral("tbsh3") << start << none;
-            QTest::addRow("%s longer", b.name) << b.name << QStringLiteral("Ключ-Ёж ") << false
-                                               << QStringLiteral("tbsh3") << start << none;
-            QTest::addRow("%s empty", b.name) << b.name << QString() << false << QStringLiteral("tbsh3")
-                                              << start << none;
+            QTest::addRow("%s right", b.name)
+                << b.name << QStringLiteral("Ключ-Ёж") << true << b.shown << b.visible << b.workMode;
+            QTest::addRow("%s case only", b.name)
+                << b.name << QStringLiteral("ключ-ёж") << false << QStringLiteral("tbsh3") << start << none;
+            QTest::addRow("%s ё for е", b.name)
+                << b.name << QStringLiteral("Ключ-Еж") << false << QStringLiteral("tbsh3") << start << none;
+            QTest::addRow("%s prefix", b.name)
+                << b.name << QStringLiteral("Ключ") << false << QStringLiteral("tbsh3") << start << none;
+            QTest::addRow("%s longer", b.name)
+                << b.name << QStringLiteral("Ключ-Ёж ") << false << QStringLiteral("tbsh3") << start << none;
+            QTest::addRow("%s empty", b.name)
+                << b.name << QString() << false << QStringLiteral("tbsh3") << start << none;
         }
     }
-    void passwordCheck()
-    {
+    void passwordCheck() {
         QFETCH(QString, button);
         QFETCH(QString, typed);
         QFETCH(bool, accepted);
@@ -225,15 +216,13 @@ private slots:
         }
     }
 
-    void allExercisesDoneStopsOnlyTheNextExercise_data()
-    {
+    void allExercisesDoneStopsOnlyTheNextExercise_data() {
         QTest::addColumn<QString>("typed");
         QTest::addRow("right password") << QStringLiteral("пароль");
         QTest::addRow("wrong password") << QStringLiteral("не тот");
         QTest::addRow("empty box") << QString();
     }
-    void allExercisesDoneStopsOnlyTheNextExercise()
-    {
+    void allExercisesDoneStopsOnlyTheNextExercise() {
         QFETCH(QString, typed);
         StudentFixture f;
         f.addStudent(QStringLiteral("Отличник"), QStringLiteral("пароль"));
@@ -261,8 +250,7 @@ private slots:
 
     // ---- Deletion ----
 
-    void answeringNoDeletesNothing()
-    {
+    void answeringNoDeletesNothing() {
         StudentFixture f;
         f.addStudent(QStringLiteral("Остаюсь"), QStringLiteral("п"));
         const TableTotals before = totalsOf(f.dir.path());
@@ -274,8 +262,7 @@ private slots:
         QCOMPARE(f.form.text("lbUser"), QStringLiteral("Остаюсь"));
     }
 
-    void wrongPasswordAsksNothingAndDeletesNothing()
-    {
+    void wrongPasswordAsksNothingAndDeletesNothing() {
         StudentFixture f;
         f.addStudent(QStringLiteral("Остаюсь"), QStringLiteral("п"));
         const TableTotals before = totalsOf(f.dir.path());
@@ -287,8 +274,7 @@ private slots:
         QCOMPARE(totalsOf(f.dir.path()), before);
     }
 
-    void deletionRemovesEveryRowOfTheStudent()
-    {
+    void deletionRemovesEveryRowOfTheStudent() {
         StudentFixture f;
         f.clock.set(QDateTime(QDate(2026, 2, 20), QTime(9, 0)));
         const qint64 stays = f.addStudent(QStringLiteral("Остаюсь"), QStringLiteral("1"));
@@ -319,8 +305,7 @@ private slots:
         QCOMPARE(f.store.tbluser.asInt(UserField::IdUser), stays);
     }
 
-    void deletingTheOnlyStudentLeavesNone()
-    {
+    void deletingTheOnlyStudentLeavesNone() {
         StudentFixture f;
         f.addStudent(QStringLiteral("Один"), QStringLiteral("1"));
         f.form.setText("edpsw", QStringLiteral("1"));
@@ -339,8 +324,7 @@ private slots:
 
     // ---- Caption, count, password box, the tab ----
 
-    void captionFollowsTheList()
-    {
+    void captionFollowsTheList() {
         StudentFixture f;
         f.addStudent(QStringLiteral("Анна"), QStringLiteral("1"));
         f.addStudent(QStringLiteral("Борис"), QStringLiteral("2"));
@@ -355,8 +339,7 @@ private slots:
         QCOMPARE(f.form.text("lbUser"), QStringLiteral("Вера"));
     }
 
-    void passwordBoxNeedsAStudent()
-    {
+    void passwordBoxNeedsAStudent() {
         StudentFixture f;
         f.form.setText("edpsw", QStringLiteral("а"));
         f.registry.edpswChange();
@@ -375,8 +358,7 @@ private slots:
         QVERIFY(f.dialogs.shown.isEmpty());
     }
 
-    void studentTabWithoutStudents()
-    {
+    void studentTabWithoutStudents() {
         StudentFixture f;
         f.registry.tbsh3Show();
         QVERIFY(f.nav.isTabVisible("tbsh3"));
@@ -388,8 +370,7 @@ private slots:
         QCOMPARE(f.form.text("stbar1:2"), QStringLiteral("Норматив: Скор- ,  Ошибок- ,  Аритм- "));
     }
 
-    void studentTabWithAStudent()
-    {
+    void studentTabWithAStudent() {
         StudentFixture f;
         f.addStudent(QStringLiteral("Анна"), QStringLiteral("1"), 150, 12, 3);
         f.addStudent(QStringLiteral("Борис"), QStringLiteral("2"), 90, 20, 7);

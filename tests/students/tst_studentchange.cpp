@@ -16,16 +16,14 @@
 namespace {
 
 // A copy of the table folder as a crash at this moment would leave it on disk.
-void snapshot(const QString& from, const QString& to)
-{
+void snapshot(const QString& from, const QString& to) {
     QDir().mkpath(to);
     const QDir source(from);
     for (const QString& name : source.entryList(QDir::Files))
         QVERIFY(QFile::copy(source.filePath(name), QDir(to).filePath(name)));
 }
 
-TableTotals plus(TableTotals t, int user, int keys, int days)
-{
+TableTotals plus(TableTotals t, int user, int keys, int days) {
     t.user += user;
     t.bukva += keys;
     t.bukva2 += keys;
@@ -33,8 +31,7 @@ TableTotals plus(TableTotals t, int user, int keys, int days)
     return t;
 }
 
-bool allBrowsing(TableStore& store)
-{
+bool allBrowsing(TableStore& store) {
     for (Table* t : {&store.tbluser, &store.tblbukva, &store.tblbukva2, &store.tblStatDate}) {
         if (t->state() != Table::Browsing)
             return false;
@@ -47,8 +44,7 @@ bool allBrowsing(TableStore& store)
 class TestStudentChange : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         PasswordHash::setFastForTests(true);
     }
@@ -56,8 +52,7 @@ private slots:
 
     // Each of the 192 posts of a registration (the student, 95 + 95 key rows, the day) fails in
     // turn; the 193rd attempt goes through.
-    void registrationIsAllOrNothing()
-    {
+    void registrationIsAllOrNothing() {
         StudentFixture f;
         const qint64 first = f.addStudent(QStringLiteral("Первый"), QStringLiteral("1"));
         f.addStudent(QStringLiteral("Второй"), QStringLiteral("2"));
@@ -100,8 +95,7 @@ private slots:
 
     // Each delete of a deletion (95 + 95 key rows, two days, the student) fails in turn; what
     // was begun is finished, so the student is gone and the other one untouched.
-    void deletionIsAllOrNothing()
-    {
+    void deletionIsAllOrNothing() {
         StudentFixture f;
         const qint64 stays = f.addStudent(QStringLiteral("Остаюсь"), QStringLiteral("1"));
         const StudentRows staysRows = rowsOf(f.dir.path(), stays);
@@ -146,8 +140,7 @@ private slots:
         }
     }
 
-    void failedDeletionOfTheOnlyStudentLeavesNone()
-    {
+    void failedDeletionOfTheOnlyStudentLeavesNone() {
         StudentFixture f;
         f.addStudent(QStringLiteral("Один"), QStringLiteral("1"));
         f.form.setText("edpsw", QStringLiteral("1"));
@@ -162,8 +155,7 @@ private slots:
     }
 
     // A crash part-way through a registration: the folder as it was at that moment, opened again.
-    void crashDuringRegistrationLeavesNothing_data()
-    {
+    void crashDuringRegistrationLeavesNothing_data() {
         QTest::addColumn<int>("step");
         // Steps count the moves of the three per-student cursors: six while they are bound to the
         // new student, then an insert and its post per row, 6 + 2 × 191 in all; the last one
@@ -171,8 +163,7 @@ private slots:
         for (int step : {1, 6, 7, 8, 9, 101, 195, 196, 197, 198, 300, 386, 387, 388})
             QTest::addRow("step %d", step) << step;
     }
-    void crashDuringRegistrationLeavesNothing()
-    {
+    void crashDuringRegistrationLeavesNothing() {
         QFETCH(int, step);
         QTemporaryDir crashes;
         QString crashFolder;
@@ -202,15 +193,13 @@ private slots:
     }
 
     // A crash part-way through a deletion: opening the tables again finishes it.
-    void crashDuringDeletionFinishesIt_data()
-    {
+    void crashDuringDeletionFinishesIt_data() {
         QTest::addColumn<int>("step");
         // Steps count the deletes: 95 + 95 key rows, two days, the student.
         for (int step : {1, 2, 95, 96, 190, 191, 192, 193})
             QTest::addRow("delete %d", step) << step;
     }
-    void crashDuringDeletionFinishesIt()
-    {
+    void crashDuringDeletionFinishesIt() {
         QFETCH(int, step);
         QTemporaryDir crashes;
         QString crashFolder;
