@@ -24,8 +24,16 @@ void TableStore::open(const QString& folder)
     if (folder.isEmpty() || !QDir(folder).exists())
         throw StoreError(QStringLiteral("Папка с таблицами не найдена: %1").arg(QDir::toNativeSeparators(folder)));
     m_folder = folder;
-    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
-        t->open(folder);
+    try {
+        for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
+            t->open(folder);
+    } catch (const StoreError&) {
+        // With one table missing, a registration or a lesson would write only part of its rows
+        // (a student without key rows that no recovery can finish): none stays open.
+        for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
+            t->close();
+        throw;
+    }
     recover();
 }
 

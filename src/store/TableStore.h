@@ -16,7 +16,8 @@ public:
     // Opens the five tables from `folder` in the order user.db, uprtekst.db, bukva.db,
     // bukva2.db, StatDate.db, creating missing files (empty, the exercise base filled).
     // Stops at the first table that cannot be opened and throws its StoreError; the tables
-    // before it stay open. Finishes any registration or deletion that a crash interrupted.
+    // opened before it are closed again. Finishes any registration or deletion that a crash
+    // interrupted.
     void open(const QString& folder);
     QString folder() const { return m_folder; }
 
