@@ -20,8 +20,7 @@ struct Applying {
 } // namespace
 
 FormBinder::FormBinder(FormModel& form, QWidget* root, QList<QWidget*> excluded, QObject* parent)
-    : QObject(parent), m_form(form), m_root(root), m_excluded(std::move(excluded))
-{
+    : QObject(parent), m_form(form), m_root(root), m_excluded(std::move(excluded)) {
     connect(&m_form, &FormModel::changed, this,
             [this](const QString& name, FormModel::Property property) { apply(name, property, false); });
     connect(&m_form, &FormModel::focusRequested, this, [this](const QString& name) {
@@ -31,8 +30,7 @@ FormBinder::FormBinder(FormModel& form, QWidget* root, QList<QWidget*> excluded,
     rescan();
 }
 
-void FormBinder::rescan()
-{
+void FormBinder::rescan() {
     const auto children = m_root->findChildren<QWidget*>();
     for (QWidget* w : children) {
         const QString name = w->objectName();
@@ -48,19 +46,17 @@ void FormBinder::rescan()
     }
 }
 
-void FormBinder::syncAll()
-{
+void FormBinder::syncAll() {
     const QStringList names = m_form.names();
     for (const QString& name : names) {
         for (auto property : {FormModel::Maximum, FormModel::Position, FormModel::Text, FormModel::Visible,
-                              FormModel::Enabled, FormModel::Checked, FormModel::Geometry, FormModel::FontColor,
-                              FormModel::Filled})
+                              FormModel::Enabled, FormModel::Checked, FormModel::Geometry,
+                              FormModel::FontColor, FormModel::Filled})
             apply(name, property, true);
     }
 }
 
-void FormBinder::apply(const QString& name, FormModel::Property property, bool initial)
-{
+void FormBinder::apply(const QString& name, FormModel::Property property, bool initial) {
     Applying guard(m_applying);
     if (auto it = m_appliers.constFind(name); it != m_appliers.constEnd()) {
         (*it)(property);
@@ -70,8 +66,7 @@ void FormBinder::apply(const QString& name, FormModel::Property property, bool i
         applyTo(w, name, property, initial);
 }
 
-QColor FormBinder::resolve(Color color, const QPalette& palette)
-{
+QColor FormBinder::resolve(Color color, const QPalette& palette) {
     switch (color.role) {
     case Color::Rgb:
         return QColor(color.r, color.g, color.b);
@@ -89,8 +84,7 @@ QColor FormBinder::resolve(Color color, const QPalette& palette)
     return Qt::black;
 }
 
-void FormBinder::applyTo(QWidget* w, const QString& name, FormModel::Property property, bool initial)
-{
+void FormBinder::applyTo(QWidget* w, const QString& name, FormModel::Property property, bool initial) {
     const ControlState& s = m_form.state(name);
     switch (property) {
     case FormModel::Text:
@@ -161,8 +155,7 @@ void FormBinder::applyTo(QWidget* w, const QString& name, FormModel::Property pr
     }
 }
 
-void FormBinder::connectInput(QWidget* w, const QString& name)
-{
+void FormBinder::connectInput(QWidget* w, const QString& name) {
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         if (edit->isReadOnly())
             return;

@@ -6,9 +6,9 @@
 #include "KeyFilter.h"
 #include "LessonPage.h"
 #include "SegmentBar.h"
+#include "StatsPages.h"
 #include "StudentList.h"
 #include "StudentPage.h"
-#include "StatsPages.h"
 #include "app/core/Navigation.h"
 #include "app/core/Trainer.h"
 #include "lesson/LessonEngine.h"
@@ -34,20 +34,20 @@
 #include <QUrl>
 
 // The window's resources live in a static library: register them before the first use.
-static void initUiResources() { Q_INIT_RESOURCE(ui); }
+static void initUiResources() {
+    Q_INIT_RESOURCE(ui);
+}
 
 namespace {
-const QStringList& tabCaptions()
-{
-    static const QStringList captions{QStringLiteral("Ученик"), QStringLiteral("Работа"), QStringLiteral("Статистка"),
-                                      QStringLiteral("Развернутая статистика"),
+const QStringList& tabCaptions() {
+    static const QStringList captions{QStringLiteral("Ученик"), QStringLiteral("Работа"),
+                                      QStringLiteral("Статистка"), QStringLiteral("Развернутая статистика"),
                                       QStringLiteral("Статистика по дням")};
     return captions;
 }
 } // namespace
 
-MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent), m_trainer(trainer)
-{
+MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent), m_trainer(trainer) {
     initUiResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Клавиатурный тренажер \"Vendrix\""));
@@ -141,8 +141,10 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
     });
 
     m_student->list()->setTable(&trainer.store().tbluser);
-    connect(m_student->list(), &StudentList::rowPicked, this, [this](int row) { m_trainer.pickStudent(row); });
-    connect(m_student, &StudentPage::navigatorClicked, this, [this](const QString& name) { m_trainer.click(name); });
+    connect(m_student->list(), &StudentList::rowPicked, this,
+            [this](int row) { m_trainer.pickStudent(row); });
+    connect(m_student, &StudentPage::navigatorClicked, this,
+            [this](const QString& name) { m_trainer.click(name); });
     connectButtons(m_student);
     connectButtons(m_lesson);
 
@@ -161,18 +163,15 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
         move(screen->availableGeometry().center() - QPoint(375, 252));
 }
 
-MainWindow::~MainWindow()
-{
+MainWindow::~MainWindow() {
     qApp->removeEventFilter(m_keys);
 }
 
-QTimer* MainWindow::timer(const QString& name) const
-{
+QTimer* MainWindow::timer(const QString& name) const {
     return name == QLatin1String("Timer1") ? m_timer1 : name == QLatin1String("Timer2") ? m_timer2 : nullptr;
 }
 
-void MainWindow::buildMenu()
-{
+void MainWindow::buildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
     QMenu* file = bar->addMenu(QStringLiteral("Файл"));
@@ -187,8 +186,7 @@ void MainWindow::buildMenu()
     about->setObjectName(QStringLiteral("N5"));
 }
 
-QWidget* MainWindow::buildProgressPanel(QWidget* parent)
-{
+QWidget* MainWindow::buildProgressPanel(QWidget* parent) {
     auto* panel = new QGroupBox(parent);
     panel->setObjectName(QStringLiteral("grbxHod"));
     panel->setGeometry(0, 388, 741, 50);
@@ -200,9 +198,9 @@ QWidget* MainWindow::buildProgressPanel(QWidget* parent)
         int captionLeft, top;
         const char* value;
         int valueLeft;
-    } rows[] = {{"Время урока", 4, 16, "Label7", 92},          {"Ср. скорость", 4, 28, "Label9", 92},
-                {"Символов всего", 172, 16, "Label4", 288},   {"Символов набрано", 172, 28, "Label3", 288},
-                {"Ошибок", 352, 16, "Label5", 472},           {"Время реакции (с)", 352, 28, "Label6", 472},
+    } rows[] = {{"Время урока", 4, 16, "Label7", 92},       {"Ср. скорость", 4, 28, "Label9", 92},
+                {"Символов всего", 172, 16, "Label4", 288}, {"Символов набрано", 172, 28, "Label3", 288},
+                {"Ошибок", 352, 16, "Label5", 472},         {"Время реакции (с)", 352, 28, "Label6", 472},
                 {"Аритмия %", 560, 8, "Label8", 636}};
     const QFont small = Fonts::mono(11);
     for (const auto& row : rows) {
@@ -222,8 +220,7 @@ QWidget* MainWindow::buildProgressPanel(QWidget* parent)
     return panel;
 }
 
-void MainWindow::buildStatusBar()
-{
+void MainWindow::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("stbar1"));
     bar->setSizeGripEnabled(false);
@@ -240,12 +237,12 @@ void MainWindow::buildStatusBar()
     bar->setFixedHeight(21);
 }
 
-void MainWindow::connectButtons(QWidget* root)
-{
+void MainWindow::connectButtons(QWidget* root) {
     const auto buttons = root->findChildren<QAbstractButton*>();
     for (QAbstractButton* button : buttons) {
         const QString name = button->objectName();
-        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || name.startsWith(QLatin1String("DBNavigator2")))
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) ||
+            name.startsWith(QLatin1String("DBNavigator2")))
             continue;
         if (button->parent() && button->parent()->inherits("QTabBar"))
             continue;
@@ -254,7 +251,8 @@ void MainWindow::connectButtons(QWidget* root)
             if (button->isCheckable()) {
                 form.setChecked(name, checked);
                 // A radio button unchecks the others of its group.
-                if (qobject_cast<QRadioButton*>(button) && button->autoExclusive() && button->parentWidget()) {
+                if (qobject_cast<QRadioButton*>(button) && button->autoExclusive() &&
+                    button->parentWidget()) {
                     const auto siblings = button->parentWidget()->findChildren<QRadioButton*>(
                         QString(), Qt::FindDirectChildrenOnly);
                     for (QRadioButton* other : siblings) {
@@ -268,8 +266,7 @@ void MainWindow::connectButtons(QWidget* root)
     }
 }
 
-void MainWindow::applyTabVisible(const QString& tab)
-{
+void MainWindow::applyTabVisible(const QString& tab) {
     const int index = Navigation::tabs().indexOf(tab);
     if (index < 0)
         return;
@@ -283,8 +280,7 @@ void MainWindow::applyTabVisible(const QString& tab)
     showTabFromModel(m_trainer.nav().shownTab());
 }
 
-void MainWindow::showTabFromModel(const QString& tab)
-{
+void MainWindow::showTabFromModel(const QString& tab) {
     const int index = Navigation::tabs().indexOf(tab);
     if (index < 0 || m_pgcn->currentIndex() == index)
         return;
@@ -293,10 +289,11 @@ void MainWindow::showTabFromModel(const QString& tab)
     m_switchingTab = false;
 }
 
-void MainWindow::N2Click() { close(); }
+void MainWindow::N2Click() {
+    close();
+}
 
-QString MainWindow::helpFile()
-{
+QString MainWindow::helpFile() {
     const QString dir = QCoreApplication::applicationDirPath();
     for (const QString& candidate : {dir + QStringLiteral("/help/index.html"),
                                      dir + QStringLiteral("/../share/vendrix/help/index.html")}) {
@@ -306,15 +303,13 @@ QString MainWindow::helpFile()
     return QString();
 }
 
-void MainWindow::N4Click()
-{
+void MainWindow::N4Click() {
     const QString file = helpFile();
     if (!file.isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
-void MainWindow::N5Click()
-{
+void MainWindow::N5Click() {
     m_about->move(geometry().center() - m_about->rect().center());
     m_about->exec();
 }

@@ -36,7 +36,7 @@ public:
 
 private:
     QMessageBox::StandardButton show(QMessageBox::Icon icon, const QString& title, const QString& text,
-                                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton fallback,
-                                     const char* kind);
+                                     QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton fallback, const char* kind);
     QWidget* m_owner;
 };

@@ -18,8 +18,7 @@ constexpr int ValueFields[4] = {UserField::Skorost, UserField::Aritm, UserField:
 const char* const ValueNames[4] = {"dbedskorost", "dbedAritm", "dbedError", "dbedurok"};
 } // namespace
 
-StudentList::StudentList(QWidget* parent) : QWidget(parent)
-{
+StudentList::StudentList(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("dbcngriduser"));
     const QFont headingFont = Fonts::mono(11);
     const double advance = QFontMetricsF(headingFont).horizontalAdvance(QLatin1Char('0'));
@@ -45,7 +44,8 @@ StudentList::StudentList(QWidget* parent) : QWidget(parent)
         p.name->setPalette(clear);
         p.name->installEventFilter(this);
 
-        auto* heading = new QLabel(QStringLiteral("Скорость      Аритмия       % ошибок         Урок"), p.frame);
+        auto* heading =
+            new QLabel(QStringLiteral("Скорость      Аритмия       % ошибок         Урок"), p.frame);
         heading->setFont(headingFont);
         heading->setGeometry(8, 20, 440, 14);
         heading->installEventFilter(this);
@@ -70,8 +70,7 @@ StudentList::StudentList(QWidget* parent) : QWidget(parent)
     refresh();
 }
 
-void StudentList::setTable(Table* table)
-{
+void StudentList::setTable(Table* table) {
     if (m_table)
         disconnect(m_table, nullptr, this, nullptr);
     m_table = table;
@@ -92,13 +91,11 @@ void StudentList::setTable(Table* table)
     refresh();
 }
 
-int StudentList::rowCount() const
-{
+int StudentList::rowCount() const {
     return m_table && m_table->isOpen() ? m_table->recordCount() : 0;
 }
 
-void StudentList::scrollTo(int row)
-{
+void StudentList::scrollTo(int row) {
     const int count = rowCount();
     m_scroll->setRange(0, qMax(0, count - Panels));
     if (row >= 0 && row < m_top)
@@ -110,8 +107,7 @@ void StudentList::scrollTo(int row)
     m_scroll->setValue(m_top);
 }
 
-void StudentList::refresh()
-{
+void StudentList::refresh() {
     const int count = rowCount();
     m_scroll->setRange(0, qMax(0, count - Panels));
     m_scroll->setPageStep(Panels);
@@ -126,8 +122,9 @@ void StudentList::refresh()
         for (QLabel* label : children)
             label->setVisible(filled);
         QPalette palette = p.frame->palette();
-        palette.setColor(QPalette::Window, filled && row == m_current ? QColor(0xd6, 0xe4, 0xf5)
-                                                                      : this->palette().color(QPalette::Window));
+        palette.setColor(QPalette::Window, filled && row == m_current
+                                               ? QColor(0xd6, 0xe4, 0xf5)
+                                               : this->palette().color(QPalette::Window));
         p.frame->setPalette(palette);
         if (!filled)
             continue;
@@ -138,8 +135,7 @@ void StudentList::refresh()
     }
 }
 
-bool StudentList::eventFilter(QObject* watched, QEvent* event)
-{
+bool StudentList::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
         for (int i = 0; i < Panels; ++i) {
             QWidget* w = qobject_cast<QWidget*>(watched);
@@ -153,7 +149,6 @@ bool StudentList::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void StudentList::wheelEvent(QWheelEvent* event)
-{
+void StudentList::wheelEvent(QWheelEvent* event) {
     m_scroll->setValue(m_scroll->value() - event->angleDelta().y() / 120);
 }

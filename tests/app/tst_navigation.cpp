@@ -14,16 +14,14 @@ private slots:
 
 namespace {
 struct Rig {
-    Rig()
-    {
+    Rig() {
         for (const QString& tab : Navigation::tabs()) {
             nav.setShowStep(tab, [this, tab] { steps << tab + QStringLiteral("Show"); });
             if (tab == QLatin1String("tbsh4") || tab == QLatin1String("tbsh5"))
                 nav.setLeaveStep(tab, [this, tab] { steps << tab + QStringLiteral("Exit"); });
         }
     }
-    void raise(const QString& event)
-    {
+    void raise(const QString& event) {
         if (event == QLatin1String("start"))
             nav.windowShown();
         else if (event == QLatin1String("lesson"))
@@ -37,8 +35,7 @@ struct Rig {
         else
             QFAIL(qPrintable(event));
     }
-    QString visible() const
-    {
+    QString visible() const {
         QStringList tabs;
         for (const QString& tab : Navigation::tabs())
             if (nav.isTabVisible(tab))
@@ -51,8 +48,7 @@ struct Rig {
 };
 } // namespace
 
-void TestNavigation::events_data()
-{
+void TestNavigation::events_data() {
     QTest::addColumn<QStringList>("before"); // events that lead to the state under test
     QTest::addColumn<QString>("event");
     QTest::addColumn<QString>("visible");
@@ -60,32 +56,41 @@ void TestNavigation::events_data()
     QTest::addColumn<QStringList>("steps"); // leave and show steps the event ran
 
     const QStringList none;
-    QTest::addRow("start") << none << "start" << "tbsh3" << "tbsh3" << QStringList{"tbsh3Show"};
-    QTest::addRow("lesson from choosing") << QStringList{"start"} << "lesson" << "tbsh1" << "tbsh1"
-                                          << QStringList{"tbsh1Show"};
-    QTest::addRow("statistics from choosing") << QStringList{"start"} << "statistics" << "tbsh3 tbsh4 tbsh5"
+    QTest::addRow("start") << none << "start"
+                           << "tbsh3"
+                           << "tbsh3" << QStringList{"tbsh3Show"};
+    QTest::addRow("lesson from choosing") << QStringList{"start"} << "lesson"
+                                          << "tbsh1"
+                                          << "tbsh1" << QStringList{"tbsh1Show"};
+    QTest::addRow("statistics from choosing") << QStringList{"start"} << "statistics"
+                                              << "tbsh3 tbsh4 tbsh5"
                                               << "tbsh4" << QStringList{"tbsh4Show"};
-    QTest::addRow("lesson finished") << QStringList{"start", "lesson"} << "finished" << "tbsh3 tbsh2 tbsh4 tbsh5"
+    QTest::addRow("lesson finished") << QStringList{"start", "lesson"} << "finished"
+                                     << "tbsh3 tbsh2 tbsh4 tbsh5"
                                      << "tbsh2" << QStringList{"tbsh2Show"};
     QTest::addRow("student tab from results keeps statistics")
-        << QStringList{"start", "lesson", "finished"} << "tbsh3" << "tbsh3 tbsh2 tbsh4 tbsh5" << "tbsh3"
-        << QStringList{"tbsh3Show"};
+        << QStringList{"start", "lesson", "finished"} << "tbsh3"
+        << "tbsh3 tbsh2 tbsh4 tbsh5"
+        << "tbsh3" << QStringList{"tbsh3Show"};
     QTest::addRow("statistics from results hides the map")
-        << QStringList{"start", "lesson", "finished", "tbsh3"} << "statistics" << "tbsh3 tbsh4 tbsh5" << "tbsh4"
-        << QStringList{"tbsh4Show"};
+        << QStringList{"start", "lesson", "finished", "tbsh3"} << "statistics"
+        << "tbsh3 tbsh4 tbsh5"
+        << "tbsh4" << QStringList{"tbsh4Show"};
     QTest::addRow("day tab to student tab leaves the day tab")
-        << QStringList{"start", "statistics", "tbsh5"} << "tbsh3" << "tbsh3 tbsh4 tbsh5" << "tbsh3"
-        << QStringList{"tbsh5Exit", "tbsh3Show"};
+        << QStringList{"start", "statistics", "tbsh5"} << "tbsh3"
+        << "tbsh3 tbsh4 tbsh5"
+        << "tbsh3" << QStringList{"tbsh5Exit", "tbsh3Show"};
     QTest::addRow("lesson from statistics leaves the detailed tab")
-        << QStringList{"start", "statistics"} << "lesson" << "tbsh1" << "tbsh1"
-        << QStringList{"tbsh4Exit", "tbsh1Show"};
+        << QStringList{"start", "statistics"} << "lesson"
+        << "tbsh1"
+        << "tbsh1" << QStringList{"tbsh4Exit", "tbsh1Show"};
     QTest::addRow("finished after a lesson from results")
-        << QStringList{"start", "lesson", "finished", "tbsh3", "lesson"} << "finished" << "tbsh3 tbsh2 tbsh4 tbsh5"
+        << QStringList{"start", "lesson", "finished", "tbsh3", "lesson"} << "finished"
+        << "tbsh3 tbsh2 tbsh4 tbsh5"
         << "tbsh2" << QStringList{"tbsh2Show"};
 }
 
-void TestNavigation::events()
-{
+void TestNavigation::events() {
     QFETCH(QStringList, before);
     QFETCH(QString, event);
     QFETCH(QString, visible);
@@ -102,13 +107,13 @@ void TestNavigation::events()
     QCOMPARE(rig.steps, steps);
 }
 
-void TestNavigation::tabSelectorRunsLeaveThenShow()
-{
+void TestNavigation::tabSelectorRunsLeaveThenShow() {
     Rig rig;
     rig.nav.windowShown();
     // The flags are set before the shown tab changes: the show step sees its tab visible.
     bool visibleInShow = false;
-    rig.nav.setShowStep(QStringLiteral("tbsh4"), [&] { visibleInShow = rig.nav.isTabVisible(QStringLiteral("tbsh4")); });
+    rig.nav.setShowStep(QStringLiteral("tbsh4"),
+                        [&] { visibleInShow = rig.nav.isTabVisible(QStringLiteral("tbsh4")); });
     rig.nav.statisticsAccepted();
     QVERIFY(visibleInShow);
     rig.steps.clear();

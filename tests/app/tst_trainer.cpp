@@ -29,13 +29,11 @@ private:
 
 namespace {
 struct Rig {
-    explicit Rig(const QString& folder)
-    {
+    explicit Rig(const QString& folder) {
         trainer.FormCreate(folder);
         trainer.FormShow();
     }
-    void registerStudent(const QString& name, int speed)
-    {
+    void registerStudent(const QString& name, int speed) {
         FormModel& f = trainer.form();
         f.setText(QStringLiteral("eduser"), name);
         f.setText(QStringLiteral("edPassword"), QStringLiteral("secret"));
@@ -49,14 +47,12 @@ struct Rig {
 };
 } // namespace
 
-void TestTrainer::initTestCase()
-{
+void TestTrainer::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QStandardPaths::setTestModeEnabled(true);
 }
 
-void TestTrainer::verifyChoosingState(Trainer& trainer)
-{
+void TestTrainer::verifyChoosingState(Trainer& trainer) {
     const FormModel& f = trainer.form();
     QCOMPARE(trainer.nav().shownTab(), QStringLiteral("tbsh3"));
     for (const QString& tab : Navigation::tabs())
@@ -77,8 +73,7 @@ void TestTrainer::verifyChoosingState(Trainer& trainer)
     QCOMPARE(f.position(QStringLiteral("p7")), 0);
 }
 
-void TestTrainer::startWithoutStudents()
-{
+void TestTrainer::startWithoutStudents() {
     QTemporaryDir dir;
     Rig rig(dir.path());
     QVERIFY(rig.trainer.tablesOpen());
@@ -92,8 +87,7 @@ void TestTrainer::startWithoutStudents()
     QVERIFY(f.isEnabled(QStringLiteral("btnReg")));
 }
 
-void TestTrainer::startWithStudents()
-{
+void TestTrainer::startWithStudents() {
     QTemporaryDir dir;
     {
         Rig first(dir.path());
@@ -112,15 +106,13 @@ void TestTrainer::startWithStudents()
         QVERIFY2(f.isEnabled(QString::fromLatin1(button)), button);
 }
 
-void TestTrainer::foreignTableFile_data()
-{
+void TestTrainer::foreignTableFile_data() {
     QTest::addColumn<QString>("file");
     QTest::addRow("student table") << "user.db";
     QTest::addRow("per-day table, the last one") << "StatDate.db";
 }
 
-void TestTrainer::foreignTableFile()
-{
+void TestTrainer::foreignTableFile() {
     QFETCH(QString, file);
     QTemporaryDir dir;
     const QByteArray foreign("This file belongs to another program.\n");
@@ -150,8 +142,7 @@ void TestTrainer::foreignTableFile()
         QCOMPARE(box.kind, QStringLiteral("error"));
 }
 
-void TestTrainer::tablesFolder()
-{
+void TestTrainer::tablesFolder() {
     QTemporaryDir dir;
     QCOMPARE(TablesFolder::choose(dir.path()), dir.path());
     // A folder that cannot be written: the user's data folder, created.

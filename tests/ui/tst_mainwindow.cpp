@@ -41,20 +41,17 @@ private:
     void pick(WindowRig& rig, int row);
 };
 
-void TestMainWindow::initTestCase()
-{
+void TestMainWindow::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 }
 
-void TestMainWindow::pick(WindowRig& rig, int row)
-{
+void TestMainWindow::pick(WindowRig& rig, int row) {
     auto* panel = rig.find(QStringLiteral("dbcngriduser:%1").arg(row));
     QVERIFY(panel);
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(400, 10));
 }
 
-void TestMainWindow::startExercise(WindowRig& rig)
-{
+void TestMainWindow::startExercise(WindowRig& rig) {
     rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
     pick(rig, 0);
     rig.replaceText(QStringLiteral("edpsw"), QStringLiteral("пароль1"));
@@ -63,15 +60,15 @@ void TestMainWindow::startExercise(WindowRig& rig)
     rig.window->lessonPage()->re()->setFocus();
 }
 
-void TestMainWindow::startUpState()
-{
+void TestMainWindow::startUpState() {
     WindowRig rig;
     MainWindow& w = *rig.window;
     QCOMPARE(w.windowTitle(), QStringLiteral("Клавиатурный тренажер \"Vendrix\""));
     QCOMPARE(rig.visibleTabs(), QStringList{QStringLiteral("tbsh3")});
     QCOMPARE(rig.shownTab(), QStringLiteral("tbsh3"));
-    const QStringList captions{QStringLiteral("Ученик"), QStringLiteral("Работа"), QStringLiteral("Статистка"),
-                               QStringLiteral("Развернутая статистика"), QStringLiteral("Статистика по дням")};
+    const QStringList captions{QStringLiteral("Ученик"), QStringLiteral("Работа"),
+                               QStringLiteral("Статистка"), QStringLiteral("Развернутая статистика"),
+                               QStringLiteral("Статистика по дням")};
     for (int i = 0; i < captions.size(); ++i)
         QCOMPARE(w.pages()->tabText(i), captions.at(i));
 
@@ -115,8 +112,7 @@ void TestMainWindow::startUpState()
     QVERIFY(MessageBoxes::shown().isEmpty());
 }
 
-void TestMainWindow::registrationAndWrongPassword()
-{
+void TestMainWindow::registrationAndWrongPassword() {
     WindowRig rig;
     rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
     QCOMPARE(rig.find<QLabel>(QStringLiteral("Label2"))->text(), QStringLiteral("1"));
@@ -146,8 +142,7 @@ void TestMainWindow::registrationAndWrongPassword()
     QCOMPARE(edpsw->text(), QStringLiteral("Пароль1"));
 }
 
-void TestMainWindow::wholeExerciseEndsOnStatistics()
-{
+void TestMainWindow::wholeExerciseEndsOnStatistics() {
     WindowRig rig;
     startExercise(rig);
     LessonPage* page = rig.window->lessonPage();
@@ -164,9 +159,10 @@ void TestMainWindow::wholeExerciseEndsOnStatistics()
     QVERIFY(re0->isVisible());
     QCOMPARE(re0->text(), lines.first().mid(5, 1));
     const QTextBlock first = page->retext()->document()->firstBlock();
-    const double expected = page->retext()->viewport()->mapTo(page, QPoint(0, 0)).x()
-        + first.layout()->position().x() + first.layout()->lineAt(0).cursorToX(5);
-    QVERIFY2(qAbs(re0->x() - expected) <= 1.0, qPrintable(QStringLiteral("%1 vs %2").arg(re0->x()).arg(expected)));
+    const double expected = page->retext()->viewport()->mapTo(page, QPoint(0, 0)).x() +
+                            first.layout()->position().x() + first.layout()->lineAt(0).cursorToX(5);
+    QVERIFY2(qAbs(re0->x() - expected) <= 1.0,
+             qPrintable(QStringLiteral("%1 vs %2").arg(re0->x()).arg(expected)));
     QCOMPARE(rig.find<QLabel>(QStringLiteral("Label3"))->text(), QStringLiteral("5"));
 
     // A wrong key beeps, is counted and does not reach the field.
@@ -192,8 +188,7 @@ void TestMainWindow::wholeExerciseEndsOnStatistics()
     QCOMPARE(rig.find<QLabel>(QStringLiteral("Label3"))->text(), QString::number(total));
 }
 
-void TestMainWindow::escNeedsElevenCharacters()
-{
+void TestMainWindow::escNeedsElevenCharacters() {
     WindowRig rig;
     startExercise(rig);
     QTextEdit* re = rig.window->lessonPage()->re();
@@ -202,8 +197,9 @@ void TestMainWindow::escNeedsElevenCharacters()
     rig.type(re, line.left(10), 250);
     MessageBoxes::clearShown();
     QTest::keyClick(re, Qt::Key_Escape);
-    QCOMPARE(MessageBoxes::shown(), QStringList{
-        QStringLiteral("warning: Завершить работу можно только после набора не менее 11 символов")});
+    QCOMPARE(MessageBoxes::shown(),
+             QStringList{
+                 QStringLiteral("warning: Завершить работу можно только после набора не менее 11 символов")});
     QCOMPARE(rig.shownTab(), QStringLiteral("tbsh1"));
     QVERIFY(rig.window->timer(QStringLiteral("Timer1"))->isActive());
 
@@ -213,8 +209,7 @@ void TestMainWindow::escNeedsElevenCharacters()
     QCOMPARE(rig.find<QLabel>(QStringLiteral("Label3"))->text(), QStringLiteral("11"));
 }
 
-void TestMainWindow::enterAndBackspaceWorkOutsideTheLesson()
-{
+void TestMainWindow::enterAndBackspaceWorkOutsideTheLesson() {
     WindowRig rig;
     rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
     pick(rig, 0);
@@ -244,8 +239,7 @@ void TestMainWindow::enterAndBackspaceWorkOutsideTheLesson()
     QCOMPARE(rig.shownTab(), QStringLiteral("tbsh3"));
 }
 
-void TestMainWindow::heldKeyRepeatsPressesOnly()
-{
+void TestMainWindow::heldKeyRepeatsPressesOnly() {
     WindowRig rig;
     startExercise(rig);
     QTextEdit* re = rig.window->lessonPage()->re();
@@ -273,8 +267,7 @@ void TestMainWindow::heldKeyRepeatsPressesOnly()
     QCOMPARE(re->toPlainText(), line.left(1));
 }
 
-void TestMainWindow::fileLessonWithCountdown()
-{
+void TestMainWindow::fileLessonWithCountdown() {
     WindowRig rig;
     rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
     QFile text(rig.dir.filePath(QStringLiteral("урок.txt")));
@@ -320,8 +313,7 @@ void TestMainWindow::fileLessonWithCountdown()
 
 // Pictures of the student tab and of a lesson in progress, for the documentation; only when
 // VENDRIX_SCREENSHOT_DIR names a folder.
-void TestMainWindow::screenshots()
-{
+void TestMainWindow::screenshots() {
     const QString folder = qEnvironmentVariable("VENDRIX_SCREENSHOT_DIR");
     if (folder.isEmpty())
         QSKIP("VENDRIX_SCREENSHOT_DIR is not set");
@@ -359,7 +351,8 @@ void TestMainWindow::screenshots()
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write(QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю. "
                               "Широкая электрификация южных губерний даст мощный толчок подъёму "
-                              "сельского хозяйства.").toUtf8());
+                              "сельского хозяйства.")
+                   .toUtf8());
     text.close();
     MessageBoxes::setNextFileName(text.fileName());
     rig.window->pages()->setCurrentIndex(0);
