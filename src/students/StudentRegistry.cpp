@@ -198,7 +198,9 @@ void StudentRegistry::btnStatClick() {
 
 void StudentRegistry::btnDeleteuserClick() {
     TableStore& store = m_ctx.store;
-    store.userTbl(m_ctx.clock.today());
+    // With no student there is no view to bind; the password check below refuses.
+    if (store.tbluser.recordCount() > 0)
+        store.userTbl(m_ctx.clock.today());
     if (!passwordAccepted())
         return;
     if (!m_ctx.dialogs.askYesNo(QStringLiteral("Подтверждение удаления пользователя"),

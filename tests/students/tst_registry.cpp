@@ -322,6 +322,20 @@ private slots:
         QCOMPARE(f.form.text("lbUser"), QStringLiteral("Новый"));
     }
 
+    // The buttons are disabled then; pressed from code they refuse like a wrong password.
+    void buttonsWithoutStudentsRefuse() {
+        StudentFixture f;
+        f.form.setText("edpsw", QStringLiteral("1"));
+        f.dialogs.answers.enqueue(true);
+        f.registry.btnDeleteuserClick();
+        f.registry.btnGoClick();
+        f.registry.btnLoadClick();
+        f.registry.btnStatClick();
+        QCOMPARE(f.dialogs.texts(), QStringList(4, kWrongPassword));
+        QCOMPARE(f.sound.beeps, 4);
+        QCOMPARE(f.nav.shownTab(), QStringLiteral("tbsh3"));
+    }
+
     // ---- Caption, count, password box, the tab ----
 
     void captionFollowsTheList() {
