@@ -57,7 +57,7 @@ void TestMainWindow::startExercise(WindowRig& rig) {
     rig.replaceText(QStringLiteral("edpsw"), QStringLiteral("пароль1"));
     rig.clickButton(QStringLiteral("btnGo"));
     QCOMPARE(rig.shownTab(), QStringLiteral("tbsh1"));
-    rig.window->lessonPage()->re()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), rig.window->lessonPage()->re());
 }
 
 void TestMainWindow::startUpState() {
