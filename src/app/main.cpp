@@ -9,7 +9,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vendrix"));
     QApplication::setOrganizationName(QStringLiteral("Vendrix"));

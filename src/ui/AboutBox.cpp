@@ -7,7 +7,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
+{
     setObjectName(QStringLiteral("FormAbout"));
     setWindowTitle(QStringLiteral("О программе"));
     // A title bar without a system menu: no close, minimise or maximise buttons.

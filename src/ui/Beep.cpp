@@ -9,7 +9,8 @@
 #include <QSoundEffect>
 #endif
 
-Beep::Beep(QObject* parent) : QObject(parent) {
+Beep::Beep(QObject* parent) : QObject(parent)
+{
 #ifdef VENDRIX_HAVE_MULTIMEDIA
     if (!QMediaDevices::audioOutputs().isEmpty()) {
         m_effect = new QSoundEffect(this);
@@ -19,7 +20,8 @@ Beep::Beep(QObject* parent) : QObject(parent) {
 #endif
 }
 
-void Beep::beep() {
+void Beep::beep()
+{
 #ifdef VENDRIX_HAVE_MULTIMEDIA
     if (m_effect && m_effect->status() != QSoundEffect::Error) {
         m_effect->stop();

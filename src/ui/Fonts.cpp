@@ -5,7 +5,8 @@
 
 namespace Fonts {
 
-QString monospaceFamily() {
+QString monospaceFamily()
+{
     static const QString family = [] {
         const QStringList families = QFontDatabase::families();
         for (const char* wanted : {"Courier New", "Liberation Mono"}) {
@@ -17,7 +18,8 @@ QString monospaceFamily() {
     return family;
 }
 
-QFont mono(int pixelSize, bool bold) {
+QFont mono(int pixelSize, bool bold)
+{
     QFont font(monospaceFamily());
     font.setPixelSize(pixelSize);
     font.setBold(bold);
@@ -25,7 +27,8 @@ QFont mono(int pixelSize, bool bold) {
     return font;
 }
 
-QFont ui(int pixelSize, bool bold) {
+QFont ui(int pixelSize, bool bold)
+{
     static const QString family = [] {
         const QStringList families = QFontDatabase::families();
         for (const char* wanted : {"Liberation Sans", "DejaVu Sans", "Arial"}) {

@@ -20,7 +20,8 @@ struct Applying {
 } // namespace
 
 FormBinder::FormBinder(FormModel& form, QWidget* root, QList<QWidget*> excluded, QObject* parent)
-    : QObject(parent), m_form(form), m_root(root), m_excluded(std::move(excluded)) {
+    : QObject(parent), m_form(form), m_root(root), m_excluded(std::move(excluded))
+{
     connect(&m_form, &FormModel::changed, this,
             [this](const QString& name, FormModel::Property property) { apply(name, property, false); });
     connect(&m_form, &FormModel::focusRequested, this, [this](const QString& name) {
@@ -30,7 +31,8 @@ FormBinder::FormBinder(FormModel& form, QWidget* root, QList<QWidget*> excluded,
     rescan();
 }
 
-void FormBinder::rescan() {
+void FormBinder::rescan()
+{
     const auto children = m_root->findChildren<QWidget*>();
     for (QWidget* w : children) {
         const QString name = w->objectName();
@@ -46,7 +48,8 @@ void FormBinder::rescan() {
     }
 }
 
-void FormBinder::syncAll() {
+void FormBinder::syncAll()
+{
     const QStringList names = m_form.names();
     for (const QString& name : names) {
         for (auto property : {FormModel::Maximum, FormModel::Position, FormModel::Text, FormModel::Visible,
@@ -56,7 +59,8 @@ void FormBinder::syncAll() {
     }
 }
 
-void FormBinder::apply(const QString& name, FormModel::Property property, bool initial) {
+void FormBinder::apply(const QString& name, FormModel::Property property, bool initial)
+{
     Applying guard(m_applying);
     if (auto it = m_appliers.constFind(name); it != m_appliers.constEnd()) {
         (*it)(property);
@@ -66,7 +70,8 @@ void FormBinder::apply(const QString& name, FormModel::Property property, bool i
         applyTo(w, name, property, initial);
 }
 
-QColor FormBinder::resolve(Color color, const QPalette& palette) {
+QColor FormBinder::resolve(Color color, const QPalette& palette)
+{
     switch (color.role) {
     case Color::Rgb:
         return QColor(color.r, color.g, color.b);
@@ -84,7 +89,8 @@ QColor FormBinder::resolve(Color color, const QPalette& palette) {
     return Qt::black;
 }
 
-void FormBinder::applyTo(QWidget* w, const QString& name, FormModel::Property property, bool initial) {
+void FormBinder::applyTo(QWidget* w, const QString& name, FormModel::Property property, bool initial)
+{
     const ControlState& s = m_form.state(name);
     switch (property) {
     case FormModel::Text:
@@ -155,7 +161,8 @@ void FormBinder::applyTo(QWidget* w, const QString& name, FormModel::Property pr
     }
 }
 
-void FormBinder::connectInput(QWidget* w, const QString& name) {
+void FormBinder::connectInput(QWidget* w, const QString& name)
+{
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         if (edit->isReadOnly())
             return;

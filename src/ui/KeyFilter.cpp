@@ -9,9 +9,12 @@
 #include <QWidget>
 
 KeyFilter::KeyFilter(Trainer& trainer, QWidget* typingField, QObject* parent)
-    : QObject(parent), m_trainer(trainer), m_re(typingField) {}
+    : QObject(parent), m_trainer(trainer), m_re(typingField)
+{
+}
 
-int KeyFilter::keyCode(int qtKey) {
+int KeyFilter::keyCode(int qtKey)
+{
     switch (qtKey) {
     case Qt::Key_Backspace:
         return Key::Backspace;
@@ -31,12 +34,14 @@ int KeyFilter::keyCode(int qtKey) {
     }
 }
 
-bool KeyFilter::lessonRunning() const {
+bool KeyFilter::lessonRunning() const
+{
     return m_trainer.nav().shownTab() == QLatin1String("tbsh1") &&
            m_trainer.nav().isTabVisible(QStringLiteral("tbsh1"));
 }
 
-bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
+bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
+{
     const QEvent::Type type = event->type();
     if (watched != m_re)
         return false;

@@ -21,14 +21,16 @@ constexpr int TextPixels = 16; // 12 points at 96 dpi
 constexpr int CellWidth = 10;  // the engine's character cell
 constexpr int EnterCueWidth = 66;
 
-QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, int left, int top, int width) {
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, int left, int top, int width)
+{
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(left, top, width, 17);
     return box;
 }
 
-QTextEdit* textView(QWidget* parent, const char* name, const QRect& geometry) {
+QTextEdit* textView(QWidget* parent, const char* name, const QRect& geometry)
+{
     auto* view = new QTextEdit(parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setGeometry(geometry);
@@ -43,7 +45,8 @@ QTextEdit* textView(QWidget* parent, const char* name, const QRect& geometry) {
 } // namespace
 
 LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
-    : QWidget(parent), m_form(form), m_engine(engine) {
+    : QWidget(parent), m_form(form), m_engine(engine)
+{
     setObjectName(QStringLiteral("tbsh1"));
 
     m_retext = textView(this, "retext", {0, 5, 725, 128});
@@ -139,7 +142,8 @@ LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
     mirrorAll();
 }
 
-void LessonPage::mirrorAll() {
+void LessonPage::mirrorAll()
+{
     showSourceLines();
     m_re->clear();
     QTextCursor cursor(m_re->document());
@@ -154,14 +158,16 @@ void LessonPage::mirrorAll() {
     }
 }
 
-void LessonPage::showSourceLines() {
+void LessonPage::showSourceLines()
+{
     const QString text = m_engine.retext().lines().join(QLatin1Char('\n'));
     if (m_retext->toPlainText() != text)
         m_retext->setPlainText(text);
     placeOverlay();
 }
 
-double LessonPage::characterLeft(int index) const {
+double LessonPage::characterLeft(int index) const
+{
     m_retext->document()->size(); // lays the text out if it was not yet
     const QTextBlock block = m_retext->document()->firstBlock();
     QTextLayout* layout = block.layout();
@@ -182,7 +188,8 @@ double LessonPage::characterLeft(int index) const {
     return m_retext->viewport()->mapTo(this, QPoint(0, 0)).x() + x;
 }
 
-void LessonPage::placeOverlay() {
+void LessonPage::placeOverlay()
+{
     const ControlState& s = m_form.state(QStringLiteral("re0"));
     if (m_re0->text() != s.text)
         m_re0->setText(s.text);
@@ -207,7 +214,8 @@ void LessonPage::placeOverlay() {
     m_re0->raise();
 }
 
-void LessonPage::showEvent(QShowEvent* event) {
+void LessonPage::showEvent(QShowEvent* event)
+{
     QWidget::showEvent(event);
     placeOverlay();
 }

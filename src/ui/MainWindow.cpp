@@ -34,12 +34,14 @@
 #include <QUrl>
 
 // The window's resources live in a static library: register them before the first use.
-static void initUiResources() {
+static void initUiResources()
+{
     Q_INIT_RESOURCE(ui);
 }
 
 namespace {
-const QStringList& tabCaptions() {
+const QStringList& tabCaptions()
+{
     static const QStringList captions{QStringLiteral("Ученик"), QStringLiteral("Работа"),
                                       QStringLiteral("Статистка"), QStringLiteral("Развернутая статистика"),
                                       QStringLiteral("Статистика по дням")};
@@ -47,7 +49,8 @@ const QStringList& tabCaptions() {
 }
 } // namespace
 
-MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent), m_trainer(trainer) {
+MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent), m_trainer(trainer)
+{
     initUiResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Клавиатурный тренажер \"Vendrix\""));
@@ -163,15 +166,18 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
         move(screen->availableGeometry().center() - QPoint(375, 252));
 }
 
-MainWindow::~MainWindow() {
+MainWindow::~MainWindow()
+{
     qApp->removeEventFilter(m_keys);
 }
 
-QTimer* MainWindow::timer(const QString& name) const {
+QTimer* MainWindow::timer(const QString& name) const
+{
     return name == QLatin1String("Timer1") ? m_timer1 : name == QLatin1String("Timer2") ? m_timer2 : nullptr;
 }
 
-void MainWindow::buildMenu() {
+void MainWindow::buildMenu()
+{
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
     QMenu* file = bar->addMenu(QStringLiteral("Файл"));
@@ -186,7 +192,8 @@ void MainWindow::buildMenu() {
     about->setObjectName(QStringLiteral("N5"));
 }
 
-QWidget* MainWindow::buildProgressPanel(QWidget* parent) {
+QWidget* MainWindow::buildProgressPanel(QWidget* parent)
+{
     auto* panel = new QGroupBox(parent);
     panel->setObjectName(QStringLiteral("grbxHod"));
     panel->setGeometry(0, 388, 741, 50);
@@ -220,7 +227,8 @@ QWidget* MainWindow::buildProgressPanel(QWidget* parent) {
     return panel;
 }
 
-void MainWindow::buildStatusBar() {
+void MainWindow::buildStatusBar()
+{
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("stbar1"));
     bar->setSizeGripEnabled(false);
@@ -237,7 +245,8 @@ void MainWindow::buildStatusBar() {
     bar->setFixedHeight(21);
 }
 
-void MainWindow::connectButtons(QWidget* root) {
+void MainWindow::connectButtons(QWidget* root)
+{
     const auto buttons = root->findChildren<QAbstractButton*>();
     for (QAbstractButton* button : buttons) {
         const QString name = button->objectName();
@@ -266,7 +275,8 @@ void MainWindow::connectButtons(QWidget* root) {
     }
 }
 
-void MainWindow::applyTabVisible(const QString& tab) {
+void MainWindow::applyTabVisible(const QString& tab)
+{
     const int index = Navigation::tabs().indexOf(tab);
     if (index < 0)
         return;
@@ -280,7 +290,8 @@ void MainWindow::applyTabVisible(const QString& tab) {
     showTabFromModel(m_trainer.nav().shownTab());
 }
 
-void MainWindow::showTabFromModel(const QString& tab) {
+void MainWindow::showTabFromModel(const QString& tab)
+{
     const int index = Navigation::tabs().indexOf(tab);
     if (index < 0 || m_pgcn->currentIndex() == index)
         return;
@@ -289,11 +300,13 @@ void MainWindow::showTabFromModel(const QString& tab) {
     m_switchingTab = false;
 }
 
-void MainWindow::N2Click() {
+void MainWindow::N2Click()
+{
     close();
 }
 
-QString MainWindow::helpFile() {
+QString MainWindow::helpFile()
+{
     const QString dir = QCoreApplication::applicationDirPath();
     for (const QString& candidate : {dir + QStringLiteral("/help/index.html"),
                                      dir + QStringLiteral("/../share/vendrix/help/index.html")}) {
@@ -303,13 +316,15 @@ QString MainWindow::helpFile() {
     return QString();
 }
 
-void MainWindow::N4Click() {
+void MainWindow::N4Click()
+{
     const QString file = helpFile();
     if (!file.isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
-void MainWindow::N5Click() {
+void MainWindow::N5Click()
+{
     m_about->move(geometry().center() - m_about->rect().center());
     m_about->exec();
 }

@@ -6,7 +6,8 @@
 
 SegmentBar::SegmentBar(QWidget* parent) : QWidget(parent) {}
 
-void SegmentBar::setPosition(int position) {
+void SegmentBar::setPosition(int position)
+{
     position = qBound(0, position, m_segments);
     if (position == m_position)
         return;
@@ -14,7 +15,8 @@ void SegmentBar::setPosition(int position) {
     update();
 }
 
-void SegmentBar::paintEvent(QPaintEvent*) {
+void SegmentBar::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Base));
     painter.setPen(palette().color(QPalette::Mid));

@@ -18,7 +18,8 @@ constexpr int ValueFields[4] = {UserField::Skorost, UserField::Aritm, UserField:
 const char* const ValueNames[4] = {"dbedskorost", "dbedAritm", "dbedError", "dbedurok"};
 } // namespace
 
-StudentList::StudentList(QWidget* parent) : QWidget(parent) {
+StudentList::StudentList(QWidget* parent) : QWidget(parent)
+{
     setObjectName(QStringLiteral("dbcngriduser"));
     const QFont headingFont = Fonts::mono(11);
     const double advance = QFontMetricsF(headingFont).horizontalAdvance(QLatin1Char('0'));
@@ -70,7 +71,8 @@ StudentList::StudentList(QWidget* parent) : QWidget(parent) {
     refresh();
 }
 
-void StudentList::setTable(Table* table) {
+void StudentList::setTable(Table* table)
+{
     if (m_table)
         disconnect(m_table, nullptr, this, nullptr);
     m_table = table;
@@ -91,11 +93,13 @@ void StudentList::setTable(Table* table) {
     refresh();
 }
 
-int StudentList::rowCount() const {
+int StudentList::rowCount() const
+{
     return m_table && m_table->isOpen() ? m_table->recordCount() : 0;
 }
 
-void StudentList::scrollTo(int row) {
+void StudentList::scrollTo(int row)
+{
     const int count = rowCount();
     m_scroll->setRange(0, qMax(0, count - Panels));
     if (row >= 0 && row < m_top)
@@ -107,7 +111,8 @@ void StudentList::scrollTo(int row) {
     m_scroll->setValue(m_top);
 }
 
-void StudentList::refresh() {
+void StudentList::refresh()
+{
     const int count = rowCount();
     m_scroll->setRange(0, qMax(0, count - Panels));
     m_scroll->setPageStep(Panels);
@@ -135,7 +140,8 @@ void StudentList::refresh() {
     }
 }
 
-bool StudentList::eventFilter(QObject* watched, QEvent* event) {
+bool StudentList::eventFilter(QObject* watched, QEvent* event)
+{
     if (event->type() == QEvent::MouseButtonPress) {
         for (int i = 0; i < Panels; ++i) {
             QWidget* w = qobject_cast<QWidget*>(watched);
@@ -149,6 +155,7 @@ bool StudentList::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void StudentList::wheelEvent(QWheelEvent* event) {
+void StudentList::wheelEvent(QWheelEvent* event)
+{
     m_scroll->setValue(m_scroll->value() - event->angleDelta().y() / 120);
 }

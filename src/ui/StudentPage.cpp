@@ -12,13 +12,15 @@
 #include <QToolButton>
 
 namespace {
-QLabel* label(QWidget* parent, const QString& text, int left, int top, int width = 0) {
+QLabel* label(QWidget* parent, const QString& text, int left, int top, int width = 0)
+{
     auto* l = new QLabel(text, parent);
     l->move(left, top);
     l->resize(width > 0 ? width : l->sizeHint().width(), l->sizeHint().height());
     return l;
 }
-QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
+QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
+{
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(geometry);
@@ -26,7 +28,8 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, cons
 }
 } // namespace
 
-StudentPage::StudentPage(QWidget* parent) : QWidget(parent) {
+StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
+{
     setObjectName(QStringLiteral("tbsh3"));
 
     m_list = new StudentList(this);

@@ -14,14 +14,16 @@ private slots:
 
 namespace {
 struct Rig {
-    Rig() {
+    Rig()
+    {
         for (const QString& tab : Navigation::tabs()) {
             nav.setShowStep(tab, [this, tab] { steps << tab + QStringLiteral("Show"); });
             if (tab == QLatin1String("tbsh4") || tab == QLatin1String("tbsh5"))
                 nav.setLeaveStep(tab, [this, tab] { steps << tab + QStringLiteral("Exit"); });
         }
     }
-    void raise(const QString& event) {
+    void raise(const QString& event)
+    {
         if (event == QLatin1String("start"))
             nav.windowShown();
         else if (event == QLatin1String("lesson"))
@@ -35,7 +37,8 @@ struct Rig {
         else
             QFAIL(qPrintable(event));
     }
-    QString visible() const {
+    QString visible() const
+    {
         QStringList tabs;
         for (const QString& tab : Navigation::tabs())
             if (nav.isTabVisible(tab))
@@ -48,7 +51,8 @@ struct Rig {
 };
 } // namespace
 
-void TestNavigation::events_data() {
+void TestNavigation::events_data()
+{
     QTest::addColumn<QStringList>("before"); // events that lead to the state under test
     QTest::addColumn<QString>("event");
     QTest::addColumn<QString>("visible");
@@ -90,7 +94,8 @@ void TestNavigation::events_data() {
         << "tbsh2" << QStringList{"tbsh2Show"};
 }
 
-void TestNavigation::events() {
+void TestNavigation::events()
+{
     QFETCH(QStringList, before);
     QFETCH(QString, event);
     QFETCH(QString, visible);
@@ -107,7 +112,8 @@ void TestNavigation::events() {
     QCOMPARE(rig.steps, steps);
 }
 
-void TestNavigation::tabSelectorRunsLeaveThenShow() {
+void TestNavigation::tabSelectorRunsLeaveThenShow()
+{
     Rig rig;
     rig.nav.windowShown();
     // The flags are set before the shown tab changes: the show step sees its tab visible.

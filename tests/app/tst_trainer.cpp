@@ -29,11 +29,13 @@ private:
 
 namespace {
 struct Rig {
-    explicit Rig(const QString& folder) {
+    explicit Rig(const QString& folder)
+    {
         trainer.FormCreate(folder);
         trainer.FormShow();
     }
-    void registerStudent(const QString& name, int speed) {
+    void registerStudent(const QString& name, int speed)
+    {
         FormModel& f = trainer.form();
         f.setText(QStringLiteral("eduser"), name);
         f.setText(QStringLiteral("edPassword"), QStringLiteral("secret"));
@@ -47,12 +49,14 @@ struct Rig {
 };
 } // namespace
 
-void TestTrainer::initTestCase() {
+void TestTrainer::initTestCase()
+{
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QStandardPaths::setTestModeEnabled(true);
 }
 
-void TestTrainer::verifyChoosingState(Trainer& trainer) {
+void TestTrainer::verifyChoosingState(Trainer& trainer)
+{
     const FormModel& f = trainer.form();
     QCOMPARE(trainer.nav().shownTab(), QStringLiteral("tbsh3"));
     for (const QString& tab : Navigation::tabs())
@@ -73,7 +77,8 @@ void TestTrainer::verifyChoosingState(Trainer& trainer) {
     QCOMPARE(f.position(QStringLiteral("p7")), 0);
 }
 
-void TestTrainer::startWithoutStudents() {
+void TestTrainer::startWithoutStudents()
+{
     QTemporaryDir dir;
     Rig rig(dir.path());
     QVERIFY(rig.trainer.tablesOpen());
@@ -87,7 +92,8 @@ void TestTrainer::startWithoutStudents() {
     QVERIFY(f.isEnabled(QStringLiteral("btnReg")));
 }
 
-void TestTrainer::startWithStudents() {
+void TestTrainer::startWithStudents()
+{
     QTemporaryDir dir;
     {
         Rig first(dir.path());
@@ -106,13 +112,15 @@ void TestTrainer::startWithStudents() {
         QVERIFY2(f.isEnabled(QString::fromLatin1(button)), button);
 }
 
-void TestTrainer::foreignTableFile_data() {
+void TestTrainer::foreignTableFile_data()
+{
     QTest::addColumn<QString>("file");
     QTest::addRow("student table") << "user.db";
     QTest::addRow("per-day table, the last one") << "StatDate.db";
 }
 
-void TestTrainer::foreignTableFile() {
+void TestTrainer::foreignTableFile()
+{
     QFETCH(QString, file);
     QTemporaryDir dir;
     const QByteArray foreign("This file belongs to another program.\n");
@@ -142,7 +150,8 @@ void TestTrainer::foreignTableFile() {
         QCOMPARE(box.kind, QStringLiteral("error"));
 }
 
-void TestTrainer::tablesFolder() {
+void TestTrainer::tablesFolder()
+{
     QTemporaryDir dir;
     QCOMPARE(TablesFolder::choose(dir.path()), dir.path());
     // A folder that cannot be written: the user's data folder, created.

@@ -18,7 +18,8 @@
 // A real main window on fresh tables in a temporary folder, with a clock that stands still
 // and message boxes answered at once (their texts recorded).
 struct WindowRig {
-    WindowRig() {
+    WindowRig()
+    {
         MessageBoxes::setAutoAnswer(true);
         MessageBoxes::clearShown();
         trainer = std::make_unique<Trainer>(clock, sound, dialogs);
@@ -33,21 +34,24 @@ struct WindowRig {
     template <typename T = QWidget> T* find(const QString& name) const { return window->findChild<T*>(name); }
     FormModel& form() const { return trainer->form(); }
     QString shownTab() const { return Navigation::tabs().value(window->pages()->currentIndex()); }
-    QStringList visibleTabs() const {
+    QStringList visibleTabs() const
+    {
         QStringList visible;
         for (int i = 0; i < Navigation::tabs().size(); ++i)
             if (window->pages()->isTabVisible(i))
                 visible << Navigation::tabs().at(i);
         return visible;
     }
-    void clickButton(const QString& name) const {
+    void clickButton(const QString& name) const
+    {
         auto* button = find<QAbstractButton>(name);
         QVERIFY2(button, qPrintable(name));
         QVERIFY2(button->isEnabled(), qPrintable(name));
         QTest::mouseClick(button, Qt::LeftButton);
     }
     // Types text into a widget one character at a time, with its text (Cyrillic included).
-    void type(QWidget* widget, const QString& text, int millisecondsPerKey = 0) {
+    void type(QWidget* widget, const QString& text, int millisecondsPerKey = 0)
+    {
         for (QChar ch : text) {
             clock.advance(millisecondsPerKey);
             if (ch == QLatin1Char('\n')) {
@@ -58,7 +62,8 @@ struct WindowRig {
             QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         }
     }
-    void replaceText(const QString& editName, const QString& text) {
+    void replaceText(const QString& editName, const QString& text)
+    {
         auto* edit = find<QLineEdit>(editName);
         edit->setFocus();
         edit->selectAll();
@@ -66,7 +71,8 @@ struct WindowRig {
         type(edit, text);
     }
     // Registers a student through the registration group and picks it in the list.
-    void registerStudent(const QString& name, const QString& password) {
+    void registerStudent(const QString& name, const QString& password)
+    {
         replaceText(QStringLiteral("eduser"), name);
         replaceText(QStringLiteral("edPassword"), password);
         clickButton(QStringLiteral("btnReg"));

@@ -41,17 +41,20 @@ private:
     void pick(WindowRig& rig, int row);
 };
 
-void TestMainWindow::initTestCase() {
+void TestMainWindow::initTestCase()
+{
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 }
 
-void TestMainWindow::pick(WindowRig& rig, int row) {
+void TestMainWindow::pick(WindowRig& rig, int row)
+{
     auto* panel = rig.find(QStringLiteral("dbcngriduser:%1").arg(row));
     QVERIFY(panel);
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(400, 10));
 }
 
-void TestMainWindow::startExercise(WindowRig& rig) {
+void TestMainWindow::startExercise(WindowRig& rig)
+{
     rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
     pick(rig, 0);
     rig.replaceText(QStringLiteral("edpsw"), QStringLiteral("пароль1"));
@@ -60,7 +63,8 @@ void TestMainWindow::startExercise(WindowRig& rig) {
     QCOMPARE(QApplication::focusWidget(), rig.window->lessonPage()->re());
 }
 
-void TestMainWindow::startUpState() {
+void TestMainWindow::startUpState()
+{
     WindowRig rig;
     MainWindow& w = *rig.window;
     QCOMPARE(w.windowTitle(), QStringLiteral("Клавиатурный тренажер \"Vendrix\""));
@@ -112,7 +116,8 @@ void TestMainWindow::startUpState() {
     QVERIFY(MessageBoxes::shown().isEmpty());
 }
 
-void TestMainWindow::registrationAndWrongPassword() {
+void TestMainWindow::registrationAndWrongPassword()
+{
     WindowRig rig;
     rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
     QCOMPARE(rig.find<QLabel>(QStringLiteral("Label2"))->text(), QStringLiteral("1"));
@@ -142,7 +147,8 @@ void TestMainWindow::registrationAndWrongPassword() {
     QCOMPARE(edpsw->text(), QStringLiteral("Пароль1"));
 }
 
-void TestMainWindow::wholeExerciseEndsOnStatistics() {
+void TestMainWindow::wholeExerciseEndsOnStatistics()
+{
     WindowRig rig;
     startExercise(rig);
     LessonPage* page = rig.window->lessonPage();
@@ -188,7 +194,8 @@ void TestMainWindow::wholeExerciseEndsOnStatistics() {
     QCOMPARE(rig.find<QLabel>(QStringLiteral("Label3"))->text(), QString::number(total));
 }
 
-void TestMainWindow::escNeedsElevenCharacters() {
+void TestMainWindow::escNeedsElevenCharacters()
+{
     WindowRig rig;
     startExercise(rig);
     QTextEdit* re = rig.window->lessonPage()->re();
@@ -209,7 +216,8 @@ void TestMainWindow::escNeedsElevenCharacters() {
     QCOMPARE(rig.find<QLabel>(QStringLiteral("Label3"))->text(), QStringLiteral("11"));
 }
 
-void TestMainWindow::enterAndBackspaceWorkOutsideTheLesson() {
+void TestMainWindow::enterAndBackspaceWorkOutsideTheLesson()
+{
     WindowRig rig;
     rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
     pick(rig, 0);
@@ -239,7 +247,8 @@ void TestMainWindow::enterAndBackspaceWorkOutsideTheLesson() {
     QCOMPARE(rig.shownTab(), QStringLiteral("tbsh3"));
 }
 
-void TestMainWindow::heldKeyRepeatsPressesOnly() {
+void TestMainWindow::heldKeyRepeatsPressesOnly()
+{
     WindowRig rig;
     startExercise(rig);
     QTextEdit* re = rig.window->lessonPage()->re();
@@ -267,7 +276,8 @@ void TestMainWindow::heldKeyRepeatsPressesOnly() {
     QCOMPARE(re->toPlainText(), line.left(1));
 }
 
-void TestMainWindow::fileLessonWithCountdown() {
+void TestMainWindow::fileLessonWithCountdown()
+{
     WindowRig rig;
     rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
     QFile text(rig.dir.filePath(QStringLiteral("урок.txt")));
@@ -313,7 +323,8 @@ void TestMainWindow::fileLessonWithCountdown() {
 
 // Pictures of the student tab and of a lesson in progress, for the documentation; only when
 // VENDRIX_SCREENSHOT_DIR names a folder.
-void TestMainWindow::screenshots() {
+void TestMainWindow::screenshots()
+{
     const QString folder = qEnvironmentVariable("VENDRIX_SCREENSHOT_DIR");
     if (folder.isEmpty())
         QSKIP("VENDRIX_SCREENSHOT_DIR is not set");

@@ -21,7 +21,9 @@
 struct Trainer::Parts {
     Parts(Clock& clock, Sound& sound, Dialogs& dialogs)
         : nav(form), ctx{store, form, lesson, nav, clock, sound, dialogs, {}}, engine(ctx), students(ctx),
-          assessment(ctx), map(ctx), detailed(ctx), daily(ctx) {}
+          assessment(ctx), map(ctx), detailed(ctx), daily(ctx)
+    {
+    }
 
     TableStore store;
     FormModel form;
@@ -39,13 +41,15 @@ struct Trainer::Parts {
 };
 
 namespace {
-QString s(const char* latin) {
+QString s(const char* latin)
+{
     return QString::fromLatin1(latin);
 }
 } // namespace
 
 Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
-    : QObject(parent), d(std::make_unique<Parts>(clock, sound, dialogs)) {
+    : QObject(parent), d(std::make_unique<Parts>(clock, sound, dialogs))
+{
     Parts& p = *d;
     p.ctx.hooks.statUrok = [&p] { p.map.StatUrok(); };
     p.ctx.hooks.zachet = [&p] { p.assessment.Zachet(); };
@@ -89,35 +93,45 @@ Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
 
 Trainer::~Trainer() = default;
 
-FormModel& Trainer::form() {
+FormModel& Trainer::form()
+{
     return d->form;
 }
-TableStore& Trainer::store() {
+TableStore& Trainer::store()
+{
     return d->store;
 }
-LessonState& Trainer::lesson() {
+LessonState& Trainer::lesson()
+{
     return d->lesson;
 }
-Navigation& Trainer::nav() {
+Navigation& Trainer::nav()
+{
     return d->nav;
 }
-LessonEngine& Trainer::engine() {
+LessonEngine& Trainer::engine()
+{
     return d->engine;
 }
-MapView& Trainer::mapView() {
+MapView& Trainer::mapView()
+{
     return d->map;
 }
-DetailedStats& Trainer::detailedStats() {
+DetailedStats& Trainer::detailedStats()
+{
     return d->detailed;
 }
-DailyStats& Trainer::dailyStats() {
+DailyStats& Trainer::dailyStats()
+{
     return d->daily;
 }
-bool Trainer::tablesOpen() const {
+bool Trainer::tablesOpen() const
+{
     return d->tablesOpen;
 }
 
-void Trainer::initControls() {
+void Trainer::initControls()
+{
     FormModel& f = d->form;
     for (const QString& tab : Navigation::tabs())
         f.setVisible(tab, tab == QLatin1String("tbsh3"));
@@ -176,7 +190,8 @@ void Trainer::initControls() {
     f.setEnabled(s("Timer2"), false);
 }
 
-void Trainer::FormCreate(const QString& folder) {
+void Trainer::FormCreate(const QString& folder)
+{
     Parts& p = *d;
     p.tablesOpen = guarded([&] { p.store.open(folder); });
     if (!p.tablesOpen)
@@ -185,7 +200,8 @@ void Trainer::FormCreate(const QString& folder) {
     p.lesson = LessonState{};
 }
 
-void Trainer::FormShow() {
+void Trainer::FormShow()
+{
     Parts& p = *d;
     for (const QString& tab : Navigation::tabs())
         p.nav.setTabVisible(tab, tab == QLatin1String("tbsh3"));
@@ -200,7 +216,8 @@ void Trainer::FormShow() {
     guarded([&] { p.nav.windowShown(); });
 }
 
-bool Trainer::click(const QString& name) {
+bool Trainer::click(const QString& name)
+{
     Parts& p = *d;
     if (auto it = p.clicks.constFind(name); it != p.clicks.constEnd()) {
         guarded(*it);
@@ -211,27 +228,32 @@ bool Trainer::click(const QString& name) {
     return known;
 }
 
-void Trainer::showTab(const QString& tab) {
+void Trainer::showTab(const QString& tab)
+{
     if (!d->nav.isTabVisible(tab))
         return;
     guarded([&] { d->nav.showTab(tab); });
 }
 
-bool Trainer::keyDown(int key) {
+bool Trainer::keyDown(int key)
+{
     bool passes = false;
     guarded([&] { passes = d->engine.keyDown(key); });
     return passes;
 }
 
-void Trainer::keyPress(QChar character) {
+void Trainer::keyPress(QChar character)
+{
     guarded([&] { d->engine.keyPress(character); });
 }
 
-void Trainer::keyUp(int key) {
+void Trainer::keyUp(int key)
+{
     guarded([&] { d->engine.keyUp(key); });
 }
 
-void Trainer::tick(const QString& timer) {
+void Trainer::tick(const QString& timer)
+{
     // A tick that was already queued when its timer stopped does nothing.
     if (!d->form.isEnabled(timer))
         return;
@@ -241,15 +263,18 @@ void Trainer::tick(const QString& timer) {
         guarded([&] { d->engine.Timer2Timer(); });
 }
 
-void Trainer::passwordChanged() {
+void Trainer::passwordChanged()
+{
     guarded([&] { d->students.edpswChange(); });
 }
 
-void Trainer::pickStudent(int row) {
+void Trainer::pickStudent(int row)
+{
     guarded([&] { d->store.tbluser.moveTo(row); });
 }
 
-bool Trainer::guarded(const std::function<void()>& step) {
+bool Trainer::guarded(const std::function<void()>& step)
+{
     try {
         step();
         return true;
