@@ -74,7 +74,9 @@ QMessageBox::StandardButton MessageBoxes::show(QMessageBox::Icon icon, const QSt
                                                const QString& text, QMessageBox::StandardButtons buttons,
                                                QMessageBox::StandardButton fallback, const char* kind)
 {
-    record().append(QString::fromLatin1(kind) + QStringLiteral(": ") + text);
+    const bool question = buttons.testFlag(QMessageBox::Yes);
+    record().append(QString::fromLatin1(kind) + QStringLiteral(": ") +
+                    (question ? title + QStringLiteral(" | ") : QString()) + text);
     if (!answers().isEmpty())
         return answers().dequeue();
     if (autoAnswer())

@@ -28,7 +28,7 @@ public:
     static void setAutoAnswer(bool on);
     // The next file dialog is not shown and returns this name (empty: cancelled).
     static void setNextFileName(const QString& fileName);
-    // "warning: text" for every box shown or answered since the last clear.
+    // "warning: text" ("question: title | text") for every box shown or answered since the last clear.
     static QStringList shown();
     static void clearShown();
 

@@ -32,6 +32,7 @@ private slots:
     void escNeedsElevenCharacters();
     void enterAndBackspaceWorkOutsideTheLesson();
     void heldKeyRepeatsPressesOnly();
+    void deletionAsksFirst();
     void fileLessonWithCountdown();
     void screenshots();
 
@@ -274,6 +275,27 @@ void TestMainWindow::heldKeyRepeatsPressesOnly()
     send(QEvent::KeyRelease, false);
     QCOMPARE(errors->text(), QStringLiteral("4"));
     QCOMPARE(re->toPlainText(), line.left(1));
+}
+
+void TestMainWindow::deletionAsksFirst()
+{
+    WindowRig rig;
+    rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
+    rig.replaceText(QStringLiteral("edpsw"), QStringLiteral("пароль1"));
+    MessageBoxes::clearShown();
+    MessageBoxes::setNextAnswer(QMessageBox::No);
+    rig.clickButton(QStringLiteral("btnDeleteuser"));
+    QCOMPARE(MessageBoxes::shown(),
+             QStringList{QStringLiteral("question: Подтверждение удаления пользователя | "
+                                        "Действительно хотите удалить пользователя?")});
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("Label2"))->text(), QStringLiteral("1"));
+
+    MessageBoxes::setNextAnswer(QMessageBox::Yes);
+    rig.clickButton(QStringLiteral("btnDeleteuser"));
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("Label2"))->text(), QStringLiteral("0"));
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("lbUser"))->text(), QStringLiteral("Пользователей нет"));
+    QVERIFY(!rig.find(QStringLiteral("btnGo"))->isEnabled());
+    QVERIFY(!rig.find(QStringLiteral("dbeduser:0"))->isVisible());
 }
 
 void TestMainWindow::fileLessonWithCountdown()
