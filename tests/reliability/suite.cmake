@@ -1,11 +1,11 @@
 # Reliability suites. The crash and bad-input programs are ordinary tests (tst_*.cpp); here:
-# their time limits, and a bounded run of the libFuzzer targets under fuzz/ (built with clang
+# their time limits, and a bounded run (60 s each) of the libFuzzer targets under fuzz/ (built with clang
 # by scripts/fuzz.sh; the test is skipped when clang or libFuzzer is missing).
 if(TEST reliability_crash)
   set_tests_properties(reliability_crash PROPERTIES TIMEOUT 900)
 endif()
 add_test(NAME reliability_fuzz
-  COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz.sh --runs 200000)
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz.sh 60)
 set_tests_properties(reliability_fuzz PROPERTIES
   ENVIRONMENT "VENDRIX_FUZZ_BUILD=${CMAKE_BINARY_DIR}/fuzz;LC_ALL=C.UTF-8"
   SKIP_RETURN_CODE 77
