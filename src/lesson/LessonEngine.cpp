@@ -152,6 +152,7 @@ void LessonEngine::tbsh1Show()
         keys.post();
         keys.next();
     }
+    store.checkpoint();
 }
 
 void LessonEngine::ClearLabel()

@@ -34,7 +34,17 @@ void TableStore::open(const QString& folder)
             t->close();
         throw;
     }
+    // A lesson posts one page per keystroke; 20,000 pages are far more than a lesson writes.
+    tblbukva2.exec(QStringLiteral("PRAGMA wal_autocheckpoint=20000"));
     recover();
+}
+
+void TableStore::checkpoint()
+{
+    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate}) {
+        if (t->isOpen())
+            t->select(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    }
 }
 
 void TableStore::userTbl(const QDate& today)

@@ -44,6 +44,11 @@ public:
     // Removes every row of a student from the four tables, in one go per table.
     void purgeStudent(qint64 idUser);
 
+    // Copies the tables' write-ahead logs back into their files. Copying waits for the disk, so
+    // the per-key table copies only when a lesson starts (and when the program ends), never
+    // between two keystrokes.
+    void checkpoint();
+
     // Groups many posts into one transaction per table file (for bulk fixtures).
     void beginBulk();
     void commitBulk();
