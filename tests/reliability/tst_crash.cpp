@@ -556,6 +556,19 @@ private slots:
             QVERIFY2(problems.isEmpty(), qPrintable(where + QStringLiteral(":\n") + problems.join(QLatin1Char('\n'))));
         }
         ::close(logFd);
+        // What the children got done, from their log.
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QHash<QByteArray, int> done;
+        qint64 highestExercise = 0;
+        for (const QByteArray& line : log.readAll().split('\n')) {
+            done[line.left(1)] += 1;
+            if (line.startsWith("U "))
+                highestExercise = qMax(highestExercise, line.split(' ').value(2).toLongLong());
+        }
+        qInfo("logged: %d registrations, %d deletions, %d lessons started, %d finished, %d keystrokes; highest exercise %lld",
+              done.value("R"), done.value("X"), done.value("S"), done.value("D"), done.value("K"), highestExercise);
+        QVERIFY(done.value("R") > 0 && done.value("D") > 0 && done.value("K") > 0);
         TableFiles files(tables);
         qInfo("%d kills in %lld ms; %lld students, %lld day rows, %lld summary keystrokes at the end",
               kills, clock.elapsed(), files.count(Schemas::user()), files.count(Schemas::statDate()),
