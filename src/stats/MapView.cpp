@@ -177,15 +177,16 @@ void MapView::showRelative()
             m_map.setLabel(e.time,
                            Format::fixed(Format::toNumber(m_map.label(e.time)) / Format::toInt(clicks), 2));
     }
-    const QString errors = m_ctx.form.text(Label5);
-    if (errors != Zero) {
-        const double all = double(Format::toInt(errors));
+    // A lesson that the countdown ended before its first key-up or correct character left the
+    // counters empty: they count as 0, and the shares stay as they are.
+    const double errors = double(Format::toIntOrZero(m_ctx.form.text(Label5)));
+    if (errors != 0) {
         for (const MapEntry& e : entries)
-            m_map.setLabel(e.errors, Format::fixed(Format::toInt(m_map.label(e.errors)) / all * 100, 2));
+            m_map.setLabel(e.errors, Format::fixed(Format::toInt(m_map.label(e.errors)) / errors * 100, 2));
     }
-    const QString typed = m_ctx.form.text(Label3);
-    if (typed != Zero) {
-        const double all = double(Format::toInt(typed));
+    const double typed = double(Format::toIntOrZero(m_ctx.form.text(Label3)));
+    if (typed != 0) {
+        const double all = typed;
         for (const MapEntry& e : entries)
             m_map.setLabel(e.clicks, Format::fixed(Format::toInt(m_map.label(e.clicks)) / all * 100, 2));
     }
