@@ -242,14 +242,22 @@ void MapView::btnAddStatClick()
     // The rows pair up by position; a student whose two sets differ would be summed crosswise.
     if (summary.recordCount() != current.recordCount())
         throw StoreError(QStringLiteral("Строки текущей и сводной статистики ученика не совпадают"));
-    while (!summary.eof()) {
-        const qint64 addSumma = current.asInt(Summa);
-        const qint64 addError = current.asInt(Error);
-        const double addTime = current.asFloat(Time);
-        writeRow(summary, summary.asInt(Summa) + addSumma, summary.asInt(Error) + addError,
-                 summary.asFloat(Time) + addTime, addSumma != 0 || addError != 0 || addTime != 0);
-        summary.next();
-        current.next();
+    // All rows or none: an exercise half added and then added again would count twice.
+    summary.beginBulk();
+    try {
+        while (!summary.eof()) {
+            const qint64 addSumma = current.asInt(Summa);
+            const qint64 addError = current.asInt(Error);
+            const double addTime = current.asFloat(Time);
+            writeRow(summary, summary.asInt(Summa) + addSumma, summary.asInt(Error) + addError,
+                     summary.asFloat(Time) + addTime, addSumma != 0 || addError != 0 || addTime != 0);
+            summary.next();
+            current.next();
+        }
+        summary.commitBulk();
+    } catch (...) {
+        summary.rollbackBulk();
+        throw;
     }
     m_ctx.form.setVisible(btnAddStat, false);
     m_ctx.dialogs.information(AddedText);

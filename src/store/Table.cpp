@@ -917,6 +917,17 @@ void Table::commitBulk()
     refresh();
 }
 
+void Table::rollbackBulk()
+{
+    if (!d->bulk)
+        return;
+    d->bulk = false;
+    d->db.rollback();
+    m_state = Browsing;
+    d->modified = false;
+    refresh();
+}
+
 namespace StoreFaults {
 void failAfter(int operations) { g_failAfter = qMax(0, operations); }
 } // namespace StoreFaults

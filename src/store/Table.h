@@ -77,6 +77,12 @@ public:
     void setDate(int pos, const QDate& value);
     void setDuration(int pos, qint64 milliseconds);
 
+    // Posts between beginBulk and commitBulk land together in one transaction: all of them or,
+    // after rollbackBulk, none (the view is then read again).
+    void beginBulk();
+    void commitBulk();
+    void rollbackBulk();
+
     // Rows of the current view, for the grids: value of a field in the row at a position.
     QVariant value(int row, int pos) const;
 
@@ -100,8 +106,6 @@ private:
     QVector<QVariantList> select(const QString& sql, const QVariantList& values = {});
     // Reads the view again keeping the position (after changes made around the cursor).
     void refresh();
-    void beginBulk();
-    void commitBulk();
 
     void createSchema();
     void requireOpen() const;

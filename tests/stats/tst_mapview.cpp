@@ -2,6 +2,7 @@
 
 #include "stats/KeyboardMap.h"
 #include "stats/MapView.h"
+#include "store/StoreError.h"
 
 #include <QLocale>
 #include <memory>
@@ -302,6 +303,28 @@ private slots:
 
         QVERIFY(!f->form.isVisible("btnAddStat"));
         QCOMPARE(f->dialogs.texts(), QStringList{MapView::AddedText});
+    }
+
+    void addToSummaryIsAllOrNothing()
+    {
+        Table& s = f->store.tblbukva;
+        StatsFixture::setCounts(f->store.tblbukva2, id, 1, 4, 1, 2);
+        StatsFixture::setCounts(f->store.tblbukva2, id, 95, 3, 0, 1);
+        f->form.setVisible("btnAddStat", true);
+        StoreFaults::failAfter(2); // the disk fails after the first changed row
+        QVERIFY_THROWS_EXCEPTION(StoreError, view->btnAddStatClick());
+        StoreFaults::failAfter(0);
+        for (int row : {1, 95}) {
+            StatsFixture::moveToRow(s, id, row);
+            QCOMPARE(s.asInt(BukvaField::Summa), 0);
+        }
+        QVERIFY(f->form.isVisible("btnAddStat"));
+        // Added again once the disk works: counted once.
+        view->btnAddStatClick();
+        StatsFixture::moveToRow(s, id, 1);
+        QCOMPARE(s.asInt(BukvaField::Summa), 4);
+        StatsFixture::moveToRow(s, id, 95);
+        QCOMPARE(s.asInt(BukvaField::Summa), 3);
     }
 
     void addToSummaryLeavesOtherStudents()
