@@ -89,16 +89,7 @@ void StudentRegistry::btnRegClick() {
         addStudentRows(idUser);
         store.endStudentChange(idUser);
     } catch (...) {
-        try {
-            cancelEdits();
-        } catch (...) {
-        }
-        try {
-            store.purgeStudent(idUser);
-            store.endStudentChange(idUser);
-        } catch (...) {
-            // The mark stays in the journal; the next opening of the tables removes the student.
-        }
+        removeStudentAfterFailure(idUser);
         try {
             reloadStudents(rowBefore);
         } catch (...) {
@@ -143,6 +134,20 @@ void StudentRegistry::cancelEdits() {
     for (Table* table : {&store.tbluser, &store.tblbukva, &store.tblbukva2, &store.tblStatDate}) {
         if (table->state() != Table::Browsing)
             table->cancel();
+    }
+}
+
+void StudentRegistry::removeStudentAfterFailure(qint64 idUser) {
+    TableStore& store = m_ctx.store;
+    try {
+        cancelEdits();
+    } catch (...) {
+    }
+    try {
+        store.purgeStudent(idUser);
+        store.endStudentChange(idUser);
+    } catch (...) {
+        // The mark stays in the journal; the next opening of the tables removes the student.
     }
 }
 
@@ -219,16 +224,7 @@ void StudentRegistry::btnDeleteuserClick() {
     } catch (...) {
         // A deletion that has begun is finished: no half-deleted student stays behind.
         const int row = users.currentRow();
-        try {
-            cancelEdits();
-        } catch (...) {
-        }
-        try {
-            store.purgeStudent(idUser);
-            store.endStudentChange(idUser);
-        } catch (...) {
-            // The mark stays in the journal; the next opening of the tables finishes the deletion.
-        }
+        removeStudentAfterFailure(idUser);
         try {
             store.tblStatDate.setFilter(dayFilter);
             store.tblbukva.setFilter(store.tblbukva.filter());

@@ -42,6 +42,9 @@ private:
     // Reads the student table again after a failed change and puts the cursor near `row`.
     void reloadStudents(int row);
     void cancelEdits();
+    // A registration or deletion that failed half-way ends with nothing of the student left;
+    // errors of this clean-up are left to the journal, which the next opening finishes.
+    void removeStudentAfterFailure(qint64 idUser);
 
     Context& m_ctx;
 };
