@@ -1,29 +1,13 @@
 #pragma once
 
-#include "app/core/Navigation.h"
 #include "lesson/LessonEngine.h"
-#include "lesson/LessonState.h"
-#include "platform/Context.h"
-#include "platform/FormModel.h"
-#include "store/TableStore.h"
-#include "support/Fakes.h"
+#include "support/ContextRig.h"
 #include "support/Fixtures.h"
-
-#include <QTemporaryDir>
 
 
 // A lesson without a window: a fresh store in a temporary folder, one student, fake clock,
 // sound and dialogs, and a typist who presses keys at exact moments.
-struct LessonRig {
-    QTemporaryDir dir;
-    TableStore store;
-    FormModel form;
-    LessonState lesson;
-    Navigation nav{form};
-    FakeClock clock;
-    FakeSound sound;
-    FakeDialogs dialogs;
-    Context ctx{store, form, lesson, nav, clock, sound, dialogs, {}};
+struct LessonRig : ContextRig {
     LessonEngine engine{ctx};
     qint64 student = 0;
     int statUrokCalls = 0;

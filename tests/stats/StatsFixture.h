@@ -1,61 +1,28 @@
 #pragma once
 
-#include "support/Fakes.h"
+#include "support/ContextRig.h"
+#include "support/Fixtures.h"
 
-#include "app/core/Navigation.h"
-#include "lesson/LessonState.h"
-#include "platform/Context.h"
-#include "platform/FormModel.h"
 #include "platform/Format.h"
 #include "store/KeyRows.h"
-#include "store/TableStore.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 // A fresh table folder with everything a statistics view works with, and students made
 // the way registration makes them: 95 key rows in both per-key tables and a row for today.
-struct StatsFixture {
-    QTemporaryDir dir;
-    TableStore store;
-    FormModel form;
-    LessonState lesson;
-    Navigation nav{form};
-    FakeClock clock;
-    FakeSound sound;
-    FakeDialogs dialogs;
-    Context ctx{store, form, lesson, nav, clock, sound, dialogs, {}};
-
+struct StatsFixture : ContextRig {
     StatsFixture() { store.open(dir.path()); }
 
     // Registers a student, who becomes the current row of tbluser.
     qint64 addStudent(const QString& name = QStringLiteral("Иванов"))
     {
-        Table& u = store.tbluser;
-        u.insert();
-        u.setText(UserField::User, name);
-        u.setInt(UserField::Skorost, 100);
-        u.setInt(UserField::Aritm, 30);
-        u.setInt(UserField::Error, 5);
-        u.setInt(UserField::UrokN, 1);
-        u.setText(UserField::Psw, QStringLiteral("1"));
-        u.post();
-        const qint64 id = u.asInt(UserField::IdUser);
-        store.beginBulk(); // one transaction, and no reading of the views after each row
-        for (Table* t : {&store.tblbukva, &store.tblbukva2}) {
-            for (const KeyRow& row : KeyRows::all()) {
-                t->insert();
-                t->setInt(BukvaField::IdUser, id);
-                t->setText(BukvaField::Bukva, QString(row.character));
-                t->setInt(BukvaField::Summa, 0);
-                t->setInt(BukvaField::Error, 0);
-                t->setFloat(BukvaField::Time, 0);
-                t->setInt(BukvaField::Palez, row.finger);
-                t->post();
-            }
-        }
-        addDay(id, clock.today(), 0, 0, 0);
-        store.commitBulk();
+        Fixtures::StudentData data;
+        data.name = name;
+        data.skorost = 100;
+        data.aritm = 30;
+        data.error = 5;
+        data.psw = QStringLiteral("1");
+        const qint64 id = Fixtures::addStudent(store, clock.today(), data);
         selectStudent(id);
         return id;
     }

@@ -16,6 +16,7 @@ qint64 addStudent(TableStore& store, const QDate& day, const StudentData& data)
     user.setText(UserField::Psw, data.psw);
     user.post();
     const qint64 id = user.asInt(UserField::IdUser);
+    store.beginBulk(); // one transaction, and no reading of the views after each row
     for (Table* keys : {&store.tblbukva, &store.tblbukva2}) {
         for (const KeyRow& row : KeyRows::all()) {
             keys->insert();
@@ -38,6 +39,7 @@ qint64 addStudent(TableStore& store, const QDate& day, const StudentData& data)
     days.setFloat(StatDateField::Skorost, 0);
     days.setFloat(StatDateField::ErrorProc, 0);
     days.post();
+    store.commitBulk();
     return id;
 }
 
