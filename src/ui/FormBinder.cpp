@@ -1,5 +1,7 @@
 #include "FormBinder.h"
 
+#include "WidgetState.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QGroupBox>
@@ -70,25 +72,6 @@ void FormBinder::apply(const QString& name, FormModel::Property property, bool i
         applyTo(w, name, property, initial);
 }
 
-QColor FormBinder::resolve(Color color, const QPalette& palette)
-{
-    switch (color.role) {
-    case Color::Rgb:
-        return QColor(color.r, color.g, color.b);
-    case Color::InfoBackground:
-        return palette.color(QPalette::ToolTipBase);
-    case Color::Desktop:
-        return palette.color(QPalette::Dark);
-    case Color::ButtonFace:
-        return palette.color(QPalette::Button);
-    case Color::ScrollBar:
-        return palette.color(QPalette::Mid);
-    case Color::WindowText:
-        return palette.color(QPalette::WindowText);
-    }
-    return Qt::black;
-}
-
 void FormBinder::applyTo(QWidget* w, const QString& name, FormModel::Property property, bool initial)
 {
     const ControlState& s = m_form.state(name);
@@ -97,19 +80,7 @@ void FormBinder::applyTo(QWidget* w, const QString& name, FormModel::Property pr
         // Captions the model never set stay as the window made them.
         if (initial && s.text.isEmpty())
             return;
-        if (auto* label = qobject_cast<QLabel*>(w))
-            label->setText(s.text);
-        else if (auto* button = qobject_cast<QAbstractButton*>(w))
-            button->setText(s.text);
-        else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            if (edit->text() != s.text)
-                edit->setText(s.text);
-        } else if (auto* box = qobject_cast<QGroupBox*>(w))
-            box->setTitle(s.text);
-        else if (auto* text = qobject_cast<QTextEdit*>(w)) {
-            if (text->toPlainText() != s.text)
-                text->setPlainText(s.text);
-        }
+        WidgetState::setText(w, s.text);
         return;
     case FormModel::Visible:
         w->setVisible(s.visible);
@@ -118,10 +89,8 @@ void FormBinder::applyTo(QWidget* w, const QString& name, FormModel::Property pr
         w->setEnabled(s.enabled);
         return;
     case FormModel::Checked:
-        if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable()) {
-            QSignalBlocker block(button);
-            button->setChecked(s.checked);
-        }
+        if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable())
+            WidgetState::setChecked(button, s.checked);
         return;
     case FormModel::Geometry:
         if (s.width > 0 && s.height > 0)
@@ -147,12 +116,7 @@ void FormBinder::applyTo(QWidget* w, const QString& name, FormModel::Property pr
     case FormModel::FontColor: {
         if (initial && s.fontColor == Colors::Black)
             return;
-        QPalette palette = w->palette();
-        const QColor color = resolve(s.fontColor, palette);
-        palette.setColor(QPalette::WindowText, color);
-        palette.setColor(QPalette::Text, color);
-        palette.setColor(QPalette::ButtonText, color);
-        w->setPalette(palette);
+        WidgetState::setFontColor(w, WidgetState::resolve(s.fontColor, w->palette()));
         return;
     }
     case FormModel::Filled:

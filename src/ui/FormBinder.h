@@ -32,7 +32,7 @@ public:
 
     QWidget* widget(const QString& name) const { return m_widgets.value(name); }
 
-    static QColor resolve(Color color, const QPalette& palette);
+
 
 signals:
     // The user changed the text of an edit box or the value of a spin box; the model has it.

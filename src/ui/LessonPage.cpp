@@ -1,4 +1,5 @@
 #include "LessonPage.h"
+#include "WidgetState.h"
 
 #include "Fonts.h"
 #include "FormBinder.h"
@@ -67,7 +68,7 @@ LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
     m_re->setFocusPolicy(Qt::StrongFocus);
     m_re->setTextInteractionFlags(Qt::NoTextInteraction);
     QPalette yellow = m_re->palette();
-    yellow.setColor(QPalette::Base, FormBinder::resolve(Colors::InfoBk, yellow));
+    yellow.setColor(QPalette::Base, WidgetState::resolve(Colors::InfoBk, yellow));
     m_re->setPalette(yellow);
 
     m_re0 = new QLabel(this);
@@ -126,7 +127,7 @@ LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
             cursor.insertBlock();
         } else {
             QTextCharFormat format;
-            format.setForeground(FormBinder::resolve(color, m_re->palette()));
+            format.setForeground(WidgetState::resolve(color, m_re->palette()));
             cursor.insertText(QString(character), format);
         }
         m_re->setTextCursor(cursor);
@@ -153,7 +154,7 @@ void LessonPage::mirrorAll()
             continue;
         }
         QTextCharFormat format;
-        format.setForeground(FormBinder::resolve(run.color, m_re->palette()));
+        format.setForeground(WidgetState::resolve(run.color, m_re->palette()));
         cursor.insertText(QString(run.character), format);
     }
 }

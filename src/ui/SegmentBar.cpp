@@ -1,4 +1,5 @@
 #include "SegmentBar.h"
+#include "WidgetState.h"
 
 #include "FormBinder.h"
 
@@ -29,6 +30,6 @@ void SegmentBar::paintEvent(QPaintEvent*)
         const int x0 = 1 + int(i * step);
         const int x1 = 1 + int((i + 1) * step) - 1;
         painter.fillRect(QRect(QPoint(x0, 2), QPoint(qMax(x0, x1 - 1), height() - 3)),
-                         FormBinder::resolve(c, palette()));
+                         WidgetState::resolve(c, palette()));
     }
 }

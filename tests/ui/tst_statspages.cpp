@@ -15,7 +15,7 @@
 #include "ui/stats/DetailedPage.h"
 #include "ui/stats/KeyboardMapWidget.h"
 #include "ui/stats/StatisticsPage.h"
-#include "ui/stats/StatsStyle.h"
+#include "ui/WidgetState.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -170,7 +170,7 @@ void TestStatsPages::mapShowsTheModelAfterALesson() {
     KeyboardMapWidget* map = page.map();
     const QImage shot = map->grab().toImage();
     const FormModel& form = rig.form();
-    const QColor buttonFace = StatsStyle::color(KeyboardMap::filledFrameColor(), map->palette());
+    const QColor buttonFace = WidgetState::resolve(KeyboardMap::filledFrameColor(), map->palette());
     int filled = 0;
     for (const MapKey& k : KeyboardMap::keys()) {
         for (const QString& name : {k.characterLabel(), k.clicksLabel(), k.errorsLabel(), k.timeLabel()}) {
@@ -182,7 +182,7 @@ void TestStatsPages::mapShowsTheModelAfterALesson() {
         QCOMPARE(map->paintedFilled(k.key), covered);
         filled += covered;
         // Below the third value line: the button face over a covered key, else the finger's colour.
-        const QColor expected = covered ? buttonFace : StatsStyle::color(k.faceColor, map->palette());
+        const QColor expected = covered ? buttonFace : WidgetState::resolve(k.faceColor, map->palette());
         QCOMPARE(shot.pixelColor(k.faceLeft + 25, k.top + 45), expected);
     }
     QVERIFY(filled > 0 && filled < KeyboardMap::KeyCount);
@@ -204,7 +204,7 @@ void TestStatsPages::mapShowsTheModelAfterALesson() {
         QVERIFY(!label->text().isEmpty());
         if (i > 3)
             QCOMPARE(label->palette().color(QPalette::WindowText),
-                     StatsStyle::color(form.fontColor(name), label->palette()));
+                     WidgetState::resolve(form.fontColor(name), label->palette()));
     }
     QCOMPARE(page.findChild<QLabel*>(QStringLiteral("lb1"))->text(), QString::number(speedNorm));
     auto* box = page.findChild<QTextEdit*>(QStringLiteral("RichEdit1"));

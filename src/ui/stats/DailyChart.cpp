@@ -1,4 +1,5 @@
 #include "DailyChart.h"
+#include "ui/Fonts.h"
 
 #include "StatsStyle.h"
 #include "platform/Format.h"
@@ -111,8 +112,8 @@ void DailyChart::paintEvent(QPaintEvent*) {
     p.setPen(pal.color(QPalette::Mid));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 
-    const QFont titleFont = StatsStyle::caption(12, true);
-    const QFont small = StatsStyle::caption(10);
+    const QFont titleFont = Fonts::ui(12, true);
+    const QFont small = Fonts::ui(10);
     const QFontMetrics sm(small);
     p.setFont(titleFont);
     p.setPen(pal.color(QPalette::WindowText));

@@ -1,4 +1,5 @@
 #include "DailyPage.h"
+#include "ui/Fonts.h"
 
 #include "ControlMirror.h"
 #include "DailyChart.h"
@@ -20,7 +21,7 @@ DailyPage::DailyPage(const StatsServices& services, QWidget* parent) : QWidget(p
         const TotalLabel& t = totals[i];
         auto* label = new QLabel(i == 0 ? QStringLiteral("Всего:") : QString(), this);
         label->setObjectName(t.name);
-        label->setFont(StatsStyle::mono(11, i == 0));
+        label->setFont(Fonts::mono(11, i == 0));
         // Each total reaches to the next one, the last to the grid's right edge.
         const int right = i + 1 < totals.size() ? totals[i + 1].left - 2 : 16 + 445;
         label->setGeometry(t.left, DailyStats::TotalsTop, right - t.left, 16);

@@ -1,4 +1,6 @@
 #include "DetailedPage.h"
+#include "ui/WidgetState.h"
+#include "ui/Fonts.h"
 
 #include "ControlMirror.h"
 #include "StatsGrid.h"
@@ -22,7 +24,7 @@ DetailedPage::DetailedPage(const StatsServices& services, QWidget* parent)
 
     auto* legend = new QLabel(DetailedStats::fingerLegend(), this);
     legend->setObjectName(QStringLiteral("Label22"));
-    legend->setFont(StatsStyle::mono(11));
+    legend->setFont(Fonts::mono(11));
     legend->setGeometry(0, 176, 735, 14);
     m_mirror->add(legend);
 
@@ -30,18 +32,18 @@ DetailedPage::DetailedPage(const StatsServices& services, QWidget* parent)
 }
 
 void DetailedPage::addGroups() {
-    const QColor navy = StatsStyle::color(Colors::Navy, palette());
+    const QColor navy = WidgetState::resolve(Colors::Navy, palette());
     QHash<QString, QGroupBox*> boxes;
     for (const StatsRadioGroup& g : DetailedStats::groups()) {
         auto* box = new QGroupBox(g.caption, this);
         box->setObjectName(g.name);
-        box->setFont(StatsStyle::mono(13, true));
+        box->setFont(Fonts::mono(13, true));
         box->setGeometry(g.geometry);
         m_mirror->add(box);
         boxes.insert(g.name, box);
 
         auto* header = new QLabel(g.headerLine, box);
-        header->setFont(StatsStyle::mono(11, true));
+        header->setFont(Fonts::mono(11, true));
         QPalette pal = header->palette();
         pal.setColor(QPalette::WindowText, navy);
         header->setPalette(pal);
@@ -51,7 +53,7 @@ void DetailedPage::addGroups() {
         QGroupBox* box = boxes.value(b.group);
         auto* button = new QRadioButton(b.caption, box);
         button->setObjectName(b.name);
-        button->setFont(StatsStyle::caption(11));
+        button->setFont(Fonts::ui(11));
         button->move(b.left, b.top);
         button->setFixedHeight(16);
         button->adjustSize();

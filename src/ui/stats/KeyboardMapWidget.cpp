@@ -1,4 +1,6 @@
 #include "KeyboardMapWidget.h"
+#include "ui/WidgetState.h"
+#include "ui/Fonts.h"
 
 #include "StatsStyle.h"
 #include "platform/FormModel.h"
@@ -51,8 +53,8 @@ void KeyboardMapWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPalette& pal = palette();
     const QColor ink = pal.color(QPalette::WindowText);
-    const QFont valueFont = StatsStyle::mono(KeyboardMap::ValueFontPixels);
-    const QFont characterFont = StatsStyle::mono(KeyboardMap::CharacterFontPixels, true);
+    const QFont valueFont = Fonts::mono(KeyboardMap::ValueFontPixels);
+    const QFont characterFont = Fonts::mono(KeyboardMap::CharacterFontPixels, true);
     const auto& keys = KeyboardMap::keys();
     m_painted.clear();
     m_paintedFilled.clear();
@@ -60,7 +62,7 @@ void KeyboardMapWidget::paintEvent(QPaintEvent*) {
     // Bottom to top: faces, value lines, frames, characters, the space bar, the legend and title.
     for (const MapKey& k : keys) {
         const QRect face = k.faceRect();
-        p.fillRect(face, StatsStyle::color(k.faceColor, pal));
+        p.fillRect(face, WidgetState::resolve(k.faceColor, pal));
         p.setPen(Qt::black);
         p.setBrush(Qt::NoBrush);
         p.drawRect(face.adjusted(0, 0, -1, -1));
@@ -73,7 +75,7 @@ void KeyboardMapWidget::paintEvent(QPaintEvent*) {
         drawLabel(p, k.errorsLabel(), k.labelsLeft, k.errorsLabelTop(), valueFont, room);
         drawLabel(p, k.timeLabel(), k.labelsLeft, k.timeLabelTop(), valueFont, room);
     }
-    const QColor buttonFace = StatsStyle::color(KeyboardMap::filledFrameColor(), pal);
+    const QColor buttonFace = WidgetState::resolve(KeyboardMap::filledFrameColor(), pal);
     for (const MapKey& k : keys) {
         const QRect frame = k.frameRect();
         if (m_form.isFilled(k.frame())) {
@@ -88,7 +90,7 @@ void KeyboardMapWidget::paintEvent(QPaintEvent*) {
 
     StatsStyle::drawEtchedEdge(p, KeyboardMap::spaceFrameRect(), pal);
     const MapEntry space = KeyboardMap::spaceEntry();
-    const QColor spaceGround = StatsStyle::color(KeyboardMap::spaceLabelColor(), pal);
+    const QColor spaceGround = WidgetState::resolve(KeyboardMap::spaceLabelColor(), pal);
     const int spaceRoom = KeyboardMap::spaceFrameRect().right() - KeyboardMap::SpaceLabelsLeft - 2;
     p.setPen(ink);
     drawLabel(p, space.clicks, KeyboardMap::SpaceLabelsLeft, KeyboardMap::SpaceClicksTop, valueFont,
@@ -99,7 +101,7 @@ void KeyboardMapWidget::paintEvent(QPaintEvent*) {
               spaceGround);
 
     StatsStyle::drawEtchedEdge(p, KeyboardMap::legendFrameRect(), pal);
-    const QFont legendFont = StatsStyle::caption(11);
+    const QFont legendFont = Fonts::ui(11);
     for (const MapText& t : KeyboardMap::legend()) {
         p.setFont(legendFont);
         const QFontMetrics fm(legendFont);
@@ -108,7 +110,7 @@ void KeyboardMapWidget::paintEvent(QPaintEvent*) {
         p.drawText(QPoint(t.left, t.top + fm.ascent()), value);
     }
 
-    QFont titleFont = StatsStyle::caption(11, true);
+    QFont titleFont = Fonts::ui(11, true);
     titleFont.setItalic(true);
     const QFontMetrics tm(titleFont);
     p.setFont(titleFont);
@@ -118,6 +120,6 @@ void KeyboardMapWidget::paintEvent(QPaintEvent*) {
     p.drawText(QPoint(caption.left, caption.top + tm.ascent()), captionText);
     const QString title = text(KeyboardMap::titleLabel());
     m_painted.insert(KeyboardMap::titleLabel(), title);
-    p.setPen(StatsStyle::color(Colors::Red, pal));
+    p.setPen(WidgetState::resolve(Colors::Red, pal));
     p.drawText(QPoint(KeyboardMap::TitleLeft, KeyboardMap::TitleTop + tm.ascent()), title);
 }

@@ -1,4 +1,5 @@
 #include "StatisticsPage.h"
+#include "ui/Fonts.h"
 
 #include "ControlMirror.h"
 #include "KeyboardMapWidget.h"
@@ -42,7 +43,7 @@ StatisticsPage::StatisticsPage(const StatsServices& services, QWidget* parent)
 QPushButton* StatisticsPage::addButton(const QString& name, const QString& text, const QRect& geometry) {
     auto* button = new QPushButton(text, this);
     button->setObjectName(name);
-    button->setFont(StatsStyle::caption(11));
+    button->setFont(Fonts::ui(11));
     button->setGeometry(geometry);
     if (m_services.click)
         connect(button, &QPushButton::clicked, this, [this, name] { m_services.click(name); });
@@ -56,7 +57,7 @@ void StatisticsPage::addAssessment() {
         auto* l = new QLabel(text, this);
         if (!name.isEmpty())
             l->setObjectName(name);
-        l->setFont(StatsStyle::caption(11, bold));
+        l->setFont(Fonts::ui(11, bold));
         l->setAlignment(align | Qt::AlignVCenter);
         l->setGeometry(left, top, width, LineStep);
         if (!name.isEmpty())
@@ -78,7 +79,7 @@ void StatisticsPage::addAssessment() {
     auto* verdict = new QTextEdit(this);
     verdict->setObjectName(QStringLiteral("RichEdit1"));
     verdict->setReadOnly(true);
-    verdict->setFont(StatsStyle::caption(11, true));
+    verdict->setFont(Fonts::ui(11, true));
     verdict->setGeometry(640, 260, 93, 49);
     verdict->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verdict->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,4 +1,5 @@
 #include "StatsGrid.h"
+#include "ui/Fonts.h"
 
 #include "StatsStyle.h"
 #include "store/Table.h"
@@ -76,9 +77,9 @@ StatsGrid::StatsGrid(const QString& name, Table& table, const QVector<GridColumn
     model->setSourceModel(m_source);
     setModel(model);
 
-    setFont(StatsStyle::mono(11));
+    setFont(Fonts::mono(11));
     setItemDelegate(new NarrowCellDelegate(this));
-    horizontalHeader()->setFont(StatsStyle::caption(11));
+    horizontalHeader()->setFont(Fonts::ui(11));
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setFixedHeight(20);
@@ -87,7 +88,7 @@ StatsGrid::StatsGrid(const QString& name, Table& table, const QVector<GridColumn
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(17);
     verticalHeader()->setFixedWidth(12);
-    verticalHeader()->setFont(StatsStyle::caption(9));
+    verticalHeader()->setFont(Fonts::ui(9));
     setEditTriggers(NoEditTriggers);
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);

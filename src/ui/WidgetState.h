@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Color.h"
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+
+class QAbstractButton;
+class QWidget;
+
+// How a control's state in the form model looks on its widget; shared by the window's binder
+// and the statistics pages.
+namespace WidgetState {
+
+// A trainer colour on this desktop. Qt has no desktop colour; the classic teal stands in, dark
+// enough to frame a key and light enough for black value lines.
+QColor resolve(Color color, const QPalette& palette);
+
+// The caption of a label, button or group box, or the text of an edit box.
+void setText(QWidget* widget, const QString& text);
+// Also clears an exclusive radio button, which refuses to be cleared by itself: the model may
+// clear a whole group. Sends no clicked or toggled signal.
+void setChecked(QAbstractButton* button, bool checked);
+// Light text (the yellow of an unfinished exercise) in a text box gets a dark ground.
+void setFontColor(QWidget* widget, const QColor& color);
+
+} // namespace WidgetState
