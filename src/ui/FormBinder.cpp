@@ -75,23 +75,13 @@ void FormBinder::apply(const QString& name, FormModel::Property property, bool i
 void FormBinder::applyTo(QWidget* w, const QString& name, FormModel::Property property, bool initial)
 {
     const ControlState& s = m_form.state(name);
+    // Captions the model never set, and the default black, stay as the window made them.
+    if (initial && ((property == FormModel::Text && s.text.isEmpty()) ||
+                    (property == FormModel::FontColor && s.fontColor == Colors::Black)))
+        return;
+    if (WidgetState::apply(w, s, property))
+        return;
     switch (property) {
-    case FormModel::Text:
-        // Captions the model never set stay as the window made them.
-        if (initial && s.text.isEmpty())
-            return;
-        WidgetState::setText(w, s.text);
-        return;
-    case FormModel::Visible:
-        w->setVisible(s.visible);
-        return;
-    case FormModel::Enabled:
-        w->setEnabled(s.enabled);
-        return;
-    case FormModel::Checked:
-        if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable())
-            WidgetState::setChecked(button, s.checked);
-        return;
     case FormModel::Geometry:
         if (s.width > 0 && s.height > 0)
             w->setGeometry(s.left, s.top, s.width, s.height);
@@ -113,14 +103,10 @@ void FormBinder::applyTo(QWidget* w, const QString& name, FormModel::Property pr
             w->update();
         }
         return;
-    case FormModel::FontColor: {
-        if (initial && s.fontColor == Colors::Black)
-            return;
-        WidgetState::setFontColor(w, WidgetState::resolve(s.fontColor, w->palette()));
-        return;
-    }
     case FormModel::Filled:
         w->update();
+        return;
+    default:
         return;
     }
 }

@@ -69,4 +69,28 @@ void setFontColor(QWidget* w, const QColor& color)
     w->setPalette(palette);
 }
 
+bool apply(QWidget* w, const ControlState& s, FormModel::Property property)
+{
+    switch (property) {
+    case FormModel::Text:
+        setText(w, s.text);
+        return true;
+    case FormModel::Visible:
+        w->setVisible(s.visible);
+        return true;
+    case FormModel::Enabled:
+        w->setEnabled(s.enabled);
+        return true;
+    case FormModel::Checked:
+        if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable())
+            setChecked(button, s.checked);
+        return true;
+    case FormModel::FontColor:
+        setFontColor(w, resolve(s.fontColor, w->palette()));
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace WidgetState

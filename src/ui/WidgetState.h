@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Color.h"
+#include "platform/FormModel.h"
 
 #include <QColor>
 #include <QPalette>
@@ -24,5 +25,9 @@ void setText(QWidget* widget, const QString& text);
 void setChecked(QAbstractButton* button, bool checked);
 // Light text (the yellow of an unfinished exercise) in a text box gets a dark ground.
 void setFontColor(QWidget* widget, const QColor& color);
+
+// Puts the text, visibility, enabled or checked state, or font colour of a control onto its
+// widget; returns false for the other properties, which belong to particular widgets.
+bool apply(QWidget* widget, const ControlState& state, FormModel::Property property);
 
 } // namespace WidgetState
