@@ -17,7 +17,7 @@ const QVector<GridColumn>& DailyStats::columns()
         {QStringLiteral("Date"), QStringLiteral("Дата"), 72},
         {QStringLiteral("Time"), QStringLiteral("Время"), 64},
         {QStringLiteral("CharSumma"), QStringLiteral("Набрано"), 64},
-        {QStringLiteral("Skorost"), QStringLiteral("Ср скор"), 64},
+        {QStringLiteral("Skorost"), QStringLiteral("Ср скор"), 64, 0},
         {QStringLiteral("Error"), QStringLiteral("Ошибок"), 64},
         {QStringLiteral("ErrorProc"), QStringLiteral("% ошибок"), 64},
     };

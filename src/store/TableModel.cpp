@@ -5,8 +5,9 @@
 
 #include <QLocale>
 
-TableModel::TableModel(Table& table, const QVector<int>& fields, const QStringList& titles, QObject* parent)
-    : QAbstractTableModel(parent), m_table(table), m_fields(fields), m_titles(titles)
+TableModel::TableModel(Table& table, const QVector<int>& fields, const QStringList& titles,
+                       const QVector<int>& decimals, QObject* parent)
+    : QAbstractTableModel(parent), m_table(table), m_fields(fields), m_titles(titles), m_decimals(decimals)
 {
     connect(&m_table, &Table::viewAboutToReset, this, [this] { beginResetModel(); });
     connect(&m_table, &Table::viewReset, this, [this] { endResetModel(); });
@@ -38,11 +39,8 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
     switch (m_table.schema().fields[pos].type) {
     case FieldType::Integer:
         return QString::number(v.toLongLong());
-    case FieldType::Float: {
-        QLocale locale;
-        locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        return locale.toString(v.toDouble(), 'g', 15);
-    }
+    case FieldType::Float:
+        return Format::fixed(v.toDouble(), m_decimals.value(index.column(), 2));
     case FieldType::Date:
         return Format::shortDate(QDate::fromString(v.toString(), Qt::ISODate));
     case FieldType::Duration:

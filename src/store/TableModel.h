@@ -12,7 +12,9 @@ class Table;
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    TableModel(Table& table, const QVector<int>& fields, const QStringList& titles, QObject* parent = nullptr);
+    // A float field is shown with the decimals given for its column (two when none are given).
+    TableModel(Table& table, const QVector<int>& fields, const QStringList& titles,
+               const QVector<int>& decimals = {}, QObject* parent = nullptr);
 
     Table& table() const { return m_table; }
     int fieldAt(int column) const { return m_fields.value(column, -1); }
@@ -27,4 +29,5 @@ private:
     Table& m_table;
     QVector<int> m_fields;
     QStringList m_titles;
+    QVector<int> m_decimals;
 };

@@ -78,13 +78,17 @@ private slots:
         days.edit();
         days.setDuration(StatDateField::Time, (3600 + 2 * 60 + 5) * 1000);
         days.setFloat(StatDateField::ErrorProc, 2.5);
+        days.setFloat(StatDateField::Skorost, 95);
         days.post();
-        TableModel model(days, {StatDateField::Date, StatDateField::Time, StatDateField::ErrorProc},
-                         {QStringLiteral("Дата"), QStringLiteral("Время"), QStringLiteral("% ошибок")});
+        TableModel model(days, {StatDateField::Date, StatDateField::Time, StatDateField::ErrorProc, StatDateField::Skorost},
+                         {QStringLiteral("Дата"), QStringLiteral("Время"), QStringLiteral("% ошибок"),
+                          QStringLiteral("Ср скор")},
+                         {2, 2, 2, 0});
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("02.03.2026"));
         QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("01:02:05"));
-        QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("2,5"));
+        QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("2,50"));
+        QCOMPARE(model.index(0, 3).data().toString(), QStringLiteral("95"));
     }
 };
 

@@ -68,11 +68,13 @@ StatsGrid::StatsGrid(const QString& name, Table& table, const QVector<GridColumn
     setObjectName(name);
     QVector<int> fields;
     QStringList titles;
+    QVector<int> decimals;
     for (const GridColumn& c : columns) {
         fields.append(table.schema().fieldIndex(c.field));
         titles.append(c.heading);
+        decimals.append(c.decimals);
     }
-    m_source = new TableModel(table, fields, titles, this);
+    m_source = new TableModel(table, fields, titles, decimals, this);
     auto* model = new CurrentRowMarker(table, this);
     model->setSourceModel(m_source);
     setModel(model);
