@@ -576,5 +576,14 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCrash)
+int main(int argc, char* argv[])
+{
+    // A long run (VENDRIX_CRASH_KILLS) outlasts Qt Test's default limit of 5 minutes per function.
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(24 * 3600 * 1000));
+    QCoreApplication app(argc, argv);
+    TestCrash test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_crash.moc"
