@@ -81,6 +81,9 @@ struct Table::Impl {
     bool modified = false;
     bool detached = false; // the current row is a new row that the view does not hold
     bool bulk = false;
+    // The rows of the view are read when the cursor is first used, not when the table opens:
+    // the per-key tables of a thousand students are filtered to one student before any use.
+    bool stale = false;
 };
 
 Table::Table(const TableSchema& schema, QObject* parent)
@@ -290,8 +293,19 @@ void Table::open(const QString& folder, bool create)
     m_indexName.clear();
     m_state = Browsing;
 
-    readView();
-    first();
+    d->rows.clear();
+    d->cur = -1;
+    d->stale = true;
+    moved(); // opening is a move of the cursor
+}
+
+void Table::ensureView() const
+{
+    if (!d->stale)
+        return;
+    auto* self = const_cast<Table*>(this);
+    self->readView();
+    self->place(0);
 }
 
 void Table::createSchema()
@@ -348,6 +362,7 @@ void Table::close()
     d->eof = d->bof = true;
     d->detached = false;
     d->bulk = false;
+    d->stale = false;
     m_state = Browsing;
 }
 
@@ -402,6 +417,7 @@ void Table::readView()
         d->rows.append(std::move(row));
     }
     q.finish();
+    d->stale = false;
     emit viewReset();
 }
 
@@ -414,6 +430,7 @@ void Table::moved()
 
 void Table::place(int row)
 {
+    ensureView();
     const int n = d->rows.size();
     d->detached = false;
     d->cur = n == 0 ? -1 : qBound(0, row, n - 1);
@@ -484,6 +501,7 @@ void Table::last()
 void Table::next()
 {
     requireOpen();
+    ensureView();
     checkBrowse();
     const int n = d->rows.size();
     if (d->detached) {
@@ -501,6 +519,7 @@ void Table::next()
 void Table::prior()
 {
     requireOpen();
+    ensureView();
     checkBrowse();
     if (d->detached) {
         place(d->cur);
@@ -522,16 +541,30 @@ void Table::moveTo(int row)
     moved();
 }
 
-bool Table::eof() const { return m_state == Inserting || d->detached ? false : d->eof; }
-bool Table::bof() const { return m_state == Inserting || d->detached ? false : d->bof; }
-int Table::recordCount() const { return d->rows.size(); }
+bool Table::eof() const
+{
+    ensureView();
+    return m_state == Inserting || d->detached ? false : d->eof;
+}
+bool Table::bof() const
+{
+    ensureView();
+    return m_state == Inserting || d->detached ? false : d->bof;
+}
+int Table::recordCount() const
+{
+    ensureView();
+    return d->rows.size();
+}
 int Table::currentRow() const { return d->cur; }
+bool Table::viewLoaded() const { return !d->stale; }
 
 void Table::edit()
 {
     requireOpen();
     if (m_state != Browsing)
         return;
+    ensureView();
     if (!d->detached) {
         // Editing nothing must not turn into a new row that belongs to no one.
         if (d->rows.isEmpty())
@@ -629,6 +662,7 @@ void Table::deleteRow()
         return;
     }
     cancel();
+    ensureView();
     if (d->rows.isEmpty() && !d->detached)
         failFile(m_schema.fileName, QStringLiteral("нет записи для удаления (выборка пуста)"));
     failIfFaulted();
@@ -648,6 +682,7 @@ const QVariant& Table::current(int pos) const
         failFile(m_schema.fileName, QStringLiteral("нет поля номер %1").arg(pos));
     if (m_state != Browsing || d->detached)
         return d->buffer[pos];
+    ensureView();
     if (d->cur < 0)
         return g_null;
     return d->rows[d->cur][pos];
@@ -868,6 +903,7 @@ void Table::setDuration(int pos, qint64 milliseconds)
 
 QVariant Table::value(int row, int pos) const
 {
+    ensureView();
     if (row < 0 || row >= d->rows.size() || pos < 0 || pos >= m_schema.fields.size())
         return QVariant();
     return d->rows[row][pos];
@@ -876,6 +912,8 @@ QVariant Table::value(int row, int pos) const
 void Table::refresh()
 {
     requireOpen();
+    if (d->stale)
+        return; // nothing read yet: the next use reads the view as it is
     checkBrowse();
     const QVariant key = d->detached ? d->buffer.value(d->keyPos)
                                      : (d->cur >= 0 ? d->rows[d->cur][d->keyPos] : QVariant());

@@ -52,7 +52,9 @@ public:
     bool eof() const;
     bool bof() const;
     int recordCount() const;
-    int currentRow() const; // 0-based position in the view; -1 when the view is empty
+    int currentRow() const; // 0-based position in the view; -1 when the view is empty or not read yet
+    // The view's rows have been read (a freshly opened table reads them at its first use).
+    bool viewLoaded() const;
 
     State state() const { return m_state; }
     void edit();   // the current row becomes changeable; StoreError on an empty view
@@ -108,6 +110,7 @@ private:
     void refresh();
 
     void createSchema();
+    void ensureView() const;
     void requireOpen() const;
     QSqlQuery& prepared(const QString& sql);
     void checkBrowse();

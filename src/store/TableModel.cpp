@@ -19,7 +19,8 @@ TableModel::TableModel(Table& table, const QVector<int>& fields, const QStringLi
 
 int TableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !m_table.isOpen() ? 0 : m_table.recordCount();
+    // A view not read yet shows no rows; reading it later resets the model.
+    return parent.isValid() || !m_table.isOpen() || !m_table.viewLoaded() ? 0 : m_table.recordCount();
 }
 
 int TableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_fields.size(); }

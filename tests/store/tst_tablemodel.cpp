@@ -27,6 +27,9 @@ private slots:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model.columnCount(), 4);
         QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Клики"));
+        // A freshly opened table reads its view at the cursor's first use, and the grid follows.
+        QCOMPARE(model.rowCount(), 0);
+        keys.first();
         QCOMPARE(model.rowCount(), 2 * KeyRows::RowCount);
 
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
