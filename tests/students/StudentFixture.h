@@ -3,32 +3,14 @@
 // A trainer's context over a fresh table folder, with fakes for the clock, the beep and the
 // message boxes, and the student registry wired to the student table.
 
-#include "support/Fakes.h"
+#include "support/ContextRig.h"
 
-#include "app/core/Navigation.h"
-#include "lesson/LessonState.h"
-#include "platform/Context.h"
-#include "platform/FormModel.h"
 #include "store/Schema.h"
 #include "store/Table.h"
-#include "store/TableStore.h"
 #include "students/StudentRegistry.h"
 
-#include <QTemporaryDir>
-#include <memory>
-
-struct StudentFixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TableStore> storePtr = std::make_unique<TableStore>();
-    TableStore& store = *storePtr;
-    FormModel form;
-    LessonState lesson;
-    Navigation nav{form};
-    FakeClock clock;
-    FakeSound sound;
-    FakeDialogs dialogs;
+struct StudentFixture : ContextRig {
     int clearLabelCalls = 0;
-    Context ctx{store, form, lesson, nav, clock, sound, dialogs, {}};
     StudentRegistry registry{ctx};
 
     StudentFixture() {
