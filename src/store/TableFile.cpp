@@ -1,0 +1,335 @@
+// The file side of a table: checking and creating the file, opening and closing it, statements.
+#include "TablePrivate.h"
+
+#include "ExerciseBase.h"
+#include "StoreError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUrl>
+#include <atomic>
+
+using namespace TableDetail;
+
+namespace TableDetail {
+
+[[noreturn]] void failFile(const QString& file, const QString& what)
+{
+    throw StoreError(QStringLiteral("Таблица %1: %2").arg(file, what));
+}
+
+QSqlQuery& preparedIn(QHash<QString, QSqlQuery>& cache, QSqlDatabase& db, const QString& sql, const QString& file)
+{
+    auto it = cache.find(sql);
+    if (it == cache.end()) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            failFile(file, QStringLiteral("ошибка запроса: %1").arg(q.lastError().text()));
+        it = cache.insert(sql, q);
+    }
+    return *it;
+}
+
+void run(QSqlQuery& q, const QVector<QVariant>& values, const QString& file)
+{
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec())
+        failFile(file, QStringLiteral("ошибка записи или чтения: %1").arg(q.lastError().text()));
+}
+
+} // namespace TableDetail
+
+namespace {
+
+std::atomic<int> g_connectionCount{0};
+
+QString sqlType(const FieldDef& f)
+{
+    if (f.rowKey)
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    switch (f.type) {
+    case FieldType::Integer:
+    case FieldType::Duration:
+        return QStringLiteral("INTEGER");
+    case FieldType::Float:
+        return QStringLiteral("REAL");
+    case FieldType::Text:
+    case FieldType::Date:
+        return QStringLiteral("TEXT");
+    }
+    return QStringLiteral("TEXT");
+}
+
+bool hasSqliteHeader(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// Checks, without writing anything, that an existing file holds our table. Returns false
+// for a database with no tables at all (a creation that never finished): it holds nothing.
+bool checkExisting(const QString& path, const TableSchema& schema)
+{
+    const QString file = QFileInfo(path).fileName();
+    auto refuse = [&](const QString& why) {
+        throw StoreError(QStringLiteral("Файл %1 не является таблицей программы (%2); файл оставлен без изменений.")
+                             .arg(QDir::toNativeSeparators(path), why));
+    };
+    if (!hasSqliteHeader(path))
+        refuse(QStringLiteral("это не база данных SQLite"));
+
+    const QString name = QStringLiteral("vendrix-check-%1").arg(++g_connectionCount);
+    bool hasTables = true;
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        // Without a log beside it, the file is read as immutable: no lock, no side file is made.
+        // With one (a table of ours after a crash), its last commits must be seen.
+        if (QFile::exists(path + QStringLiteral("-wal"))) {
+            db.setDatabaseName(path);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        } else {
+            QUrl url = QUrl::fromLocalFile(path);
+            url.setQuery(QStringLiteral("immutable=1"));
+            db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        }
+        if (!db.open()) {
+            problem = QStringLiteral("не открывается: %1").arg(db.lastError().text());
+        } else {
+            QSqlQuery q(db);
+            auto single = [&](const QString& sql, const QVariantList& values = {}) -> QString {
+                q.prepare(sql);
+                for (int i = 0; i < values.size(); ++i)
+                    q.bindValue(i, values[i]);
+                if (!q.exec())
+                    throw q.lastError().text();
+                return q.next() ? q.value(0).toString() : QString();
+            };
+            try {
+                if (single(QStringLiteral("PRAGMA quick_check")) != u"ok")
+                    throw QStringLiteral("файл повреждён");
+                QSet<QString> tables;
+                q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+                if (!q.exec())
+                    throw q.lastError().text();
+                while (q.next())
+                    tables.insert(q.value(0).toString());
+                QSet<QString> expected{schema.tableName, MetaTable};
+                if (schema.tableName == Schemas::user().tableName)
+                    expected.insert(PendingTable);
+                if (tables.isEmpty()) {
+                    hasTables = false;
+                } else if (tables != expected) {
+                    throw QStringLiteral("в нём другие таблицы");
+                } else {
+                    if (single(QStringLiteral("SELECT \"value\" FROM \"vendrix_meta\" WHERE \"key\" = ?"), {QStringLiteral("kind")})
+                        != schema.tableName)
+                        throw QStringLiteral("это таблица другого вида");
+                    const int version =
+                        single(QStringLiteral("SELECT \"value\" FROM \"vendrix_meta\" WHERE \"key\" = ?"), {QStringLiteral("version")}).toInt();
+                    if (version != SchemaVersion)
+                        throw QStringLiteral("неизвестная версия %1").arg(version);
+                    q.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(ident(schema.tableName)));
+                    if (!q.exec())
+                        throw q.lastError().text();
+                    QStringList columns;
+                    while (q.next())
+                        columns.append(q.value(1).toString());
+                    QStringList wanted;
+                    for (const FieldDef& f : schema.fields)
+                        wanted.append(f.name);
+                    if (columns != wanted)
+                        throw QStringLiteral("поля не совпадают");
+                }
+            } catch (const QString& why) {
+                problem = why;
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!problem.isEmpty())
+        refuse(problem);
+    return hasTables;
+}
+
+} // namespace
+
+void Table::open(const QString& folder, bool create)
+{
+    close();
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        throw StoreError(QStringLiteral("Папка с таблицами не найдена: %1").arg(QDir::toNativeSeparators(folder)));
+    const QString path = dir.absoluteFilePath(m_schema.fileName);
+    const QFileInfo info(path);
+    const bool existed = info.exists();
+    if (existed && !info.isFile())
+        failFile(m_schema.fileName, QStringLiteral("%1 не является файлом").arg(QDir::toNativeSeparators(path)));
+
+    bool fresh = !existed || info.size() == 0;
+    if (!fresh)
+        fresh = !checkExisting(path, m_schema);
+    if (fresh && !create)
+        throw StoreError(QStringLiteral("Файл таблицы не найден: %1").arg(QDir::toNativeSeparators(path)));
+    const bool folderWritable = QFileInfo(dir.absolutePath()).isWritable();
+    if (fresh && !folderWritable)
+        throw StoreError(QStringLiteral("Нет права записи в папку %1: не удаётся создать файл %2")
+                             .arg(QDir::toNativeSeparators(dir.absolutePath()), m_schema.fileName));
+
+    // Read-write when possible; a write-protected file is opened for reading only.
+    d->readOnly = existed && !fresh && !(info.isWritable() && folderWritable);
+    d->path = path;
+    d->connection = QStringLiteral("vendrix-table-%1").arg(++g_connectionCount);
+    d->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->connection);
+    d->db.setDatabaseName(path);
+    if (d->readOnly)
+        d->db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!d->db.open()) {
+        const QString why = d->db.lastError().text();
+        close();
+        throw StoreError(QStringLiteral("Не удаётся открыть файл %1: %2").arg(QDir::toNativeSeparators(path), why));
+    }
+
+    try {
+        if (!d->readOnly) {
+            // WAL with synchronous=NORMAL: each commit survives a killed process; a power loss
+            // may lose the last commits but never corrupts the file.
+            exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        }
+        if (fresh)
+            createSchema();
+    } catch (const StoreError&) {
+        close();
+        if (!existed)
+            QFile::remove(path);
+        throw;
+    }
+
+    QStringList names, sets, inserts, marks;
+    for (const FieldDef& f : m_schema.fields) {
+        names.append(ident(f.name));
+        if (f.rowKey)
+            continue;
+        sets.append(ident(f.name) + QStringLiteral(" = ?"));
+        inserts.append(ident(f.name));
+        marks.append(QStringLiteral("?"));
+    }
+    const QString table = ident(m_schema.tableName);
+    const QString key = ident(m_schema.fields[d->keyPos].name);
+    d->selectHead = QStringLiteral("SELECT %1 FROM %2").arg(names.join(u','), table);
+    d->insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, inserts.join(u','), marks.join(u','));
+    d->updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(u','), key);
+    d->deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, key);
+    d->filter = {};
+    d->orderSql = QStringLiteral(" ORDER BY %1").arg(key);
+    m_filterText.clear();
+    m_indexName.clear();
+    m_state = Browsing;
+
+    d->rows.clear();
+    d->cur = -1;
+    d->stale = true;
+    moved(); // opening is a move of the cursor
+}
+
+void Table::createSchema()
+{
+    // One transaction for the whole file, the exercise base included.
+    if (!d->db.transaction())
+        failFile(m_schema.fileName, d->db.lastError().text());
+    try {
+        QStringList columns;
+        for (const FieldDef& f : m_schema.fields)
+            columns.append(ident(f.name) + u' ' + sqlType(f));
+        exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(ident(m_schema.tableName), columns.join(QStringLiteral(", "))));
+        int n = 0;
+        for (const QStringList& lookup : m_schema.lookups) {
+            QStringList cols;
+            for (const QString& c : lookup)
+                cols.append(ident(c));
+            exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                     .arg(ident(QStringLiteral("%1_lookup%2").arg(m_schema.tableName).arg(++n)), ident(m_schema.tableName),
+                          cols.join(u',')));
+        }
+        exec(QStringLiteral("CREATE TABLE \"vendrix_meta\" (\"key\" TEXT PRIMARY KEY, \"value\" TEXT)"));
+        exec(QStringLiteral("INSERT INTO \"vendrix_meta\" (\"key\", \"value\") VALUES (?, ?), (?, ?)"),
+             {QStringLiteral("kind"), m_schema.tableName, QStringLiteral("version"), QString::number(SchemaVersion)});
+        if (m_schema.tableName == Schemas::user().tableName)
+            exec(QStringLiteral("CREATE TABLE \"vendrix_pending\" (\"IdUser\" INTEGER PRIMARY KEY, \"kind\" TEXT NOT NULL)"));
+        if (m_schema.tableName == Schemas::urok().tableName) {
+            const QString sql = QStringLiteral("INSERT INTO %1 (\"Nupr\", \"tekst\") VALUES (?, ?)").arg(ident(m_schema.tableName));
+            const QVector<Exercise> base = ExerciseBase::shipped();
+            if (base.isEmpty())
+                failFile(m_schema.fileName, QStringLiteral("база упражнений программы не найдена"));
+            for (const Exercise& e : base)
+                exec(sql, {e.number, e.text});
+        }
+        if (!d->db.commit())
+            failFile(m_schema.fileName, d->db.lastError().text());
+    } catch (...) {
+        d->db.rollback();
+        throw;
+    }
+}
+
+void Table::close()
+{
+    if (d->connection.isEmpty())
+        return;
+    d->queries.clear();
+    d->db.close();
+    d->db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(d->connection);
+    d->connection.clear();
+    d->rows.clear();
+    d->cur = -1;
+    d->eof = d->bof = true;
+    d->detached = false;
+    d->bulk = false;
+    d->stale = false;
+    m_state = Browsing;
+}
+
+bool Table::isOpen() const { return d->db.isOpen(); }
+
+void Table::requireOpen() const
+{
+    if (!d->db.isOpen())
+        failFile(m_schema.fileName, QStringLiteral("таблица не открыта"));
+}
+
+QSqlQuery& Table::prepared(const QString& sql) { return preparedIn(d->queries, d->db, sql, m_schema.fileName); }
+
+void Table::exec(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery& q = prepared(sql);
+    run(q, values, m_schema.fileName);
+    q.finish();
+}
+
+QVector<QVariantList> Table::select(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery& q = prepared(sql);
+    run(q, values, m_schema.fileName);
+    QVector<QVariantList> result;
+    const int columns = q.record().count();
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < columns; ++i)
+            row.append(q.value(i));
+        result.append(row);
+    }
+    q.finish();
+    return result;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// What the parts of the table cursor share: the connection, the statements, the rows of the
+// view and the row being edited.
+
+#include "Filter.h"
+#include "Table.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+#include <QVector>
+
+namespace TableDetail {
+
+inline constexpr int SchemaVersion = 1;
+inline const QString MetaTable = QStringLiteral("vendrix_meta");
+inline const QString PendingTable = QStringLiteral("vendrix_pending");
+
+// Identifiers come from our schemas only; quoting keeps names such as "user" or "Date" literal.
+inline QString ident(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+[[noreturn]] void failFile(const QString& file, const QString& what);
+// A prepared statement per SQL text, kept for the life of the connection.
+QSqlQuery& preparedIn(QHash<QString, QSqlQuery>& cache, QSqlDatabase& db, const QString& sql, const QString& file);
+void run(QSqlQuery& q, const QVector<QVariant>& values, const QString& file);
+
+} // namespace TableDetail
+
+struct Table::Impl {
+    QString connection;
+    QSqlDatabase db;
+    QString path;
+    bool readOnly = false;
+    QHash<QString, QSqlQuery> queries;
+
+    QString selectHead, insertSql, updateSql, deleteSql;
+    BoundFilter filter;
+    QString orderSql;
+    int keyPos = 0;
+
+    QVector<QVector<QVariant>> rows;
+    int cur = -1;
+    bool eof = true;
+    bool bof = true;
+
+    QVector<QVariant> buffer; // the row being edited or inserted, or a posted new row outside the view
+    bool modified = false;
+    bool detached = false; // the current row is a new row that the view does not hold
+    bool bulk = false;
+    // The rows of the view are read when the cursor is first used, not when the table opens:
+    // the per-key tables of a thousand students are filtered to one student before any use.
+    bool stale = false;
+};
