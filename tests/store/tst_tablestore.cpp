@@ -54,6 +54,17 @@ int countOf(Table& table, const QString& filter)
 
 } // namespace
 
+namespace {
+// A user row alone, as a registration leaves it before its key rows.
+qint64 addBareUser(TableStore& store, const QString& name)
+{
+    store.tbluser.insert();
+    store.tbluser.setText(UserField::User, name);
+    store.tbluser.post();
+    return store.tbluser.asInt(UserField::IdUser);
+}
+} // namespace
+
 class TestTableStore : public QObject {
     Q_OBJECT
 private slots:
@@ -216,10 +227,7 @@ private slots:
             TableStore store;
             store.open(dir.path());
             kept = addStudent(store, QStringLiteral("Первый"));
-            store.tbluser.insert();
-            store.tbluser.setText(UserField::User, QStringLiteral("Второй"));
-            store.tbluser.post();
-            const qint64 id = store.tbluser.asInt(UserField::IdUser);
+            const qint64 id = addBareUser(store, QStringLiteral("Второй"));
             store.beginStudentChange(id, TableStore::StudentChange::Registration);
             StoreFaults::failAfter(120); // the disk fails in the middle of bukva2.db
             auto keyRows = [&] {
@@ -253,9 +261,7 @@ private slots:
             TableStore store;
             store.open(dir.path());
             kept = addStudent(store, QStringLiteral("Первый"));
-            store.tbluser.insert();
-            store.tbluser.setText(UserField::User, QStringLiteral("Второй"));
-            store.tbluser.post();
+            addBareUser(store, QStringLiteral("Второй"));
             // killed before the mark
         }
         TableStore store;
