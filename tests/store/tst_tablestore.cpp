@@ -52,9 +52,7 @@ int countOf(Table& table, const QString& filter)
     return table.recordCount();
 }
 
-} // namespace
 
-namespace {
 // A user row alone, as a registration leaves it before its key rows.
 qint64 addBareUser(TableStore& store, const QString& name)
 {
