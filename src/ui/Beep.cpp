@@ -1,33 +1,90 @@
 #include "Beep.h"
 
+#include "ui/sound/SoundPlayer.h"
+
 #include <QApplication>
-#include <QUrl>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
 
-#ifdef VENDRIX_HAVE_MULTIMEDIA
-#include <QAudioDevice>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#endif
+namespace {
+Q_LOGGING_CATEGORY(soundLog, "vendrix.sound")
+}
 
-Beep::Beep(QObject* parent) : QObject(parent)
+Beep::Beep(QObject* parent) : QObject(parent) {}
+
+Beep::Beep(QStringList moduleFolders, QObject* parent) : QObject(parent), m_folders(std::move(moduleFolders))
 {
-#ifdef VENDRIX_HAVE_MULTIMEDIA
-    if (!QMediaDevices::audioOutputs().isEmpty()) {
-        m_effect = new QSoundEffect(this);
-        m_effect->setSource(QUrl(QStringLiteral("qrc:/ui/beep.wav")));
-        m_effect->setVolume(0.6);
-    }
+}
+
+Beep::~Beep() = default;
+
+QStringList Beep::defaultModuleFolders()
+{
+    QStringList folders{QCoreApplication::applicationDirPath()};
+#ifdef VENDRIX_SOUND_MODULE
+    // The build tree last, for programs run from other folders of it (tests, start-up probes).
+    folders << QStringLiteral(VENDRIX_SOUND_INSTALL_DIR) << QStringLiteral(VENDRIX_SOUND_BUILD_DIR);
 #endif
+    folders.removeDuplicates();
+    return folders;
+}
+
+QString Beep::moduleFileName()
+{
+#ifdef VENDRIX_SOUND_MODULE
+    return QStringLiteral(VENDRIX_SOUND_MODULE);
+#else
+    return {};
+#endif
+}
+
+bool Beep::prepare()
+{
+    if (!m_prepared) {
+        m_prepared = true;
+        load(m_folders ? *m_folders : defaultModuleFolders());
+    }
+    return m_player != nullptr;
+}
+
+void Beep::load(const QStringList& folders)
+{
+    const QString fileName = moduleFileName();
+    if (fileName.isEmpty())
+        return;
+    for (const QString& folder : folders) {
+        const QString path = QDir(folder).filePath(fileName);
+        if (!QFileInfo::exists(path))
+            continue;
+        m_library.setFileName(path);
+        if (m_library.load())
+            break;
+        qCWarning(soundLog) << "cannot load" << path << m_library.errorString();
+    }
+    if (!m_library.isLoaded()) {
+        qCDebug(soundLog) << "no sound module in" << folders << "- the system beep is used";
+        return;
+    }
+    const auto create = reinterpret_cast<CreateSoundPlayer>(m_library.resolve(createSoundPlayerSymbol));
+    if (!create) {
+        qCWarning(soundLog) << m_library.fileName() << "has no" << createSoundPlayerSymbol;
+        return;
+    }
+    m_loaded = true;
+    // The sound sits in the window's resources; register them even when no window was built.
+    Q_INIT_RESOURCE(ui);
+    m_player.reset(create("qrc:/ui/beep.wav", 0.6f));
+    qCDebug(soundLog) << "sound module" << m_library.fileName()
+                      << (m_player ? "plays the beep" : "found no audio output");
 }
 
 void Beep::beep()
 {
-#ifdef VENDRIX_HAVE_MULTIMEDIA
-    if (m_effect && m_effect->status() != QSoundEffect::Error) {
-        m_effect->stop();
-        m_effect->play();
+    prepare();
+    if (m_player && m_player->usable()) {
+        m_player->play();
         return;
     }
-#endif
     QApplication::beep();
 }
