@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
 int main(int argc, char* argv[])
@@ -28,8 +29,19 @@ int main(int argc, char* argv[])
     MainWindow window(trainer);
     dialogs.setOwner(&window);
 
-    trainer.FormCreate(TablesFolder::choose(QCoreApplication::applicationDirPath()));
+    // Reading every page of the tables takes longer than building the window: it runs beside
+    // the start-up (writes wait for it), and its verdict is taken as soon as it is in.
+    trainer.FormCreate(TablesFolder::choose(QCoreApplication::applicationDirPath()), true);
     window.show();
     trainer.FormShow();
+    QTimer tablesCheck;
+    tablesCheck.setInterval(5);
+    QObject::connect(&tablesCheck, &QTimer::timeout, &trainer, [&] {
+        if (!trainer.tablesCheckFinished())
+            return;
+        tablesCheck.stop();
+        trainer.takeTablesCheck();
+    });
+    tablesCheck.start();
     return app.exec();
 }

@@ -216,8 +216,17 @@ void Table::insert()
     moved();
 }
 
+void Table::setFileCheck(std::shared_ptr<const FileCheck> check) { d->check = std::move(check); }
+
+void Table::awaitFileCheck() const
+{
+    if (d->check)
+        d->check->require();
+}
+
 void Table::failIfFaulted()
 {
+    awaitFileCheck();
     if (g_failAfter > 0 && --g_failAfter == 0)
         failFile(m_schema.fileName, QStringLiteral("сбой записи"));
     if (d->readOnly)
@@ -338,6 +347,7 @@ void Table::beginBulk()
     requireOpen();
     if (d->bulk)
         return;
+    awaitFileCheck();
     if (!d->db.transaction())
         failFile(m_schema.fileName, d->db.lastError().text());
     d->bulk = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileCheck.h"
 #include "Schema.h"
 
 #include <QDate>
@@ -30,8 +31,10 @@ public:
     QString name() const { return m_schema.fileName; }
 
     // Opens <folder>/<file>. A missing file is created empty (with its schema) only when
-    // `create` is true; a file that is not one of our tables is never touched.
-    void open(const QString& folder, bool create = true);
+    // `create` is true; a file that is not one of our tables is never touched. With
+    // `deferredCheck`, an existing file's pages are not read here: the file is added to the
+    // list for a FileCheck, which the caller then hands to setFileCheck.
+    void open(const QString& folder, bool create = true, QVector<FileCheck::File>* deferredCheck = nullptr);
     void close();
     bool isOpen() const;
 
@@ -108,6 +111,9 @@ private:
     QVector<QVariantList> select(const QString& sql, const QVariantList& values = {});
     // Reads the view again keeping the position (after changes made around the cursor).
     void refresh();
+    // Every write first waits for this check of the file and fails when the file is damaged.
+    void setFileCheck(std::shared_ptr<const FileCheck> check);
+    void awaitFileCheck() const;
 
     void createSchema();
     void ensureView() const;

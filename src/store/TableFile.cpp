@@ -2,6 +2,7 @@
 #include "TablePrivate.h"
 
 #include "ExerciseBase.h"
+#include "FileCheck.h"
 #include "StoreError.h"
 
 #include <QDir>
@@ -76,13 +77,10 @@ bool hasSqliteHeader(const QString& path)
 
 // Checks, without writing anything, that an existing file holds our table. Returns false
 // for a database with no tables at all (a creation that never finished): it holds nothing.
-bool checkExisting(const QString& path, const TableSchema& schema)
+// With `deep`, every page is read as well (see FileCheck); else the caller arranges that.
+bool checkExisting(const QString& path, const TableSchema& schema, bool deep)
 {
-    const QString file = QFileInfo(path).fileName();
-    auto refuse = [&](const QString& why) {
-        throw StoreError(QStringLiteral("Файл %1 не является таблицей программы (%2); файл оставлен без изменений.")
-                             .arg(QDir::toNativeSeparators(path), why));
-    };
+    auto refuse = [&](const QString& why) { throw StoreError(FileCheck::refusal(path, why)); };
     if (!hasSqliteHeader(path))
         refuse(QStringLiteral("это не база данных SQLite"));
 
@@ -115,7 +113,7 @@ bool checkExisting(const QString& path, const TableSchema& schema)
                 return q.next() ? q.value(0).toString() : QString();
             };
             try {
-                if (single(QStringLiteral("PRAGMA quick_check")) != u"ok")
+                if (deep && single(QStringLiteral("PRAGMA quick_check")) != u"ok")
                     throw QStringLiteral("файл повреждён");
                 QSet<QString> tables;
                 q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
@@ -164,7 +162,7 @@ bool checkExisting(const QString& path, const TableSchema& schema)
 
 } // namespace
 
-void Table::open(const QString& folder, bool create)
+void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* deferredCheck)
 {
     close();
     const QDir dir(folder);
@@ -177,8 +175,12 @@ void Table::open(const QString& folder, bool create)
         failFile(m_schema.fileName, QStringLiteral("%1 не является файлом").arg(QDir::toNativeSeparators(path)));
 
     bool fresh = !existed || info.size() == 0;
-    if (!fresh)
-        fresh = !checkExisting(path, m_schema);
+    if (!fresh) {
+        const bool logBeside = QFile::exists(path + QStringLiteral("-wal"));
+        fresh = !checkExisting(path, m_schema, !deferredCheck);
+        if (!fresh && deferredCheck)
+            deferredCheck->append({path, logBeside});
+    }
     if (fresh && !create)
         throw StoreError(QStringLiteral("Файл таблицы не найден: %1").arg(QDir::toNativeSeparators(path)));
     const bool folderWritable = QFileInfo(dir.absolutePath()).isWritable();
@@ -287,6 +289,7 @@ void Table::close()
 {
     if (d->connection.isEmpty())
         return;
+    emit viewAboutToReset(); // views over the table show no rows from now on
     d->queries.clear();
     d->db.close();
     d->db = QSqlDatabase();
@@ -298,7 +301,8 @@ void Table::close()
     d->detached = false;
     d->bulk = false;
     d->stale = false;
-    m_state = Browsing;
+    d->check.reset();
+    m_state = Browsing;    emit viewReset();
 }
 
 bool Table::isOpen() const { return d->db.isOpen(); }
@@ -313,6 +317,7 @@ QSqlQuery& Table::prepared(const QString& sql) { return preparedIn(d->queries, d
 
 void Table::exec(const QString& sql, const QVariantList& values)
 {
+    awaitFileCheck();
     QSqlQuery& q = prepared(sql);
     run(q, values, m_schema.fileName);
     q.finish();

@@ -19,28 +19,59 @@ TableStore::TableStore()
 
 TableStore::~TableStore() = default;
 
-void TableStore::open(const QString& folder)
+void TableStore::open(const QString& folder, DeepCheck deepCheck)
 {
     if (folder.isEmpty() || !QDir(folder).exists())
         throw StoreError(QStringLiteral("Папка с таблицами не найдена: %1").arg(QDir::toNativeSeparators(folder)));
+    close();
     m_folder = folder;
+    QVector<FileCheck::File> deferred;
     try {
         for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
-            t->open(folder);
+            t->open(folder, true, deepCheck == DeepCheck::InBackground ? &deferred : nullptr);
+        // A lesson posts one page per keystroke; 20,000 pages are far more than a lesson writes.
+        tblbukva2.exec(QStringLiteral("PRAGMA wal_autocheckpoint=20000"));
     } catch (const StoreError&) {
         // With one table missing, a registration or a lesson would write only part of its rows
         // (a student without key rows that no recovery can finish): none stays open.
-        for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
-            t->close();
+        close();
         throw;
     }
-    // A lesson posts one page per keystroke; 20,000 pages are far more than a lesson writes.
-    tblbukva2.exec(QStringLiteral("PRAGMA wal_autocheckpoint=20000"));
-    recover();
+    if (!deferred.isEmpty()) {
+        m_check = std::make_shared<const FileCheck>(deferred);
+        for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
+            t->setFileCheck(m_check);
+    }
+    recover(); // writes only after a crash, and then waits for the check
+}
+
+void TableStore::close()
+{
+    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
+        t->close();
+    m_check.reset(); // waits for a running check
+}
+
+bool TableStore::fileCheckFinished() const { return !m_check || m_check->finished(); }
+
+void TableStore::awaitFileCheck()
+{
+    if (!m_check)
+        return;
+    try {
+        m_check->require();
+    } catch (const StoreError&) {
+        close();
+        throw;
+    }
+    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
+        t->setFileCheck(nullptr);
+    m_check.reset();
 }
 
 void TableStore::checkpoint()
 {
+    tbluser.awaitFileCheck();
     for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate}) {
         if (t->isOpen())
             t->select(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));

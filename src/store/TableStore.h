@@ -13,13 +13,23 @@ public:
     TableStore(const TableStore&) = delete;
     TableStore& operator=(const TableStore&) = delete;
 
+    // How opening checks every page of the existing files: before open returns, or on a
+    // worker thread while the program goes on (writes wait for it; see awaitFileCheck).
+    enum class DeepCheck { BeforeOpen, InBackground };
+
     // Opens the five tables from `folder` in the order user.db, uprtekst.db, bukva.db,
     // bukva2.db, StatDate.db, creating missing files (empty, the exercise base filled).
     // Stops at the first table that cannot be opened and throws its StoreError; the tables
     // opened before it are closed again. Finishes any registration or deletion that a crash
     // interrupted.
-    void open(const QString& folder);
+    void open(const QString& folder, DeepCheck deepCheck = DeepCheck::BeforeOpen);
     QString folder() const { return m_folder; }
+    void close();
+
+    // The background check of the files: whether its verdict is in, and taking it. A damaged
+    // file closes every table and throws its StoreError (as opening would have).
+    bool fileCheckFinished() const;
+    void awaitFileCheck();
 
     Table tbluser;
     Table tblurok;
@@ -55,6 +65,7 @@ public:
 
 private:
     QString m_folder;
+    std::shared_ptr<const FileCheck> m_check;
 };
 
 // Test hook: the n-th post or delete from now on (1 = the next one) throws a StoreError,

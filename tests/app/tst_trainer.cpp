@@ -2,6 +2,7 @@
 #include "app/core/TablesFolder.h"
 #include "app/core/Trainer.h"
 #include "platform/FormModel.h"
+#include "store/TableStore.h"
 #include "support/Fakes.h"
 
 #include <QFile>
@@ -21,6 +22,7 @@ private slots:
     void startWithStudents();
     void foreignTableFile_data();
     void foreignTableFile();
+    void damagedTableFoundInBackground();
     void tablesFolder();
 
 private:
@@ -29,9 +31,9 @@ private:
 
 namespace {
 struct Rig {
-    explicit Rig(const QString& folder)
+    explicit Rig(const QString& folder, bool checkInBackground = false)
     {
-        trainer.FormCreate(folder);
+        trainer.FormCreate(folder, checkInBackground);
         trainer.FormShow();
     }
     void registerStudent(const QString& name, int speed)
@@ -148,6 +150,36 @@ void TestTrainer::foreignTableFile()
     QVERIFY(!rig.dialogs.shown.isEmpty());
     for (const auto& box : rig.dialogs.shown)
         QCOMPARE(box.kind, QStringLiteral("error"));
+}
+
+void TestTrainer::damagedTableFoundInBackground()
+{
+    QTemporaryDir dir;
+    {
+        Rig first(dir.path());
+        for (const char* name : {"Аня", "Борис", "Вера"})
+            first.registerStudent(QString::fromUtf8(name), 100);
+    }
+    {
+        QFile f(dir.filePath(QStringLiteral("bukva2.db")));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(2 * 4096);
+        f.write(QByteArray(4096, '\xA5'));
+    }
+    Rig rig(dir.path(), true);
+    // The window comes up with the students while the check runs.
+    QVERIFY(rig.trainer.tablesOpen());
+    QCOMPARE(rig.trainer.form().text(QStringLiteral("Label2")), QStringLiteral("3"));
+    QVERIFY(rig.dialogs.shown.isEmpty());
+    QTRY_VERIFY(rig.trainer.tablesCheckFinished());
+    rig.trainer.takeTablesCheck();
+    QVERIFY(!rig.trainer.tablesOpen());
+    QCOMPARE(rig.dialogs.texts().size(), 1);
+    QCOMPARE(rig.dialogs.shown.first().kind, QStringLiteral("error"));
+    QVERIFY2(rig.dialogs.texts().first().contains(QStringLiteral("bukva2.db"))
+                 && rig.dialogs.texts().first().contains(QStringLiteral("файл повреждён")),
+             qPrintable(rig.dialogs.texts().first()));
+    QVERIFY(!rig.trainer.store().tbluser.isOpen());
 }
 
 void TestTrainer::tablesFolder()

@@ -195,6 +195,71 @@ private slots:
         Q_UNUSED(filesBefore);
     }
 
+    // Opened with the deep check on a worker thread: the tables are usable at once, every write
+    // waits for the check, and a damaged file is refused before anything is written into it.
+    void deepCheckInBackground_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::addRow("sound files") << false;
+        QTest::addRow("bukva.db with spoiled rows") << true;
+    }
+    void deepCheckInBackground()
+    {
+        QFETCH(bool, damaged);
+        QTemporaryDir dir;
+        {
+            TableStore store;
+            store.open(dir.path());
+            for (int i = 1; i <= 3; ++i)
+                addStudent(store, QStringLiteral("Ученик %1").arg(i));
+        }
+        const QString bukva = dir.filePath(QStringLiteral("bukva.db"));
+        if (damaged) {
+            QFile f(bukva);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.size() > 3 * 4096);
+            f.seek(2 * 4096); // the third page: rows of the table, not its description
+            f.write(QByteArray(4096, '\xA5'));
+        }
+        QByteArray before[5];
+        for (int i = 0; i < 5; ++i)
+            before[i] = fileHash(dir.filePath(FileNames[i]));
+
+        TableStore store;
+        store.open(dir.path(), TableStore::DeepCheck::InBackground);
+        QCOMPARE(store.tbluser.recordCount(), 3); // reading does not wait
+        store.tbluser.first();
+        store.tbluser.edit();
+        store.tbluser.setInt(UserField::Skorost, 150);
+        if (!damaged) {
+            store.tbluser.post(); // waits for the check, then writes
+            QVERIFY(store.fileCheckFinished());
+            store.awaitFileCheck();
+            QVERIFY(store.tbluser.isOpen());
+            QCOMPARE(store.tbluser.asInt(UserField::Skorost), 150);
+            return;
+        }
+        const QString refusal = FileCheck::refusal(bukva, QStringLiteral("файл повреждён"));
+        try {
+            store.tbluser.post();
+            QFAIL("a write went ahead with a damaged file");
+        } catch (const StoreError& e) {
+            QCOMPARE(e.message(), refusal);
+        }
+        QVERIFY_THROWS_EXCEPTION(StoreError, addStudent(store, QStringLiteral("Новый")));
+        try {
+            store.awaitFileCheck();
+            QFAIL("the damaged file was not reported");
+        } catch (const StoreError& e) {
+            QCOMPARE(e.message(), refusal);
+        }
+        for (Table* t : {&store.tbluser, &store.tblurok, &store.tblbukva, &store.tblbukva2, &store.tblStatDate})
+            QVERIFY2(!t->isOpen(), qPrintable(t->name()));
+        store.close();
+        for (int i = 0; i < 5; ++i)
+            QVERIFY2(fileHash(dir.filePath(FileNames[i])) == before[i], qPrintable(FileNames[i]));
+    }
+
     void missingOrReadOnlyFolderIsReported()
     {
         TableStore store;

@@ -190,14 +190,25 @@ void Trainer::initControls()
     f.setEnabled(s("Timer2"), false);
 }
 
-void Trainer::FormCreate(const QString& folder)
+void Trainer::FormCreate(const QString& folder, bool checkInBackground)
 {
     Parts& p = *d;
-    p.tablesOpen = guarded([&] { p.store.open(folder); });
+    p.tablesOpen = guarded([&] {
+        p.store.open(folder, checkInBackground ? TableStore::DeepCheck::InBackground : TableStore::DeepCheck::BeforeOpen);
+    });
     if (!p.tablesOpen)
         return; // the tables after the failing one, the bindings and the start values stay undone
     p.students.connectTable();
     p.lesson = LessonState{};
+}
+
+bool Trainer::tablesCheckFinished() const { return d->store.fileCheckFinished(); }
+
+void Trainer::takeTablesCheck()
+{
+    Parts& p = *d;
+    if (!guarded([&] { p.store.awaitFileCheck(); }))
+        p.tablesOpen = false;
 }
 
 void Trainer::FormShow()

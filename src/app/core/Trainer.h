@@ -28,7 +28,14 @@ public:
 
     // Opens the five tables from `folder` and gives every control its start state. A table that
     // cannot be opened: its error is shown in the general error box and the rest is skipped.
-    void FormCreate(const QString& folder);
+    // With `checkInBackground`, the pages of the existing files are read on a worker thread
+    // while the window comes up; writes wait for that check (see takeTablesCheck).
+    void FormCreate(const QString& folder, bool checkInBackground = false);
+    // The background check of the tables: whether its verdict is in, and taking it. A damaged
+    // file is shown in the general error box and every table is closed, as if FormCreate had
+    // found it.
+    bool tablesCheckFinished() const;
+    void takeTablesCheck();
     // The window comes up: only the student tab, the panel cleared, the first student current.
     void FormShow();
 
