@@ -32,6 +32,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 
 // The window's resources live in a static library: register them before the first use.
 static void initUiResources()
@@ -75,9 +76,13 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
     m_lesson = new LessonPage(trainer.form(), trainer.engine());
     m_pages[0] = m_student;
     m_pages[1] = m_lesson;
-    m_pages[2] = StatsPages::mapPage(trainer);
-    m_pages[3] = StatsPages::detailedPage(trainer);
-    m_pages[4] = StatsPages::dailyPage(trainer);
+    // The statistics pages are built when their tab is first shown (see buildPage): they
+    // mirror the model themselves, so a page made late shows the same as one made now.
+    for (int i = 2; i < 5; ++i) {
+        m_pages[i] = new QWidget;
+        auto* layout = new QVBoxLayout(m_pages[i]);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
     const QStringList& tabs = Navigation::tabs();
     for (int i = 0; i < tabs.size(); ++i) {
         m_pages[i]->setObjectName(tabs.at(i));
@@ -96,9 +101,6 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
         const QString name = timer->objectName();
         connect(timer, &QTimer::timeout, this, [this, name] { m_trainer.tick(name); });
     }
-
-    m_about = new AboutBox(this);
-    m_about->hide();
 
     // The model drives the widgets from here on.
     FormModel& form = trainer.form();
@@ -136,6 +138,7 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
     });
     connect(&trainer.nav(), &Navigation::shownTabChanged, this, &MainWindow::showTabFromModel);
     connect(m_pgcn, &QTabWidget::currentChanged, this, [this](int index) {
+        buildPage(index);
         if (m_switchingTab || index < 0)
             return;
         const QString tab = Navigation::tabs().value(index);
@@ -169,6 +172,32 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
 MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(m_keys);
+}
+
+void MainWindow::buildPage(int index)
+{
+    if (index < 2 || index > 4 || m_pageBuilt[index])
+        return;
+    m_pageBuilt[index] = true;
+    QWidget* page = index == 2 ? StatsPages::mapPage(m_trainer)
+                  : index == 3 ? StatsPages::detailedPage(m_trainer)
+                               : StatsPages::dailyPage(m_trainer);
+    m_pages[index]->layout()->addWidget(page);
+}
+
+QWidget* MainWindow::page(int index)
+{
+    buildPage(index);
+    return index >= 0 && index < 5 ? m_pages[index] : nullptr;
+}
+
+AboutBox* MainWindow::about()
+{
+    if (!m_about) {
+        m_about = new AboutBox(this);
+        m_about->hide();
+    }
+    return m_about;
 }
 
 QTimer* MainWindow::timer(const QString& name) const
@@ -325,6 +354,7 @@ void MainWindow::N4Click()
 
 void MainWindow::N5Click()
 {
-    m_about->move(geometry().center() - m_about->rect().center());
-    m_about->exec();
+    AboutBox* box = about();
+    box->move(geometry().center() - box->rect().center());
+    box->exec();
 }

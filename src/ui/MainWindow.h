@@ -27,7 +27,10 @@ public:
     QTabWidget* pages() const { return m_pgcn; }
     StudentPage* studentPage() const { return m_student; }
     LessonPage* lessonPage() const { return m_lesson; }
-    AboutBox* about() const { return m_about; }
+    // The About box, made at its first use.
+    AboutBox* about();
+    // A page of pgcn by position, built if it was not yet.
+    QWidget* page(int index);
     QTimer* timer(const QString& name) const;
 
     // Menu actions.
@@ -44,6 +47,7 @@ private:
     void buildStatusBar();
     void connectButtons(QWidget* root);
     void showTabFromModel(const QString& tab);
+    void buildPage(int index);
     void applyTabVisible(const QString& tab);
 
     Trainer& m_trainer;
@@ -51,6 +55,7 @@ private:
     StudentPage* m_student = nullptr;
     LessonPage* m_lesson = nullptr;
     QWidget* m_pages[5] = {};
+    bool m_pageBuilt[5] = {true, true, false, false, false};
     SegmentBar* m_p7 = nullptr;
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer2 = nullptr;
