@@ -35,18 +35,12 @@ void Table::readView()
     if (!d->filter.whereSql.isEmpty())
         sql += QStringLiteral(" WHERE ") + d->filter.whereSql;
     sql += d->orderSql;
-    QSqlQuery& q = prepared(sql);
-    run(q, d->filter.values, m_schema.fileName);
-    const int n = m_schema.fields.size();
+    QVector<QVector<QVariant>> rows;
+    QString error;
+    if (!d->viewReader.read(d->db, sql, d->filter.values, m_schema.fields.size(), rows, &error))
+        failFile(m_schema.fileName, QStringLiteral("ошибка записи или чтения: %1").arg(error));
     emit viewAboutToReset();
-    d->rows.clear();
-    while (q.next()) {
-        QVector<QVariant> row(n);
-        for (int i = 0; i < n; ++i)
-            row[i] = q.value(i);
-        d->rows.append(std::move(row));
-    }
-    q.finish();
+    d->rows = std::move(rows);
     d->stale = false;
     emit viewReset();
 }

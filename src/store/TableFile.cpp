@@ -291,6 +291,7 @@ void Table::close()
         return;
     emit viewAboutToReset(); // views over the table show no rows from now on
     d->queries.clear();
+    d->viewReader.clear();
     d->db.close();
     d->db = QSqlDatabase();
     QSqlDatabase::removeDatabase(d->connection);

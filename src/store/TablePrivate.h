@@ -5,6 +5,7 @@
 
 #include "Filter.h"
 #include "Table.h"
+#include "ViewReader.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -34,6 +35,7 @@ struct Table::Impl {
     QString path;
     bool readOnly = false;
     QHash<QString, QSqlQuery> queries;
+    ViewReader viewReader; // the view's rows, read straight through SQLite
 
     QString selectHead, insertSql, updateSql, deleteSql;
     BoundFilter filter;

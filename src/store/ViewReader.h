@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+class QSqlDatabase;
+struct sqlite3_stmt;
+
+// Reads the rows of a view straight through SQLite's own interface, over the connection's
+// handle. The Qt driver converts every value to UTF-16 inside SQLite and then copies it twice;
+// reading the list of a thousand students that way was the largest part of start-up. The
+// values come out as the driver gives them: integers as qlonglong, reals as double, text as
+// QString, a null as a null QString.
+class ViewReader {
+public:
+    ViewReader() = default;
+    ~ViewReader();
+    ViewReader(const ViewReader&) = delete;
+    ViewReader& operator=(const ViewReader&) = delete;
+
+    // Runs `sql` with the values bound in order and appends every row (of `columns` values).
+    // Returns false with `error` set when SQLite refuses.
+    bool read(QSqlDatabase& db, const QString& sql, const QVector<QVariant>& values, int columns,
+              QVector<QVector<QVariant>>& rows, QString* error);
+    // Finalizes the statements: before their connection closes.
+    void clear();
+
+private:
+    QHash<QString, sqlite3_stmt*> m_statements;
+};
