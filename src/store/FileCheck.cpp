@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <atomic>
+#include <pthread.h>
+#include <sched.h>
 
 namespace {
 std::atomic<int> g_checkCount{0};
@@ -16,6 +18,10 @@ std::atomic<int> g_checkCount{0};
 FileCheck::FileCheck(const QVector<File>& files)
 {
     m_verdict = std::async(std::launch::async, [files] {
+                    // Background work: it takes a core only when nothing else wants it, so the
+                    // window does not wait for a processor.
+                    sched_param idle{};
+                    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
                     for (const File& f : files) {
                         const QString problem = problemIn(f);
                         if (!problem.isEmpty())
