@@ -1,5 +1,7 @@
 #include "Fonts.h"
 
+#include "FontWarmUp.h"
+
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -8,6 +10,7 @@ namespace Fonts {
 QString monospaceFamily()
 {
     static const QString family = [] {
+        FontWarmUp::finish();
         const QStringList families = QFontDatabase::families();
         for (const char* wanted : {"Courier New", "Liberation Mono"}) {
             if (families.contains(QString::fromLatin1(wanted)))
@@ -30,6 +33,7 @@ QFont mono(int pixelSize, bool bold)
 QFont ui(int pixelSize, bool bold)
 {
     static const QString family = [] {
+        FontWarmUp::finish();
         const QStringList families = QFontDatabase::families();
         for (const char* wanted : {"Liberation Sans", "DejaVu Sans", "Arial"}) {
             if (families.contains(QString::fromLatin1(wanted)))

@@ -56,6 +56,9 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Клавиатурный тренажер \"Vendrix\""));
     setWindowIcon(QIcon(QStringLiteral(":/ui/vendrix.png")));
+    // The window's font is every widget's font from the start: a widget made before it joins
+    // the window would otherwise lay out its text in the system font first.
+    QApplication::setFont(Fonts::ui(11));
     setFont(Fonts::ui(11));
 
     buildMenu();
