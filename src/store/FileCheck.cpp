@@ -1,58 +1,122 @@
 #include "FileCheck.h"
 
 #include "StoreError.h"
+#include "TableStore.h"
 
 #include <QDir>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <atomic>
 #include <pthread.h>
 #include <sched.h>
+#include <sqlite3.h>
 
 namespace {
 std::atomic<int> g_checkCount{0};
+std::atomic<bool> g_holdWorkers{false}; // test hook: workers wait as if they got no processor
+
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.data());
+}
 } // namespace
 
-FileCheck::FileCheck(const QVector<File>& files)
+FileCheck::FileCheck(const QVector<File>& files) : m_files(files)
 {
-    m_verdict = std::async(std::launch::async, [files] {
-                    // Background work: it takes a core only when nothing else wants it, so the
-                    // window does not wait for a processor.
-                    sched_param idle{};
-                    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
-                    for (const File& f : files) {
-                        const QString problem = problemIn(f);
-                        if (!problem.isEmpty())
-                            return refusal(f.path, problem);
-                    }
-                    return QString();
-                }).share();
+    if (m_files.isEmpty()) {
+        m_finished = true;
+        return;
+    }
+    m_worker = std::thread([this] { work(); });
 }
 
-FileCheck::~FileCheck()
+FileCheck::~FileCheck() { stopWorker(); }
+
+void FileCheck::work()
 {
-    if (m_verdict.valid())
-        m_verdict.wait();
+    sched_param idle{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+    if (g_holdWorkers) {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_stop; });
+        return;
+    }
+    for (const File& f : m_files) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stop)
+                return;
+        }
+        QString why;
+        const Outcome outcome = check(f, &why, true);
+        std::lock_guard lock(m_mutex);
+        if (outcome == Outcome::Stopped)
+            return;
+        if (outcome == Outcome::Damaged) {
+            m_verdict = refusal(f.path, why);
+            break;
+        }
+        ++m_checked;
+    }
+    std::lock_guard lock(m_mutex);
+    m_finished = true;
+}
+
+void FileCheck::stopWorker()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+        if (m_running)
+            sqlite3_interrupt(m_running);
+    }
+    m_wake.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 bool FileCheck::finished() const
 {
-    return m_verdict.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    std::lock_guard lock(m_mutex);
+    return m_finished;
 }
 
-void FileCheck::require() const
+void FileCheck::require()
 {
-    const QString verdict = m_verdict.get();
-    if (!verdict.isEmpty())
-        throw StoreError(verdict);
+    if (!finished()) {
+        stopWorker();
+        // The worker stopped part-way: the files it had not found sound are checked here.
+        std::unique_lock lock(m_mutex);
+        if (!m_finished) {
+            for (int i = m_checked; i < m_files.size(); ++i) {
+                lock.unlock();
+                QString why;
+                const bool damaged = check(m_files[i], &why, false) != Outcome::Sound;
+                lock.lock();
+                if (damaged) {
+                    m_verdict = refusal(m_files[i].path, why);
+                    break;
+                }
+                m_checked = i + 1;
+            }
+            m_finished = true;
+        }
+    }
+    std::lock_guard lock(m_mutex);
+    if (!m_verdict.isEmpty())
+        throw StoreError(m_verdict);
 }
 
-QString FileCheck::problemIn(const File& file)
+FileCheck::Outcome FileCheck::check(const File& file, QString* why, bool worker)
 {
     const QString name = QStringLiteral("vendrix-deep-check-%1").arg(++g_checkCount);
-    QString problem;
+    Outcome outcome = Outcome::Sound;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         if (file.logBeside) {
@@ -67,20 +131,41 @@ QString FileCheck::problemIn(const File& file)
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
         }
         if (!db.open()) {
-            problem = QStringLiteral("не открывается: %1").arg(db.lastError().text());
+            *why = QStringLiteral("не открывается: %1").arg(db.lastError().text());
+            outcome = Outcome::Damaged;
         } else {
-            QSqlQuery q(db);
-            // A small page cache: each page is read once, and the memory stays the program's.
-            q.exec(QStringLiteral("PRAGMA cache_size=-256"));
-            if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next() || q.value(0).toString() != u"ok")
-                problem = QStringLiteral("файл повреждён");
-            q.finish();
+            bool stopped = false;
+            if (worker) {
+                std::lock_guard lock(m_mutex);
+                stopped = m_stop;
+                m_running = handleOf(db);
+            }
+            if (!stopped) {
+                QSqlQuery q(db);
+                // A small page cache: each page is read once, and the memory stays the program's.
+                q.exec(QStringLiteral("PRAGMA cache_size=-256"));
+                const bool ran = q.exec(QStringLiteral("PRAGMA quick_check"));
+                const bool ok = ran && q.next() && q.value(0).toString() == u"ok";
+                q.finish();
+                if (!ok) {
+                    *why = QStringLiteral("файл повреждён");
+                    outcome = Outcome::Damaged;
+                }
+            }
+            if (worker) {
+                std::lock_guard lock(m_mutex);
+                m_running = nullptr;
+                if (m_stop)
+                    outcome = Outcome::Stopped; // interrupted: the verdict is not this one's
+            }
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    return problem;
+    return outcome;
 }
+
+void StoreFaults::holdFileChecks(bool hold) { g_holdWorkers = hold; }
 
 QString FileCheck::refusal(const QString& path, const QString& why)
 {

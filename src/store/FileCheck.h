@@ -2,12 +2,18 @@
 
 #include <QString>
 #include <QVector>
-#include <future>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+struct sqlite3;
 
 // The deep check of existing table files: every page is read (PRAGMA quick_check). With a
 // thousand students that takes longer than building the whole window, so the program runs it
-// on a worker thread beside the start-up; writes wait for its verdict, so nothing is written
-// into a file before it is known to be sound.
+// on a worker thread beside the start-up, at idle priority: it takes a processor only when
+// nothing else wants one. Writes wait for its verdict, so nothing is written into a file
+// before it is known to be sound; a write that comes while the worker is still reading stops
+// it and checks the files that are left itself, at the writer's own priority.
 class FileCheck {
 public:
     struct File {
@@ -24,14 +30,28 @@ public:
     FileCheck& operator=(const FileCheck&) = delete;
 
     bool finished() const;
-    // Waits for the verdict; throws the StoreError of the first damaged file.
-    void require() const;
+    // Takes the verdict, finishing the check here if the worker has not; throws the
+    // StoreError of the first damaged file.
+    void require();
 
-    // Checks one file here and now; empty when it is sound, else what is wrong with it.
-    static QString problemIn(const File& file);
     // The refusal of a file that is not (or no longer) one of our tables.
     static QString refusal(const QString& path, const QString& why);
 
 private:
-    std::shared_future<QString> m_verdict;
+    enum class Outcome { Sound, Damaged, Stopped };
+    // Checks one file. The worker's check lends its connection to stopWorker while it reads,
+    // which interrupts it.
+    Outcome check(const File& file, QString* why, bool worker);
+    void work();
+    void stopWorker();
+
+    const QVector<File> m_files;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    sqlite3* m_running = nullptr; // the worker's connection while it reads
+    bool m_stop = false;
+    bool m_finished = false;
+    int m_checked = 0;  // files found sound so far, in order
+    QString m_verdict;  // the refusal of the first damaged file
+    std::thread m_worker;
 };

@@ -210,7 +210,7 @@ void Table::insert()
     moved();
 }
 
-void Table::setFileCheck(std::shared_ptr<const FileCheck> check) { d->check = std::move(check); }
+void Table::setFileCheck(std::shared_ptr<FileCheck> check) { d->check = std::move(check); }
 
 void Table::awaitFileCheck() const
 {

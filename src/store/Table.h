@@ -112,7 +112,7 @@ private:
     // Reads the view again keeping the position (after changes made around the cursor).
     void refresh();
     // Every write first waits for this check of the file and fails when the file is damaged.
-    void setFileCheck(std::shared_ptr<const FileCheck> check);
+    void setFileCheck(std::shared_ptr<FileCheck> check);
     void awaitFileCheck() const;
 
     void createSchema();

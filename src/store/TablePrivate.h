@@ -54,5 +54,5 @@ struct Table::Impl {
     // The rows of the view are read when the cursor is first used, not when the table opens:
     // the per-key tables of a thousand students are filtered to one student before any use.
     bool stale = false;
-    std::shared_ptr<const FileCheck> check; // the file's deep check, while it may be running
+    std::shared_ptr<FileCheck> check; // the file's deep check, while it may be running
 };

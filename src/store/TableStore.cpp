@@ -38,7 +38,7 @@ void TableStore::open(const QString& folder, DeepCheck deepCheck)
         throw;
     }
     if (!deferred.isEmpty()) {
-        m_check = std::make_shared<const FileCheck>(deferred);
+        m_check = std::make_shared<FileCheck>(deferred);
         for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
             t->setFileCheck(m_check);
     }

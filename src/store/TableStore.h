@@ -65,11 +65,14 @@ public:
 
 private:
     QString m_folder;
-    std::shared_ptr<const FileCheck> m_check;
+    std::shared_ptr<FileCheck> m_check;
 };
 
 // Test hook: the n-th post or delete from now on (1 = the next one) throws a StoreError,
 // as a failing disk would. 0 switches it off.
 namespace StoreFaults {
 void failAfter(int operations);
+// Test hook: background file checks started from now on do not read until a write needs their
+// verdict, as on a machine that never leaves them a processor.
+void holdFileChecks(bool hold);
 }

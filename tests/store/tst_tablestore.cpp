@@ -67,7 +67,11 @@ class TestTableStore : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-    void cleanup() { StoreFaults::failAfter(0); }
+    void cleanup()
+    {
+        StoreFaults::failAfter(0);
+        StoreFaults::holdFileChecks(false);
+    }
 
     void firstStartCreatesTheFiveFiles()
     {
@@ -197,15 +201,21 @@ private slots:
 
     // Opened with the deep check on a worker thread: the tables are usable at once, every write
     // waits for the check, and a damaged file is refused before anything is written into it.
+    // A held worker stands for one that never gets a processor: the first write finishes the
+    // check itself.
     void deepCheckInBackground_data()
     {
         QTest::addColumn<bool>("damaged");
-        QTest::addRow("sound files") << false;
-        QTest::addRow("bukva.db with spoiled rows") << true;
+        QTest::addColumn<bool>("held");
+        QTest::addRow("sound files") << false << false;
+        QTest::addRow("bukva.db with spoiled rows") << true << false;
+        QTest::addRow("sound files, worker held") << false << true;
+        QTest::addRow("bukva.db with spoiled rows, worker held") << true << true;
     }
     void deepCheckInBackground()
     {
         QFETCH(bool, damaged);
+        QFETCH(bool, held);
         QTemporaryDir dir;
         {
             TableStore store;
@@ -225,8 +235,12 @@ private slots:
         for (int i = 0; i < 5; ++i)
             before[i] = fileHash(dir.filePath(FileNames[i]));
 
+        StoreFaults::holdFileChecks(held);
         TableStore store;
         store.open(dir.path(), TableStore::DeepCheck::InBackground);
+        StoreFaults::holdFileChecks(false);
+        if (held)
+            QVERIFY(!store.fileCheckFinished());
         QCOMPARE(store.tbluser.recordCount(), 3); // reading does not wait
         store.tbluser.first();
         store.tbluser.edit();
