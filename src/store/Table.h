@@ -115,6 +115,7 @@ private:
     void setFileCheck(std::shared_ptr<FileCheck> check);
     void awaitFileCheck() const;
 
+    void buildFile(const QString& path);
     void createSchema();
     void ensureView() const;
     void requireOpen() const;

@@ -13,6 +13,10 @@
 #include <QSqlRecord>
 #include <QUrl>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace TableDetail;
 
@@ -188,6 +192,9 @@ void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* d
         throw StoreError(QStringLiteral("Нет права записи в папку %1: не удаётся создать файл %2")
                              .arg(QDir::toNativeSeparators(dir.absolutePath()), m_schema.fileName));
 
+    if (fresh)
+        buildFile(path);
+
     // Read-write when possible; a write-protected file is opened for reading only.
     d->readOnly = existed && !fresh && !(info.isWritable() && folderWritable);
     d->path = path;
@@ -209,12 +216,8 @@ void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* d
             exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         }
-        if (fresh)
-            createSchema();
     } catch (const StoreError&) {
         close();
-        if (!existed)
-            QFile::remove(path);
         throw;
     }
 
@@ -243,6 +246,52 @@ void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* d
     d->cur = -1;
     d->stale = true;
     moved(); // opening is a move of the cursor
+}
+
+void Table::buildFile(const QString& path)
+{
+    // The table is made whole under a temporary name and then renamed into place: a crash
+    // leaves either no table or a complete one, and the new file is flushed to disk once
+    // instead of at every step of a journal.
+    const QString temp = path + QStringLiteral(".new");
+    for (const char* side : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(temp + QLatin1String(side));
+    auto fail = [&](const QString& why) {
+        close();
+        QFile::remove(temp);
+        failFile(m_schema.fileName, QStringLiteral("не удаётся создать файл: %1").arg(why));
+    };
+    d->connection = QStringLiteral("vendrix-table-%1").arg(++g_connectionCount);
+    d->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->connection);
+    d->db.setDatabaseName(temp);
+    if (!d->db.open())
+        fail(d->db.lastError().text());
+    try {
+        exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+        createSchema();
+        exec(QStringLiteral("PRAGMA journal_mode=WAL")); // kept in the file
+    } catch (const StoreError&) {
+        close();
+        QFile::remove(temp);
+        throw;
+    }
+    close();
+
+    QFile file(temp);
+    const bool flushed = file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
+    file.close();
+    if (!flushed || ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temp);
+        failFile(m_schema.fileName, QStringLiteral("не удаётся создать файл: %1").arg(why));
+    }
+    // The new name is on disk once the folder is.
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
 }
 
 void Table::createSchema()

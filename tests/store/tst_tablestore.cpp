@@ -3,6 +3,7 @@
 #include "store/StoreError.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QSqlDatabase>
@@ -76,8 +77,15 @@ private slots:
     void firstStartCreatesTheFiveFiles()
     {
         QTemporaryDir dir;
+        {
+            // A kill during an earlier first start left a half-made file under its temporary name.
+            QFile stale(dir.filePath(QStringLiteral("bukva.db.new")));
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+            stale.write("half a table");
+        }
         TableStore store;
         store.open(dir.path());
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.new*")}, QDir::Files), QStringList());
         const QStringList kinds{QStringLiteral("user"), QStringLiteral("uprtekst"), QStringLiteral("bukva"),
                                 QStringLiteral("bukva2"), QStringLiteral("StatDate")};
         for (int i = 0; i < FileNames.size(); ++i) {
