@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 #include <QUrl>
 #include <atomic>
+#include <sqlite3.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -79,6 +80,55 @@ bool hasSqliteHeader(const QString& path)
     return file.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
+// A read-only look into a file through SQLite's own interface, lighter than a Qt connection.
+// Without a log beside it, the file is read as immutable: no lock, no side file is made. With
+// one (a table of ours after a crash), its last commits must be seen.
+class Peek {
+public:
+    explicit Peek(const QString& path)
+    {
+        QByteArray name;
+        int flags = SQLITE_OPEN_READONLY;
+        if (QFile::exists(path + QStringLiteral("-wal"))) {
+            name = path.toUtf8();
+        } else {
+            QUrl url = QUrl::fromLocalFile(path);
+            url.setQuery(QStringLiteral("immutable=1"));
+            name = url.toString(QUrl::FullyEncoded).toUtf8();
+            flags |= SQLITE_OPEN_URI;
+        }
+        if (sqlite3_open_v2(name.constData(), &m_db, flags, nullptr) != SQLITE_OK)
+            throw QStringLiteral("не открывается: %1").arg(error());
+    }
+    ~Peek() { sqlite3_close_v2(m_db); }
+    Peek(const Peek&) = delete;
+    Peek& operator=(const Peek&) = delete;
+
+    // The first column of every row; a failing statement throws its error text.
+    QStringList column(const QString& sql, const QString& value = QString())
+    {
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+            throw error();
+        const QByteArray bound = value.toUtf8();
+        if (!value.isNull())
+            sqlite3_bind_text(stmt, 1, bound.constData(), int(bound.size()), SQLITE_STATIC);
+        QStringList result;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            result.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            throw error();
+        return result;
+    }
+
+private:
+    QString error() const { return QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "out of memory"); }
+    sqlite3* m_db = nullptr;
+};
+
 // Checks, without writing anything, that an existing file holds our table. Returns false
 // for a database with no tables at all (a creation that never finished): it holds nothing.
 // With `deep`, every page is read as well (see FileCheck); else the caller arranges that.
@@ -87,81 +137,43 @@ bool checkExisting(const QString& path, const TableSchema& schema, bool deep)
     auto refuse = [&](const QString& why) { throw StoreError(FileCheck::refusal(path, why)); };
     if (!hasSqliteHeader(path))
         refuse(QStringLiteral("это не база данных SQLite"));
-
-    const QString name = QStringLiteral("vendrix-check-%1").arg(++g_connectionCount);
-    bool hasTables = true;
-    QString problem;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        // Without a log beside it, the file is read as immutable: no lock, no side file is made.
-        // With one (a table of ours after a crash), its last commits must be seen.
-        if (QFile::exists(path + QStringLiteral("-wal"))) {
-            db.setDatabaseName(path);
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        } else {
-            QUrl url = QUrl::fromLocalFile(path);
-            url.setQuery(QStringLiteral("immutable=1"));
-            db.setDatabaseName(url.toString(QUrl::FullyEncoded));
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
-        }
-        if (!db.open()) {
-            problem = QStringLiteral("не открывается: %1").arg(db.lastError().text());
-        } else {
-            QSqlQuery q(db);
-            auto single = [&](const QString& sql, const QVariantList& values = {}) -> QString {
-                q.prepare(sql);
-                for (int i = 0; i < values.size(); ++i)
-                    q.bindValue(i, values[i]);
-                if (!q.exec())
-                    throw q.lastError().text();
-                return q.next() ? q.value(0).toString() : QString();
-            };
+    try {
+        Peek file(path);
+        if (deep) {
+            // A check that cannot read a page ends in an error rather than a report.
+            bool sound = false;
             try {
-                if (deep && single(QStringLiteral("PRAGMA quick_check")) != u"ok")
-                    throw QStringLiteral("файл повреждён");
-                QSet<QString> tables;
-                q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
-                if (!q.exec())
-                    throw q.lastError().text();
-                while (q.next())
-                    tables.insert(q.value(0).toString());
-                QSet<QString> expected{schema.tableName, MetaTable};
-                if (schema.tableName == Schemas::user().tableName)
-                    expected.insert(PendingTable);
-                if (tables.isEmpty()) {
-                    hasTables = false;
-                } else if (tables != expected) {
-                    throw QStringLiteral("в нём другие таблицы");
-                } else {
-                    if (single(QStringLiteral("SELECT \"value\" FROM \"vendrix_meta\" WHERE \"key\" = ?"), {QStringLiteral("kind")})
-                        != schema.tableName)
-                        throw QStringLiteral("это таблица другого вида");
-                    const int version =
-                        single(QStringLiteral("SELECT \"value\" FROM \"vendrix_meta\" WHERE \"key\" = ?"), {QStringLiteral("version")}).toInt();
-                    if (version != SchemaVersion)
-                        throw QStringLiteral("неизвестная версия %1").arg(version);
-                    q.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(ident(schema.tableName)));
-                    if (!q.exec())
-                        throw q.lastError().text();
-                    QStringList columns;
-                    while (q.next())
-                        columns.append(q.value(1).toString());
-                    QStringList wanted;
-                    for (const FieldDef& f : schema.fields)
-                        wanted.append(f.name);
-                    if (columns != wanted)
-                        throw QStringLiteral("поля не совпадают");
-                }
-            } catch (const QString& why) {
-                problem = why;
+                sound = file.column(QStringLiteral("PRAGMA quick_check")).value(0) == u"ok";
+            } catch (const QString&) {
             }
+            if (!sound)
+                throw QStringLiteral("файл повреждён");
         }
-        db.close();
+        const QStringList names = file.column(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+        if (names.isEmpty())
+            return false;
+        QSet<QString> expected{schema.tableName, MetaTable};
+        if (schema.tableName == Schemas::user().tableName)
+            expected.insert(PendingTable);
+        if (QSet<QString>(names.cbegin(), names.cend()) != expected)
+            throw QStringLiteral("в нём другие таблицы");
+        const QString meta = QStringLiteral("SELECT \"value\" FROM \"vendrix_meta\" WHERE \"key\" = ?");
+        if (file.column(meta, QStringLiteral("kind")).value(0) != schema.tableName)
+            throw QStringLiteral("это таблица другого вида");
+        const int version = file.column(meta, QStringLiteral("version")).value(0).toInt();
+        if (version != SchemaVersion)
+            throw QStringLiteral("неизвестная версия %1").arg(version);
+        const QStringList columns = file.column(QStringLiteral("SELECT name FROM pragma_table_info(?)"), schema.tableName);
+        QStringList wanted;
+        for (const FieldDef& f : schema.fields)
+            wanted.append(f.name);
+        if (columns != wanted)
+            throw QStringLiteral("поля не совпадают");
+    } catch (const QString& why) {
+        refuse(why);
     }
-    QSqlDatabase::removeDatabase(name);
-    if (!problem.isEmpty())
-        refuse(problem);
-    return hasTables;
+    return true;
 }
 
 } // namespace
