@@ -17,6 +17,7 @@ int main(int argc, char* argv[])
 {
     FontWarmUp fonts;
     QApplication app(argc, argv);
+    fonts.applicationReady();
     QApplication::setApplicationName(QStringLiteral("vendrix"));
     QApplication::setOrganizationName(QStringLiteral("Vendrix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vendrix"));

@@ -1,5 +1,7 @@
 #include "MessageBoxes.h"
 
+#include "FontWarmUp.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QPushButton>
@@ -82,6 +84,7 @@ QMessageBox::StandardButton MessageBoxes::show(QMessageBox::Icon icon, const QSt
     if (autoAnswer())
         return fallback;
     QWidget* owner = m_owner ? m_owner : QApplication::activeWindow();
+    FontWarmUp::finish(); // a box at start-up may come before the window's first font
     QMessageBox box(icon, title, text, buttons, owner);
     box.setWindowModality(Qt::ApplicationModal);
     box.setObjectName(QStringLiteral("MessageBox"));
