@@ -2,10 +2,10 @@
 
 #include "StoreError.h"
 #include "TableStore.h"
+#include "ViewReader.h"
 
 #include <QDir>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -17,14 +17,6 @@
 namespace {
 std::atomic<int> g_checkCount{0};
 std::atomic<bool> g_holdWorkers{false}; // test hook: workers wait as if they got no processor
-
-sqlite3* handleOf(const QSqlDatabase& db)
-{
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(h.data());
-}
 } // namespace
 
 FileCheck::FileCheck(const QVector<File>& files) : m_files(files)
@@ -138,7 +130,7 @@ FileCheck::Outcome FileCheck::check(const File& file, QString* why, bool worker)
             if (worker) {
                 std::lock_guard lock(m_mutex);
                 stopped = m_stop;
-                m_running = handleOf(db);
+                m_running = ViewReader::handleOf(db);
             }
             if (!stopped) {
                 QSqlQuery q(db);

@@ -9,14 +9,6 @@
 
 namespace {
 
-sqlite3* handleOf(QSqlDatabase& db)
-{
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(h.data());
-}
-
 // As the Qt driver decides it: a null string, date or byte array binds as NULL.
 bool isNullValue(const QVariant& v)
 {
@@ -89,6 +81,14 @@ QVariant column(sqlite3_stmt* stmt, int i)
 } // namespace
 
 ViewReader::~ViewReader() { clear(); }
+
+sqlite3* ViewReader::handleOf(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.data());
+}
 
 void ViewReader::clear()
 {
