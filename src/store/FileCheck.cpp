@@ -26,14 +26,16 @@ FileCheck::FileCheck(const QVector<File>& files) : m_files(files)
         return;
     }
     m_worker = std::thread([this] { work(); });
+    // Idle from the start: queued beside the main thread, a new thread of normal priority
+    // would take its turn on that processor before it could lower itself.
+    sched_param idle{};
+    pthread_setschedparam(m_worker.native_handle(), SCHED_IDLE, &idle);
 }
 
 FileCheck::~FileCheck() { stopWorker(); }
 
 void FileCheck::work()
 {
-    sched_param idle{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
     if (g_holdWorkers) {
         std::unique_lock lock(m_mutex);
         m_wake.wait(lock, [this] { return m_stop; });

@@ -7,6 +7,9 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+#include <pthread.h>
+#include <sched.h>
+
 FontWarmUp* FontWarmUp::s_running = nullptr;
 
 FontWarmUp::FontWarmUp()
@@ -14,13 +17,26 @@ FontWarmUp::FontWarmUp()
 #ifdef VENDRIX_HAVE_FONTCONFIG
     if (s_running)
         return;
-    m_thread = std::thread([this] {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const bool known = sched_getaffinity(0, sizeof allowed, &allowed) == 0;
+    m_thread = std::thread([this, allowed, known] {
+        if (known)
+            pthread_setaffinity_np(pthread_self(), sizeof allowed, &allowed); // free to move again
         FcInit(); // safe from any thread; a second caller finds the configuration made
         std::unique_lock lock(m_mutex);
         m_go.wait(lock, [this] { return m_released; });
         if (m_useQt)
             QFontDatabase::families(); // Qt's font list is shared by all threads, behind its own lock
     });
+    // A new thread is queued beside its parent, where it can wait milliseconds for the busy
+    // main thread's time slice: it starts on another processor instead.
+    const int here = sched_getcpu();
+    if (known && here >= 0 && CPU_COUNT(&allowed) > 1 && CPU_ISSET(here, &allowed)) {
+        cpu_set_t elsewhere = allowed;
+        CPU_CLR(here, &elsewhere);
+        pthread_setaffinity_np(m_thread.native_handle(), sizeof elsewhere, &elsewhere);
+    }
     s_running = this;
 #endif
 }
