@@ -180,6 +180,14 @@ void TestTrainer::damagedTableFoundInBackground()
                  && rig.dialogs.texts().first().contains(QStringLiteral("файл повреждён")),
              qPrintable(rig.dialogs.texts().first()));
     QVERIFY(!rig.trainer.store().tbluser.isOpen());
+    // The window shows no students, as when a table cannot be opened at start.
+    verifyChoosingState(rig.trainer);
+    const FormModel& f = rig.trainer.form();
+    QCOMPARE(f.text(QStringLiteral("lbUser")), QStringLiteral("Пользователей нет"));
+    QCOMPARE(f.text(QStringLiteral("Label2")), QStringLiteral("0"));
+    QCOMPARE(f.text(QStringLiteral("stbar1:0")), QStringLiteral("Ученик: "));
+    for (const char* button : {"btnGo", "btnDeleteuser", "btnLoad", "btnStat"})
+        QVERIFY2(!f.isEnabled(QString::fromLatin1(button)), button);
 }
 
 void TestTrainer::tablesFolder()

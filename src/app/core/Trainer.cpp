@@ -207,8 +207,14 @@ bool Trainer::tablesCheckFinished() const { return d->store.fileCheckFinished();
 void Trainer::takeTablesCheck()
 {
     Parts& p = *d;
-    if (!guarded([&] { p.store.awaitFileCheck(); }))
-        p.tablesOpen = false;
+    if (guarded([&] { p.store.awaitFileCheck(); }))
+        return;
+    // The tables are closed: the window comes back as it starts when a table cannot be opened.
+    p.tablesOpen = false;
+    const bool studentTabShown = p.nav.shownTab() == QLatin1String("tbsh3");
+    FormShow();
+    if (studentTabShown) // already shown, its step did not run again
+        guarded([&] { p.students.tbsh3Show(); });
 }
 
 void Trainer::FormShow()

@@ -32,8 +32,8 @@ public:
     // while the window comes up; writes wait for that check (see takeTablesCheck).
     void FormCreate(const QString& folder, bool checkInBackground = false);
     // The background check of the tables: whether its verdict is in, and taking it. A damaged
-    // file is shown in the general error box and every table is closed, as if FormCreate had
-    // found it.
+    // file is shown in the general error box, every table is closed and the window returns to
+    // its start state, as if FormCreate had found it.
     bool tablesCheckFinished() const;
     void takeTablesCheck();
     // The window comes up: only the student tab, the panel cleared, the first student current.
