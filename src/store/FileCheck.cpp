@@ -1,21 +1,16 @@
 #include "FileCheck.h"
 
+#include "FilePeek.h"
 #include "StoreError.h"
 #include "TableStore.h"
-#include "ViewReader.h"
 
 #include <QDir>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUrl>
 #include <atomic>
 #include <pthread.h>
 #include <sched.h>
 #include <sqlite3.h>
 
 namespace {
-std::atomic<int> g_checkCount{0};
 std::atomic<bool> g_holdWorkers{false}; // test hook: workers wait as if they got no processor
 } // namespace
 
@@ -107,56 +102,41 @@ void FileCheck::require()
         throw StoreError(m_verdict);
 }
 
+bool FileCheck::pagesSound(FilePeek& file)
+{
+    try {
+        // A small page cache: each page is read once, and the memory stays the program's.
+        file.column(QStringLiteral("PRAGMA cache_size=-256"));
+        return file.column(QStringLiteral("PRAGMA quick_check")).value(0) == u"ok";
+    } catch (const QString&) {
+        return false; // a check that cannot read a page ends in an error rather than a report
+    }
+}
+
 FileCheck::Outcome FileCheck::check(const File& file, QString* why, bool worker)
 {
-    const QString name = QStringLiteral("vendrix-deep-check-%1").arg(++g_checkCount);
-    Outcome outcome = Outcome::Sound;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        if (file.logBeside) {
-            db.setDatabaseName(file.path);
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        } else {
-            // Read as immutable: no lock and no side file. Nothing writes to it meanwhile,
-            // since every write waits for this check.
-            QUrl url = QUrl::fromLocalFile(file.path);
-            url.setQuery(QStringLiteral("immutable=1"));
-            db.setDatabaseName(url.toString(QUrl::FullyEncoded));
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    try {
+        FilePeek peek(file.path, file.logBeside);
+        if (worker) {
+            std::lock_guard lock(m_mutex);
+            if (m_stop)
+                return Outcome::Stopped;
+            m_running = peek.handle();
         }
-        if (!db.open()) {
-            *why = QStringLiteral("не открывается: %1").arg(db.lastError().text());
-            outcome = Outcome::Damaged;
-        } else {
-            bool stopped = false;
-            if (worker) {
-                std::lock_guard lock(m_mutex);
-                stopped = m_stop;
-                m_running = ViewReader::handleOf(db);
-            }
-            if (!stopped) {
-                QSqlQuery q(db);
-                // A small page cache: each page is read once, and the memory stays the program's.
-                q.exec(QStringLiteral("PRAGMA cache_size=-256"));
-                const bool ran = q.exec(QStringLiteral("PRAGMA quick_check"));
-                const bool ok = ran && q.next() && q.value(0).toString() == u"ok";
-                q.finish();
-                if (!ok) {
-                    *why = QStringLiteral("файл повреждён");
-                    outcome = Outcome::Damaged;
-                }
-            }
-            if (worker) {
-                std::lock_guard lock(m_mutex);
-                m_running = nullptr;
-                if (m_stop)
-                    outcome = Outcome::Stopped; // interrupted: the verdict is not this one's
-            }
+        const bool sound = pagesSound(peek);
+        if (worker) {
+            std::lock_guard lock(m_mutex);
+            m_running = nullptr;
+            if (m_stop)
+                return Outcome::Stopped; // perhaps interrupted: the verdict is not this one's
         }
-        db.close();
+        if (!sound)
+            *why = QStringLiteral("файл повреждён");
+        return sound ? Outcome::Sound : Outcome::Damaged;
+    } catch (const QString& problem) {
+        *why = problem; // the file does not open
+        return Outcome::Damaged;
     }
-    QSqlDatabase::removeDatabase(name);
-    return outcome;
 }
 
 void StoreFaults::holdFileChecks(bool hold) { g_holdWorkers = hold; }

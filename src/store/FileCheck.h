@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+class FilePeek;
 struct sqlite3;
 
 // The deep check of existing table files: every page is read (PRAGMA quick_check). With a
@@ -36,6 +37,8 @@ public:
 
     // The refusal of a file that is not (or no longer) one of our tables.
     static QString refusal(const QString& path, const QString& why);
+    // Reads every page of a file; false when one is damaged.
+    static bool pagesSound(FilePeek& file);
 
 private:
     enum class Outcome { Sound, Damaged, Stopped };

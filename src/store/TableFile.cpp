@@ -3,6 +3,7 @@
 
 #include "ExerciseBase.h"
 #include "FileCheck.h"
+#include "FilePeek.h"
 #include "StoreError.h"
 
 #include <QDir>
@@ -11,9 +12,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QUrl>
 #include <atomic>
-#include <sqlite3.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -80,75 +79,18 @@ bool hasSqliteHeader(const QString& path)
     return file.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
-// A read-only look into a file through SQLite's own interface, lighter than a Qt connection.
-// Without a log beside it, the file is read as immutable: no lock, no side file is made. With
-// one (a table of ours after a crash), its last commits must be seen.
-class Peek {
-public:
-    explicit Peek(const QString& path)
-    {
-        QByteArray name;
-        int flags = SQLITE_OPEN_READONLY;
-        if (QFile::exists(path + QStringLiteral("-wal"))) {
-            name = path.toUtf8();
-        } else {
-            QUrl url = QUrl::fromLocalFile(path);
-            url.setQuery(QStringLiteral("immutable=1"));
-            name = url.toString(QUrl::FullyEncoded).toUtf8();
-            flags |= SQLITE_OPEN_URI;
-        }
-        if (sqlite3_open_v2(name.constData(), &m_db, flags, nullptr) != SQLITE_OK)
-            throw QStringLiteral("не открывается: %1").arg(error());
-    }
-    ~Peek() { sqlite3_close_v2(m_db); }
-    Peek(const Peek&) = delete;
-    Peek& operator=(const Peek&) = delete;
-
-    // The first column of every row; a failing statement throws its error text.
-    QStringList column(const QString& sql, const QString& value = QString())
-    {
-        const QByteArray text = sql.toUtf8();
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
-            throw error();
-        const QByteArray bound = value.toUtf8();
-        if (!value.isNull())
-            sqlite3_bind_text(stmt, 1, bound.constData(), int(bound.size()), SQLITE_STATIC);
-        QStringList result;
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-            result.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE)
-            throw error();
-        return result;
-    }
-
-private:
-    QString error() const { return QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "out of memory"); }
-    sqlite3* m_db = nullptr;
-};
-
 // Checks, without writing anything, that an existing file holds our table. Returns false
 // for a database with no tables at all (a creation that never finished): it holds nothing.
 // With `deep`, every page is read as well (see FileCheck); else the caller arranges that.
-bool checkExisting(const QString& path, const TableSchema& schema, bool deep)
+bool checkExisting(const QString& path, const TableSchema& schema, bool logBeside, bool deep)
 {
     auto refuse = [&](const QString& why) { throw StoreError(FileCheck::refusal(path, why)); };
     if (!hasSqliteHeader(path))
         refuse(QStringLiteral("это не база данных SQLite"));
     try {
-        Peek file(path);
-        if (deep) {
-            // A check that cannot read a page ends in an error rather than a report.
-            bool sound = false;
-            try {
-                sound = file.column(QStringLiteral("PRAGMA quick_check")).value(0) == u"ok";
-            } catch (const QString&) {
-            }
-            if (!sound)
-                throw QStringLiteral("файл повреждён");
-        }
+        FilePeek file(path, logBeside);
+        if (deep && !FileCheck::pagesSound(file))
+            throw QStringLiteral("файл повреждён");
         const QStringList names = file.column(
             QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
         if (names.isEmpty())
@@ -193,7 +135,7 @@ void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* d
     bool fresh = !existed || info.size() == 0;
     if (!fresh) {
         const bool logBeside = QFile::exists(path + QStringLiteral("-wal"));
-        fresh = !checkExisting(path, m_schema, !deferredCheck);
+        fresh = !checkExisting(path, m_schema, logBeside, !deferredCheck);
         if (!fresh && deferredCheck)
             deferredCheck->append({path, logBeside});
     }

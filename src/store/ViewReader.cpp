@@ -9,6 +9,15 @@
 
 namespace {
 
+// The SQLite connection under a Qt one; null when it is not open or not SQLite.
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.data());
+}
+
 // As the Qt driver decides it: a null string, date or byte array binds as NULL.
 bool isNullValue(const QVariant& v)
 {
@@ -82,13 +91,6 @@ QVariant column(sqlite3_stmt* stmt, int i)
 
 ViewReader::~ViewReader() { clear(); }
 
-sqlite3* ViewReader::handleOf(const QSqlDatabase& db)
-{
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(h.data());
-}
 
 void ViewReader::clear()
 {

@@ -6,7 +6,6 @@
 #include <QVector>
 
 class QSqlDatabase;
-struct sqlite3;
 struct sqlite3_stmt;
 
 // Reads the rows of a view straight through SQLite's own interface, over the connection's
@@ -27,9 +26,6 @@ public:
               QVector<QVector<QVariant>>& rows, QString* error);
     // Finalizes the statements: before their connection closes.
     void clear();
-
-    // The SQLite connection under a Qt one; null when it is not open or not SQLite.
-    static sqlite3* handleOf(const QSqlDatabase& db);
 
 private:
     QHash<QString, sqlite3_stmt*> m_statements;
