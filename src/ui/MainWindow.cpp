@@ -59,7 +59,6 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
     // The window's font is every widget's font from the start: a widget made before it joins
     // the window would otherwise lay out its text in the system font first.
     QApplication::setFont(Fonts::ui(11));
-    setFont(Fonts::ui(11));
 
     buildMenu();
 
@@ -186,12 +185,6 @@ void MainWindow::buildPage(int index)
                   : index == 3 ? StatsPages::detailedPage(m_trainer)
                                : StatsPages::dailyPage(m_trainer);
     m_pages[index]->layout()->addWidget(page);
-}
-
-QWidget* MainWindow::page(int index)
-{
-    buildPage(index);
-    return index >= 0 && index < 5 ? m_pages[index] : nullptr;
 }
 
 AboutBox* MainWindow::about()

@@ -29,8 +29,6 @@ public:
     LessonPage* lessonPage() const { return m_lesson; }
     // The About box, made at its first use.
     AboutBox* about();
-    // A page of pgcn by position, built if it was not yet.
-    QWidget* page(int index);
     QTimer* timer(const QString& name) const;
 
     // Menu actions.
