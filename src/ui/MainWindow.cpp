@@ -57,8 +57,11 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
     setWindowTitle(QStringLiteral("Клавиатурный тренажер \"Vendrix\""));
     setWindowIcon(QIcon(QStringLiteral(":/ui/vendrix.png")));
     // The window's font is every widget's font from the start: a widget made before it joins
-    // the window would otherwise lay out its text in the system font first.
+    // the window would otherwise lay out its text in the system font first. The window sets it
+    // as its own as well, so that the menu bar, which otherwise takes the theme's font for its
+    // class, inherits it.
     QApplication::setFont(Fonts::ui(11));
+    setFont(Fonts::ui(11));
 
     buildMenu();
 
