@@ -6,8 +6,6 @@
 
 #include <QDir>
 #include <atomic>
-#include <pthread.h>
-#include <sched.h>
 #include <sqlite3.h>
 
 namespace {
@@ -20,11 +18,7 @@ FileCheck::FileCheck(const QVector<File>& files) : m_files(files)
         m_finished = true;
         return;
     }
-    m_worker = std::thread([this] { work(); });
-    // Idle from the start: queued beside the main thread, a new thread of normal priority
-    // would take its turn on that processor before it could lower itself.
-    sched_param idle{};
-    pthread_setschedparam(m_worker.native_handle(), SCHED_IDLE, &idle);
+    m_worker.start([this] { work(); });
 }
 
 FileCheck::~FileCheck() { stopWorker(); }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/IdleThread.h"
+
 #include <QString>
 #include <QVector>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 class FilePeek;
 struct sqlite3;
@@ -56,5 +57,5 @@ private:
     bool m_finished = false;
     int m_checked = 0;  // files found sound so far, in order
     QString m_verdict;  // the refusal of the first damaged file
-    std::thread m_worker;
+    IdleThread m_worker;
 };
