@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -55,7 +56,8 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
     initUiResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Клавиатурный тренажер \"Vendrix\""));
-    setWindowIcon(QIcon(QStringLiteral(":/ui/vendrix.png")));
+    // The format is given: a file name alone makes the image reader ask every image plugin.
+    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/ui/vendrix.png"), "PNG")));
     // The window's font is every widget's font from the start: a widget made before it joins
     // the window would otherwise lay out its text in the system font first. The window sets it
     // as its own as well, so that the menu bar, which otherwise takes the theme's font for its
