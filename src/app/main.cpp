@@ -1,6 +1,7 @@
 #include "app/core/TablesFolder.h"
 #include "app/core/Trainer.h"
 #include "platform/Clock.h"
+#include "store/TablesOpening.h"
 #include "ui/Beep.h"
 #include "ui/FontWarmUp.h"
 #include "ui/LessonPage.h"
@@ -27,15 +28,18 @@ int main(int argc, char* argv[])
     if (qtTexts.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
+    // The table files are checked (or built) and the student list is read on a worker while the
+    // window is built; the tables open once both are done. Reading every page of the files
+    // takes longer than all that: it runs beside the start-up afterwards (writes wait for it),
+    // and its verdict is taken as soon as it is in.
+    TablesOpening tables(TablesFolder::choose(QCoreApplication::applicationDirPath()));
+
     SystemClock clock;
     Beep beep;
     MessageBoxes dialogs;
     Trainer trainer(clock, beep, dialogs);
-    // Reading every page of the tables takes longer than building the window: it runs beside
-    // the start-up (writes wait for it), and its verdict is taken as soon as it is in. The
-    // tables open before the window is built, while the fonts load (FontWarmUp).
-    trainer.FormCreate(TablesFolder::choose(QCoreApplication::applicationDirPath()), true);
     MainWindow window(trainer);
+    trainer.FormCreate(tables.take());
     dialogs.setOwner(&window);
     window.show();
     trainer.FormShow();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileCheck.h"
+#include "PreparedTables.h"
 #include "Schema.h"
 
 #include <QDate>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QSqlDatabase;
 class QSqlQuery;
 class TableStore;
 
@@ -35,6 +37,15 @@ public:
     // `deferredCheck`, an existing file's pages are not read here: the file is added to the
     // list for a FileCheck, which the caller then hands to setFileCheck.
     void open(const QString& folder, bool create = true, QVector<FileCheck::File>* deferredCheck = nullptr);
+    // The file side of open alone: checks <folder>/<file> (every page with `deepCheck`) or builds
+    // it. It touches no Table, so any thread may call it; errors come back in the result.
+    static PreparedFile prepareFile(const TableSchema& schema, const QString& folder, bool create, bool deepCheck);
+    // The rest of open, on a prepared file: throws the file's error, or connects to it. Rows
+    // read ahead are taken by the first reading of the view instead of the file, if its
+    // statement is that one and nothing was written or refreshed before.
+    void attach(const PreparedFile& file, QVector<FileCheck::File>* deferredCheck = nullptr);
+    // The statement of a freshly opened table's view: every row, in key order.
+    static QString viewSql(const TableSchema& schema);
     void close();
     bool isOpen() const;
 
@@ -115,8 +126,9 @@ private:
     void setFileCheck(std::shared_ptr<FileCheck> check);
     void awaitFileCheck() const;
 
-    void buildFile(const QString& path);
-    void createSchema();
+    static void buildFile(const TableSchema& schema, const QString& path);
+    static void createSchema(const TableSchema& schema, QSqlDatabase& db);
+    void dropPreload();
     void ensureView() const;
     void requireOpen() const;
     QSqlQuery& prepared(const QString& sql);

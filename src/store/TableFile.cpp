@@ -4,6 +4,7 @@
 #include "ExerciseBase.h"
 #include "FileCheck.h"
 #include "FilePeek.h"
+#include "PreparedTables.h"
 #include "StoreError.h"
 
 #include <QDir>
@@ -120,37 +121,68 @@ bool checkExisting(const QString& path, const TableSchema& schema, bool logBesid
 
 } // namespace
 
+PreparedFile Table::prepareFile(const TableSchema& schema, const QString& folder, bool create, bool deepCheck)
+{
+    PreparedFile file;
+    try {
+        const QDir dir(folder);
+        if (folder.isEmpty() || !dir.exists())
+            throw StoreError(QStringLiteral("Папка с таблицами не найдена: %1").arg(QDir::toNativeSeparators(folder)));
+        const QString path = dir.absoluteFilePath(schema.fileName);
+        file.path = path;
+        const QFileInfo info(path);
+        const bool existed = info.exists();
+        if (existed && !info.isFile())
+            failFile(schema.fileName, QStringLiteral("%1 не является файлом").arg(QDir::toNativeSeparators(path)));
+
+        file.fresh = !existed || info.size() == 0;
+        if (!file.fresh) {
+            file.logBeside = QFile::exists(path + QStringLiteral("-wal"));
+            file.fresh = !checkExisting(path, schema, file.logBeside, deepCheck);
+        }
+        if (file.fresh && !create)
+            throw StoreError(QStringLiteral("Файл таблицы не найден: %1").arg(QDir::toNativeSeparators(path)));
+        const bool folderWritable = QFileInfo(dir.absolutePath()).isWritable();
+        if (file.fresh && !folderWritable)
+            throw StoreError(QStringLiteral("Нет права записи в папку %1: не удаётся создать файл %2")
+                                 .arg(QDir::toNativeSeparators(dir.absolutePath()), schema.fileName));
+        if (file.fresh) {
+            file.logBeside = false;
+            buildFile(schema, path);
+        }
+        // Read-write when possible; a write-protected file is opened for reading only.
+        file.readOnly = existed && !file.fresh && !(info.isWritable() && folderWritable);
+    } catch (const StoreError& e) {
+        file.error = e.message();
+    }
+    return file;
+}
+
+QString Table::viewSql(const TableSchema& schema)
+{
+    QStringList names;
+    for (const FieldDef& f : schema.fields)
+        names.append(ident(f.name));
+    return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+        .arg(names.join(u','), ident(schema.tableName), ident(schema.fields[schema.keyField()].name));
+}
+
 void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* deferredCheck)
 {
     close();
-    const QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists())
-        throw StoreError(QStringLiteral("Папка с таблицами не найдена: %1").arg(QDir::toNativeSeparators(folder)));
-    const QString path = dir.absoluteFilePath(m_schema.fileName);
-    const QFileInfo info(path);
-    const bool existed = info.exists();
-    if (existed && !info.isFile())
-        failFile(m_schema.fileName, QStringLiteral("%1 не является файлом").arg(QDir::toNativeSeparators(path)));
+    attach(prepareFile(m_schema, folder, create, !deferredCheck), deferredCheck);
+}
 
-    bool fresh = !existed || info.size() == 0;
-    if (!fresh) {
-        const bool logBeside = QFile::exists(path + QStringLiteral("-wal"));
-        fresh = !checkExisting(path, m_schema, logBeside, !deferredCheck);
-        if (!fresh && deferredCheck)
-            deferredCheck->append({path, logBeside});
-    }
-    if (fresh && !create)
-        throw StoreError(QStringLiteral("Файл таблицы не найден: %1").arg(QDir::toNativeSeparators(path)));
-    const bool folderWritable = QFileInfo(dir.absolutePath()).isWritable();
-    if (fresh && !folderWritable)
-        throw StoreError(QStringLiteral("Нет права записи в папку %1: не удаётся создать файл %2")
-                             .arg(QDir::toNativeSeparators(dir.absolutePath()), m_schema.fileName));
+void Table::attach(const PreparedFile& file, QVector<FileCheck::File>* deferredCheck)
+{
+    close();
+    if (!file.error.isEmpty())
+        throw StoreError(file.error);
+    const QString& path = file.path;
+    if (!file.fresh && deferredCheck)
+        deferredCheck->append({path, file.logBeside});
 
-    if (fresh)
-        buildFile(path);
-
-    // Read-write when possible; a write-protected file is opened for reading only.
-    d->readOnly = existed && !fresh && !(info.isWritable() && folderWritable);
+    d->readOnly = file.readOnly;
     d->path = path;
     d->connection = QStringLiteral("vendrix-table-%1").arg(++g_connectionCount);
     d->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->connection);
@@ -199,10 +231,12 @@ void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* d
     d->rows.clear();
     d->cur = -1;
     d->stale = true;
+    d->preloadSql = file.viewSql;
+    d->preloaded = file.view;
     moved(); // opening is a move of the cursor
 }
 
-void Table::buildFile(const QString& path)
+void Table::buildFile(const TableSchema& schema, const QString& path)
 {
     // The table is made whole under a temporary name and then renamed into place: a crash
     // leaves either no table or a complete one, and the new file is flushed to disk once
@@ -210,35 +244,41 @@ void Table::buildFile(const QString& path)
     const QString temp = path + QStringLiteral(".new");
     for (const char* side : {"", "-journal", "-wal", "-shm"})
         QFile::remove(temp + QLatin1String(side));
-    auto fail = [&](const QString& why) {
-        close();
-        QFile::remove(temp);
-        failFile(m_schema.fileName, QStringLiteral("не удаётся создать файл: %1").arg(why));
-    };
-    d->connection = QStringLiteral("vendrix-table-%1").arg(++g_connectionCount);
-    d->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->connection);
-    d->db.setDatabaseName(temp);
-    if (!d->db.open())
-        fail(d->db.lastError().text());
-    try {
-        exec(QStringLiteral("PRAGMA synchronous=OFF"));
-        exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
-        createSchema();
-        exec(QStringLiteral("PRAGMA journal_mode=WAL")); // kept in the file
-    } catch (const StoreError&) {
-        close();
-        QFile::remove(temp);
-        throw;
+    const QString connection = QStringLiteral("vendrix-build-%1").arg(++g_connectionCount);
+    QString why;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(temp);
+        try {
+            if (!db.open())
+                failFile(schema.fileName, QStringLiteral("не удаётся создать файл: %1").arg(db.lastError().text()));
+            auto exec = [&](const QString& sql) {
+                QSqlQuery q(db);
+                if (!q.exec(sql))
+                    failFile(schema.fileName, QStringLiteral("ошибка записи или чтения: %1").arg(q.lastError().text()));
+            };
+            exec(QStringLiteral("PRAGMA synchronous=OFF"));
+            exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+            createSchema(schema, db);
+            exec(QStringLiteral("PRAGMA journal_mode=WAL")); // kept in the file
+        } catch (const StoreError& e) {
+            why = e.message();
+        }
+        db.close();
     }
-    close();
+    QSqlDatabase::removeDatabase(connection);
+    if (!why.isEmpty()) {
+        QFile::remove(temp);
+        throw StoreError(why);
+    }
 
     QFile file(temp);
     const bool flushed = file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
     file.close();
     if (!flushed || ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        const QString error = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(temp);
-        failFile(m_schema.fileName, QStringLiteral("не удаётся создать файл: %1").arg(why));
+        failFile(schema.fileName, QStringLiteral("не удаётся создать файл: %1").arg(error));
     }
     // The new name is on disk once the folder is.
     const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
@@ -248,42 +288,52 @@ void Table::buildFile(const QString& path)
     }
 }
 
-void Table::createSchema()
+void Table::createSchema(const TableSchema& schema, QSqlDatabase& db)
 {
+    const QString& fileName = schema.fileName;
+    QSqlQuery q(db);
+    auto exec = [&](const QString& sql, const QVector<QVariant>& values = {}) {
+        if (!q.prepare(sql))
+            failFile(fileName, QStringLiteral("ошибка запроса: %1").arg(q.lastError().text()));
+        run(q, values, fileName);
+    };
     // One transaction for the whole file, the exercise base included.
-    if (!d->db.transaction())
-        failFile(m_schema.fileName, d->db.lastError().text());
+    if (!db.transaction())
+        failFile(fileName, db.lastError().text());
     try {
         QStringList columns;
-        for (const FieldDef& f : m_schema.fields)
+        for (const FieldDef& f : schema.fields)
             columns.append(ident(f.name) + u' ' + sqlType(f));
-        exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(ident(m_schema.tableName), columns.join(QStringLiteral(", "))));
+        exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(ident(schema.tableName), columns.join(QStringLiteral(", "))));
         int n = 0;
-        for (const QStringList& lookup : m_schema.lookups) {
+        for (const QStringList& lookup : schema.lookups) {
             QStringList cols;
             for (const QString& c : lookup)
                 cols.append(ident(c));
             exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                     .arg(ident(QStringLiteral("%1_lookup%2").arg(m_schema.tableName).arg(++n)), ident(m_schema.tableName),
+                     .arg(ident(QStringLiteral("%1_lookup%2").arg(schema.tableName).arg(++n)), ident(schema.tableName),
                           cols.join(u',')));
         }
         exec(QStringLiteral("CREATE TABLE \"vendrix_meta\" (\"key\" TEXT PRIMARY KEY, \"value\" TEXT)"));
         exec(QStringLiteral("INSERT INTO \"vendrix_meta\" (\"key\", \"value\") VALUES (?, ?), (?, ?)"),
-             {QStringLiteral("kind"), m_schema.tableName, QStringLiteral("version"), QString::number(SchemaVersion)});
-        if (m_schema.tableName == Schemas::user().tableName)
+             {QStringLiteral("kind"), schema.tableName, QStringLiteral("version"), QString::number(SchemaVersion)});
+        if (schema.tableName == Schemas::user().tableName)
             exec(QStringLiteral("CREATE TABLE \"vendrix_pending\" (\"IdUser\" INTEGER PRIMARY KEY, \"kind\" TEXT NOT NULL)"));
-        if (m_schema.tableName == Schemas::urok().tableName) {
-            const QString sql = QStringLiteral("INSERT INTO %1 (\"Nupr\", \"tekst\") VALUES (?, ?)").arg(ident(m_schema.tableName));
+        if (schema.tableName == Schemas::urok().tableName) {
             const QVector<Exercise> base = ExerciseBase::shipped();
             if (base.isEmpty())
-                failFile(m_schema.fileName, QStringLiteral("база упражнений программы не найдена"));
-            for (const Exercise& e : base)
-                exec(sql, {e.number, e.text});
+                failFile(fileName, QStringLiteral("база упражнений программы не найдена"));
+            exec(QStringLiteral("INSERT INTO %1 (\"Nupr\", \"tekst\") VALUES (?, ?)").arg(ident(schema.tableName)),
+                 {base[0].number, base[0].text});
+            for (int i = 1; i < base.size(); ++i)
+                run(q, {base[i].number, base[i].text}, fileName);
         }
-        if (!d->db.commit())
-            failFile(m_schema.fileName, d->db.lastError().text());
+        q.finish();
+        if (!db.commit())
+            failFile(fileName, db.lastError().text());
     } catch (...) {
-        d->db.rollback();
+        q.finish();
+        db.rollback();
         throw;
     }
 }
@@ -300,6 +350,8 @@ void Table::close()
     QSqlDatabase::removeDatabase(d->connection);
     d->connection.clear();
     d->rows.clear();
+    d->preloadSql.clear();
+    d->preloaded.clear();
     d->cur = -1;
     d->eof = d->bof = true;
     d->detached = false;
@@ -322,6 +374,7 @@ QSqlQuery& Table::prepared(const QString& sql) { return preparedIn(d->queries, d
 void Table::exec(const QString& sql, const QVariantList& values)
 {
     awaitFileCheck();
+    dropPreload();
     QSqlQuery& q = prepared(sql);
     run(q, values, m_schema.fileName);
     q.finish();

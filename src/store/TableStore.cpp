@@ -1,6 +1,8 @@
 #include "TableStore.h"
 
+#include "FilePeek.h"
 #include "Filter.h"
+#include "ViewReader.h"
 #include "StoreError.h"
 #include "platform/Format.h"
 
@@ -19,16 +21,52 @@ TableStore::TableStore()
 
 TableStore::~TableStore() = default;
 
-void TableStore::open(const QString& folder, DeepCheck deepCheck)
+PreparedTables TableStore::prepare(const QString& folder, DeepCheck deepCheck)
 {
+    PreparedTables prepared;
+    prepared.folder = folder;
+    for (const TableSchema* schema :
+         {&Schemas::user(), &Schemas::urok(), &Schemas::bukva(), &Schemas::bukva2(), &Schemas::statDate()}) {
+        prepared.files.append(Table::prepareFile(*schema, folder, true, deepCheck == DeepCheck::BeforeOpen));
+        if (!prepared.files.last().error.isEmpty())
+            return prepared; // the tables after the failing one are not looked at, as in opening
+    }
+    // The student list is the first thing the window shows: its rows are read here, beside the
+    // start-up, from an existing file (a new one holds no student).
+    PreparedFile& users = prepared.files.first();
+    if (!users.fresh) {
+        try {
+            FilePeek file(users.path, users.logBeside);
+            const QString sql = Table::viewSql(Schemas::user());
+            QString error;
+            if (ViewReader::readOnce(file.handle(), sql, Schemas::user().fields.size(), users.view, &error))
+                users.viewSql = sql;
+            else
+                users.view.clear();
+        } catch (const QString&) {
+            // Not read ahead: the table reads its view itself, and reports what is wrong then.
+        }
+    }
+    return prepared;
+}
+
+void TableStore::open(const QString& folder, DeepCheck deepCheck) { open(prepare(folder, deepCheck), deepCheck); }
+
+void TableStore::open(const PreparedTables& prepared, DeepCheck deepCheck)
+{
+    const QString& folder = prepared.folder;
     if (folder.isEmpty() || !QDir(folder).exists())
         throw StoreError(QStringLiteral("Папка с таблицами не найдена: %1").arg(QDir::toNativeSeparators(folder)));
     close();
     m_folder = folder;
     QVector<FileCheck::File> deferred;
     try {
-        for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
-            t->open(folder, true, deepCheck == DeepCheck::InBackground ? &deferred : nullptr);
+        int i = 0;
+        for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate}) {
+            if (i >= prepared.files.size()) // cannot happen: preparing stops only at an error
+                throw StoreError(QStringLiteral("Таблица %1 не подготовлена к открытию").arg(t->name()));
+            t->attach(prepared.files[i++], deepCheck == DeepCheck::InBackground ? &deferred : nullptr);
+        }
         // A lesson posts one page per keystroke; 20,000 pages are far more than a lesson writes.
         tblbukva2.exec(QStringLiteral("PRAGMA wal_autocheckpoint=20000"));
     } catch (const StoreError&) {

@@ -23,6 +23,12 @@ public:
     // opened before it are closed again. Finishes any registration or deletion that a crash
     // interrupted.
     void open(const QString& folder, DeepCheck deepCheck = DeepCheck::BeforeOpen);
+    // The same in two steps. prepare does all the work on the files (checking, building the
+    // missing ones, reading the student list ahead) and touches no table, so it may run on
+    // another thread while the window is built; open then makes the connections. With
+    // DeepCheck::InBackground, prepare reads no page beyond those it needs.
+    static PreparedTables prepare(const QString& folder, DeepCheck deepCheck);
+    void open(const PreparedTables& prepared, DeepCheck deepCheck);
     QString folder() const { return m_folder; }
     void close();
 

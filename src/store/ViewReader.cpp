@@ -87,9 +87,39 @@ QVariant column(sqlite3_stmt* stmt, int i)
     }
 }
 
+// Steps through every row; the statement is left to the caller to reset or finalize.
+int collect(sqlite3_stmt* stmt, int columns, QVector<QVector<QVariant>>& rows)
+{
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        QVector<QVariant> row(columns);
+        for (int i = 0; i < columns; ++i)
+            row[i] = column(stmt, i);
+        rows.append(std::move(row));
+    }
+    return rc;
+}
+
 } // namespace
 
 ViewReader::~ViewReader() { clear(); }
+
+bool ViewReader::readOnce(sqlite3* handle, const QString& sql, int columns, QVector<QVector<QVariant>>& rows,
+                          QString* error)
+{
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    const int rc = collect(stmt, columns, rows);
+    if (rc != SQLITE_DONE)
+        *error = QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
 
 
 void ViewReader::clear()
@@ -126,13 +156,7 @@ bool ViewReader::read(QSqlDatabase& db, const QString& sql, const QVector<QVaria
             return false;
         }
     }
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        QVector<QVariant> row(columns);
-        for (int i = 0; i < columns; ++i)
-            row[i] = column(stmt, i);
-        rows.append(std::move(row));
-    }
+    const int rc = collect(stmt, columns, rows);
     // Resetting ends the statement's read, so that writers and the log copy are not held up.
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);

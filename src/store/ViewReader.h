@@ -6,6 +6,7 @@
 #include <QVector>
 
 class QSqlDatabase;
+struct sqlite3;
 struct sqlite3_stmt;
 
 // Reads the rows of a view straight through SQLite's own interface, over the connection's
@@ -24,6 +25,9 @@ public:
     // Returns false with `error` set when SQLite refuses.
     bool read(QSqlDatabase& db, const QString& sql, const QVector<QVariant>& values, int columns,
               QVector<QVector<QVariant>>& rows, QString* error);
+    // The same for a statement without values, run once on a connection of its own (a FilePeek).
+    static bool readOnce(sqlite3* handle, const QString& sql, int columns, QVector<QVector<QVariant>>& rows,
+                         QString* error);
     // Finalizes the statements: before their connection closes.
     void clear();
 

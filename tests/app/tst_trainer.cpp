@@ -3,6 +3,7 @@
 #include "app/core/Trainer.h"
 #include "platform/FormModel.h"
 #include "store/TableStore.h"
+#include "store/TablesOpening.h"
 #include "support/Fakes.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 // Start-up of the trainer without a window: the state of the controls after FormCreate and
 // FormShow, with and without students, and when a table cannot be opened.
@@ -19,6 +21,7 @@ class TestTrainer : public QObject {
 private slots:
     void initTestCase();
     void startWithoutStudents();
+    void startWithStudents_data();
     void startWithStudents();
     void foreignTableFile_data();
     void foreignTableFile();
@@ -34,6 +37,12 @@ struct Rig {
     explicit Rig(const QString& folder, bool checkInBackground = false)
     {
         trainer.FormCreate(folder, checkInBackground);
+        trainer.FormShow();
+    }
+    // As the program starts: the tables prepared on a worker thread, then opened.
+    Rig(TablesOpening&& opening)
+    {
+        trainer.FormCreate(opening.take());
         trainer.FormShow();
     }
     void registerStudent(const QString& name, int speed)
@@ -94,8 +103,16 @@ void TestTrainer::startWithoutStudents()
     QVERIFY(f.isEnabled(QStringLiteral("btnReg")));
 }
 
+void TestTrainer::startWithStudents_data()
+{
+    QTest::addColumn<bool>("prepared");
+    QTest::addRow("opened at once") << false;
+    QTest::addRow("prepared on a worker") << true;
+}
+
 void TestTrainer::startWithStudents()
 {
+    QFETCH(bool, prepared);
     QTemporaryDir dir;
     {
         Rig first(dir.path());
@@ -103,7 +120,10 @@ void TestTrainer::startWithStudents()
         first.registerStudent(QStringLiteral("Борис"), 90);
         QVERIFY(first.dialogs.shown.isEmpty());
     }
-    Rig rig(dir.path());
+    std::unique_ptr<Rig> made = prepared ? std::make_unique<Rig>(TablesOpening(dir.path()))
+                                         : std::make_unique<Rig>(dir.path());
+    Rig& rig = *made;
+    QVERIFY2(rig.dialogs.shown.isEmpty(), qPrintable(rig.dialogs.texts().join(QLatin1Char('|'))));
     verifyChoosingState(rig.trainer);
     const FormModel& f = rig.trainer.form();
     QCOMPARE(f.text(QStringLiteral("lbUser")), QStringLiteral("Аня"));

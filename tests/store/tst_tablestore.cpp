@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 #include "store/ExerciseBase.h"
 #include "store/StoreError.h"
+#include "store/TablesOpening.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -280,6 +281,64 @@ private slots:
         store.close();
         for (int i = 0; i < 5; ++i)
             QVERIFY2(fileHash(dir.filePath(FileNames[i])) == before[i], qPrintable(FileNames[i]));
+    }
+
+    // Preparing on a worker thread (checking, building missing files, reading the student list
+    // ahead) and opening afterwards give the same tables as opening at once.
+    void preparedOnAWorker_data()
+    {
+        QTest::addColumn<int>("students");
+        QTest::addRow("first start") << 0;
+        QTest::addRow("three students") << 3;
+    }
+
+    void preparedOnAWorker()
+    {
+        QFETCH(int, students);
+        QTemporaryDir dir;
+        QStringList names;
+        if (students > 0) {
+            TableStore store;
+            store.open(dir.path());
+            for (int i = 1; i <= students; ++i) {
+                names << QStringLiteral("Ученик %1").arg(i);
+                addStudent(store, names.last());
+            }
+        }
+        TablesOpening opening(dir.path());
+        TableStore store;
+        store.open(opening.take(), TableStore::DeepCheck::InBackground);
+        store.awaitFileCheck();
+        for (const QString& name : FileNames) {
+            QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
+            QVERIFY2(!QFile::exists(dir.filePath(name + QStringLiteral(".new"))), qPrintable(name));
+        }
+        QCOMPARE(store.tblurok.recordCount(), ExerciseBase::shipped().size());
+        QCOMPARE(store.tbluser.recordCount(), students);
+        for (int i = 0; i < students; ++i)
+            QCOMPARE(store.tbluser.value(i, UserField::User).toString(), names[i]);
+        QCOMPARE(totalRows(store.tblbukva2), students * KeyRows::RowCount);
+    }
+
+    // The student list read ahead is a snapshot taken before the tables opened: a write before
+    // the list is first read makes the table read the file as it is.
+    void studentsReadAheadGiveWayToAWrite()
+    {
+        QTemporaryDir dir;
+        {
+            TableStore store;
+            store.open(dir.path());
+            addStudent(store, QStringLiteral("Аня"));
+            addStudent(store, QStringLiteral("Борис"));
+        }
+        const PreparedTables prepared = TableStore::prepare(dir.path(), TableStore::DeepCheck::InBackground);
+        QCOMPARE(prepared.files.first().view.size(), 2);
+        TableStore store;
+        store.open(prepared, TableStore::DeepCheck::InBackground);
+        addBareUser(store, QStringLiteral("Вера"));
+        QCOMPARE(store.tbluser.recordCount(), 3);
+        QCOMPARE(store.tbluser.asText(UserField::User), QStringLiteral("Вера"));
+        QCOMPARE(store.tbluser.value(0, UserField::User).toString(), QStringLiteral("Аня"));
     }
 
     void missingOrReadOnlyFolderIsReported()

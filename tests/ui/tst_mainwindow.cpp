@@ -1,6 +1,8 @@
 #include "WindowRig.h"
 
 #include "lesson/LessonState.h"
+#include "store/TablesOpening.h"
+#include "support/Fixtures.h"
 #include "ui/AboutBox.h"
 #include "ui/LessonPage.h"
 #include "ui/StudentList.h"
@@ -27,6 +29,7 @@ class TestMainWindow : public QObject {
 private slots:
     void initTestCase();
     void startUpState();
+    void tablesOpenAfterTheWindowIsBuilt();
     void registrationAndWrongPassword();
     void wholeExerciseEndsOnStatistics();
     void escNeedsElevenCharacters();
@@ -115,6 +118,45 @@ void TestMainWindow::startUpState()
     QVERIFY(QFile::exists(QStringLiteral(":/ui/beep.wav")));
     QVERIFY(!w.windowIcon().isNull());
     QVERIFY(MessageBoxes::shown().isEmpty());
+}
+
+// The program builds its window while a worker prepares the tables, and opens them after:
+// the student list fills in then, from the rows the worker read ahead.
+void TestMainWindow::tablesOpenAfterTheWindowIsBuilt()
+{
+    QTemporaryDir dir;
+    {
+        TableStore store;
+        store.open(dir.path());
+        for (int i = 1; i <= 6; ++i) {
+            Fixtures::StudentData data;
+            data.name = QStringLiteral("Ученик %1").arg(i);
+            data.skorost = 100 + i;
+            Fixtures::addStudent(store, QDate(2026, 3, 2), data);
+        }
+    }
+    MessageBoxes::setAutoAnswer(true);
+    MessageBoxes::clearShown();
+    FakeClock clock;
+    FakeSound sound;
+    MessageBoxes dialogs;
+    Trainer trainer(clock, sound, dialogs);
+    TablesOpening opening(dir.path());
+    MainWindow window(trainer);
+    trainer.FormCreate(opening.take());
+    window.show();
+    trainer.FormShow();
+    QTest::qWait(0);
+    MessageBoxes::setAutoAnswer(false);
+    QVERIFY2(MessageBoxes::shown().isEmpty(), qPrintable(MessageBoxes::shown().join(u'|')));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lbUser"))->text(), QStringLiteral("Ученик 1"));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("6"));
+    for (int i = 0; i < StudentList::Panels; ++i) {
+        QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("dbeduser:%1").arg(i))->text(),
+                 QStringLiteral("Ученик %1").arg(i + 1));
+        QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("dbedskorost:%1").arg(i))->text(), QString::number(101 + i));
+    }
+    QVERIFY(window.findChild<QAbstractButton*>(QStringLiteral("btnGo"))->isEnabled());
 }
 
 void TestMainWindow::registrationAndWrongPassword()

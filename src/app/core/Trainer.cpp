@@ -192,10 +192,20 @@ void Trainer::initControls()
 
 void Trainer::FormCreate(const QString& folder, bool checkInBackground)
 {
-    Parts& p = *d;
-    p.tablesOpen = guarded([&] {
-        p.store.open(folder, checkInBackground ? TableStore::DeepCheck::InBackground : TableStore::DeepCheck::BeforeOpen);
+    openTables([&] {
+        d->store.open(folder, checkInBackground ? TableStore::DeepCheck::InBackground : TableStore::DeepCheck::BeforeOpen);
     });
+}
+
+void Trainer::FormCreate(const PreparedTables& prepared)
+{
+    openTables([&] { d->store.open(prepared, TableStore::DeepCheck::InBackground); });
+}
+
+void Trainer::openTables(const std::function<void()>& open)
+{
+    Parts& p = *d;
+    p.tablesOpen = guarded(open);
     if (!p.tablesOpen)
         return; // the tables after the failing one, the bindings and the start values stay undone
     p.students.connectTable();

@@ -12,6 +12,7 @@ class FormModel;
 class TableStore;
 class Navigation;
 class LessonEngine;
+struct PreparedTables;
 class MapView;
 class DetailedStats;
 class DailyStats;
@@ -31,6 +32,9 @@ public:
     // With `checkInBackground`, the pages of the existing files are read on a worker thread
     // while the window comes up; writes wait for that check (see takeTablesCheck).
     void FormCreate(const QString& folder, bool checkInBackground = false);
+    // The same on tables already prepared (see TablesOpening), their pages checked in the
+    // background.
+    void FormCreate(const PreparedTables& prepared);
     // The background check of the tables: whether its verdict is in, and taking it. A damaged
     // file is shown in the general error box, every table is closed and the window returns to
     // its start state, as if FormCreate had found it.
@@ -74,6 +78,7 @@ public:
 private:
     // The start state of every control, as the window is designed.
     void initControls();
+    void openTables(const std::function<void()>& open);
 
     struct Parts;
     std::unique_ptr<Parts> d;
