@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStyle>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 
 namespace {
@@ -19,6 +21,31 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, int width
     l->resize(width > 0 ? width : l->sizeHint().width(), l->sizeHint().height());
     return l;
 }
+// The arrows of the record navigator, drawn: first (bar and arrow left), prior (arrow left),
+// next (arrow right), last (arrow right and bar). Drawing them costs less at start than
+// reading the style's images, which has Qt ask every image plugin for their format.
+QIcon navigatorIcon(int move, const QColor& color)
+{
+    constexpr int Size = 16;
+    constexpr qreal Scale = 2; // sharp on a double-density screen as well
+    QPixmap pixmap(int(Size * Scale), int(Size * Scale));
+    pixmap.setDevicePixelRatio(Scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    const bool left = move < 2;
+    const bool bar = move == 0 || move == 3;
+    const qreal tip = left ? 4.5 : 11.5;
+    const qreal back = left ? 11.5 : 4.5;
+    const QPointF arrow[3] = {{tip, 8}, {back, 3.5}, {back, 12.5}};
+    painter.drawPolygon(arrow, 3);
+    if (bar)
+        painter.drawRect(QRectF(left ? 2.5 : 11.5, 3.5, 2, 9));
+    return QIcon(pixmap);
+}
+
 QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
 {
     auto* b = new QPushButton(text, parent);
@@ -40,18 +67,16 @@ StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
     navigator->setGeometry(244, 228, 224, 25);
     const struct {
         const char* name;
-        QStyle::StandardPixmap icon;
         const char* tip;
-    } moves[] = {{"First", QStyle::SP_MediaSkipBackward, "Первый"},
-                 {"Prior", QStyle::SP_MediaSeekBackward, "Предыдущий"},
-                 {"Next", QStyle::SP_MediaSeekForward, "Следующий"},
-                 {"Last", QStyle::SP_MediaSkipForward, "Последний"}};
+    } moves[] = {{"First", "Первый"}, {"Prior", "Предыдущий"}, {"Next", "Следующий"}, {"Last", "Последний"}};
+    const QColor arrows = palette().color(QPalette::ButtonText);
     int x = 0;
-    for (const auto& move : moves) {
+    for (int i = 0; i < 4; ++i) {
+        const auto& move = moves[i];
         auto* b = new QToolButton(navigator);
         const QString name = QStringLiteral("DBNavigator2.") + QLatin1String(move.name);
         b->setObjectName(name);
-        b->setIcon(style()->standardIcon(move.icon));
+        b->setIcon(navigatorIcon(i, arrows));
         b->setToolTip(QString::fromUtf8(move.tip));
         b->setGeometry(x, 0, 56, 25);
         b->setFocusPolicy(Qt::NoFocus);
