@@ -133,10 +133,18 @@ void StudentList::refresh()
         p.frame->setPalette(palette);
         if (!filled)
             continue;
-        p.name->setText(m_table->value(row, UserField::User).toString());
-        p.name->setCursorPosition(0);
-        for (int v = 0; v < 4; ++v)
-            p.values[v]->setText(m_table->value(row, ValueFields[v]).toString());
+        // A line edit lays its text out anew at every setText, even the same text: the list is
+        // refreshed several times while the tables open and the window comes up.
+        const QString name = m_table->value(row, UserField::User).toString();
+        if (p.name->text() != name) {
+            p.name->setText(name);
+            p.name->setCursorPosition(0);
+        }
+        for (int v = 0; v < 4; ++v) {
+            const QString value = m_table->value(row, ValueFields[v]).toString();
+            if (p.values[v]->text() != value)
+                p.values[v]->setText(value);
+        }
     }
 }
 
