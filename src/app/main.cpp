@@ -1,10 +1,10 @@
+#include "app/core/Navigation.h"
 #include "app/core/TablesFolder.h"
 #include "app/core/Trainer.h"
 #include "platform/Clock.h"
 #include "store/TablesOpening.h"
 #include "ui/Beep.h"
 #include "ui/FontWarmUp.h"
-#include "ui/LessonPage.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxes.h"
 
@@ -45,7 +45,7 @@ int main(int argc, char* argv[])
     trainer.FormShow();
     // The sound module is loaded when the lesson tab is first shown, before a key can be wrong.
     QObject::connect(window.pages(), &QTabWidget::currentChanged, &beep, [&](int index) {
-        if (window.pages()->widget(index) == window.lessonPage())
+        if (index == int(Navigation::tabs().indexOf(QStringLiteral("tbsh1"))))
             beep.prepare();
     });
     QTimer tablesCheck;

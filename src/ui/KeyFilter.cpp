@@ -8,8 +8,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
-KeyFilter::KeyFilter(Trainer& trainer, QWidget* typingField, QObject* parent)
-    : QObject(parent), m_trainer(trainer), m_re(typingField)
+KeyFilter::KeyFilter(Trainer& trainer, QObject* parent)
+    : QObject(parent), m_trainer(trainer)
 {
 }
 

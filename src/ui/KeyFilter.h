@@ -12,7 +12,9 @@ class QWidget;
 class KeyFilter : public QObject {
     Q_OBJECT
 public:
-    KeyFilter(Trainer& trainer, QWidget* typingField, QObject* parent = nullptr);
+    KeyFilter(Trainer& trainer, QObject* parent = nullptr);
+    // The typing field, once its page is made; until then no key is the lesson's.
+    void setTypingField(QWidget* typingField) { m_re = typingField; }
 
     static int keyCode(int qtKey);
 
@@ -22,5 +24,5 @@ protected:
 private:
     bool lessonRunning() const;
     Trainer& m_trainer;
-    QWidget* m_re;
+    QWidget* m_re = nullptr;
 };

@@ -48,7 +48,7 @@ QTextEdit* textView(QWidget* parent, const char* name, const QRect& geometry)
 LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
     : QWidget(parent), m_form(form), m_engine(engine)
 {
-    setObjectName(QStringLiteral("tbsh1"));
+    // The window's tab tbsh1 holds this page (and carries the name).
 
     m_retext = textView(this, "retext", {0, 5, 725, 128});
     m_retext->setLineWrapMode(QTextEdit::NoWrap);

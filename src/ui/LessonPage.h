@@ -7,7 +7,7 @@ class LessonEngine;
 class QLabel;
 class QTextEdit;
 
-// The lesson tab tbsh1: the source view retext (the engine's display lines, one per line),
+// The page of the lesson tab tbsh1: the source view retext (the engine's display lines, one per line),
 // the progress bar p1, the typing field re (a mirror of the engine's typing field: it never
 // edits by itself), the underline overlay re0 over the expected character, the options,
 // the panel-position group and the timer group.

@@ -80,12 +80,11 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
     m_pgcn->tabBar()->setFocusPolicy(Qt::NoFocus);
 
     m_student = new StudentPage;
-    m_lesson = new LessonPage(trainer.form(), trainer.engine());
     m_pages[0] = m_student;
-    m_pages[1] = m_lesson;
-    // The statistics pages are built when their tab is first shown (see buildPage): they
-    // mirror the model themselves, so a page made late shows the same as one made now.
-    for (int i = 2; i < 5; ++i) {
+    // The lesson and statistics pages are built when their tab is first shown or made visible
+    // (see buildPage): the window comes up with the student tab alone. A page made late
+    // shows the same as one made now: it mirrors the model when it is made.
+    for (int i = 1; i < 5; ++i) {
         m_pages[i] = new QWidget;
         auto* layout = new QVBoxLayout(m_pages[i]);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -109,6 +108,9 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
         connect(timer, &QTimer::timeout, this, [this, name] { m_trainer.tick(name); });
     }
 
+    m_keys = new KeyFilter(trainer, this);
+    qApp->installEventFilter(m_keys);
+
     // The model drives the widgets from here on.
     FormModel& form = trainer.form();
     m_binder = new FormBinder(form, this, {m_pages[2], m_pages[3], m_pages[4]}, this);
@@ -117,7 +119,10 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
             if (property == FormModel::Visible)
                 applyTabVisible(tab);
         });
-    m_binder->setApplier(QStringLiteral("re0"), [this](FormModel::Property) { m_lesson->placeOverlay(); });
+    m_binder->setApplier(QStringLiteral("re0"), [this](FormModel::Property) {
+        if (m_lesson)
+            m_lesson->placeOverlay();
+    });
     m_binder->setApplier(QStringLiteral("p7"), [this](FormModel::Property) {
         m_p7->setPosition(m_trainer.form().position(QStringLiteral("p7")));
     });
@@ -159,15 +164,12 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
     connect(m_student, &StudentPage::navigatorClicked, this,
             [this](const QString& name) { m_trainer.click(name); });
     connectButtons(m_student);
-    connectButtons(m_lesson);
 
     m_binder->syncAll();
     for (const QString& tab : tabs)
         applyTabVisible(tab);
     showTabFromModel(trainer.nav().shownTab());
 
-    m_keys = new KeyFilter(trainer, m_lesson->re(), this);
-    qApp->installEventFilter(m_keys);
 
     // 750 × 505 with the frame; centred on the screen.
     adjustSize();
@@ -181,11 +183,27 @@ MainWindow::~MainWindow()
     qApp->removeEventFilter(m_keys);
 }
 
+LessonPage* MainWindow::lessonPage()
+{
+    buildPage(1);
+    return m_lesson;
+}
+
 void MainWindow::buildPage(int index)
 {
-    if (index < 2 || index > 4 || m_pageBuilt[index])
+    if (index < 1 || index > 4 || m_pageBuilt[index])
         return;
     m_pageBuilt[index] = true;
+    if (index == 1) {
+        m_lesson = new LessonPage(m_trainer.form(), m_trainer.engine());
+        m_pages[1]->layout()->addWidget(m_lesson);
+        // Its controls join the model's mirror and take the model's state.
+        m_binder->rescan();
+        m_binder->syncAll();
+        connectButtons(m_lesson);
+        m_keys->setTypingField(m_lesson->re());
+        return;
+    }
     QWidget* page = index == 2 ? StatsPages::mapPage(m_trainer)
                   : index == 3 ? StatsPages::detailedPage(m_trainer)
                                : StatsPages::dailyPage(m_trainer);
@@ -311,6 +329,8 @@ void MainWindow::applyTabVisible(const QString& tab)
     if (index < 0)
         return;
     const bool visible = m_trainer.form().isVisible(tab);
+    if (visible)
+        buildPage(index); // before the tab can be shown or its controls take the focus
     if (m_pgcn->isTabVisible(index) == visible)
         return;
     m_switchingTab = true;

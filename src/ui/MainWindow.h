@@ -26,7 +26,8 @@ public:
     Trainer& trainer() { return m_trainer; }
     QTabWidget* pages() const { return m_pgcn; }
     StudentPage* studentPage() const { return m_student; }
-    LessonPage* lessonPage() const { return m_lesson; }
+    // The lesson page, made now if it was not yet (see buildPage).
+    LessonPage* lessonPage();
     // The About box, made at its first use.
     AboutBox* about();
     QTimer* timer(const QString& name) const;
@@ -53,7 +54,7 @@ private:
     StudentPage* m_student = nullptr;
     LessonPage* m_lesson = nullptr;
     QWidget* m_pages[5] = {};
-    bool m_pageBuilt[5] = {true, true, false, false, false};
+    bool m_pageBuilt[5] = {true, false, false, false, false};
     SegmentBar* m_p7 = nullptr;
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer2 = nullptr;

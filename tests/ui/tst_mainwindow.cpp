@@ -91,6 +91,10 @@ void TestMainWindow::startUpState()
     QCOMPARE(rig.find<QSpinBox>(QStringLiteral("spedSkorost"))->maximum(), 500);
     QCOMPARE(rig.find<QSpinBox>(QStringLiteral("spedAritm"))->maximum(), 50);
     QCOMPARE(rig.find<QSpinBox>(QStringLiteral("spedError"))->maximum(), 20);
+    // The lesson page is made when it is first needed, and then shows the model's state.
+    QVERIFY(!rig.find(QStringLiteral("re")));
+    QVERIFY(w.lessonPage());
+    QCOMPARE(rig.find(QStringLiteral("re")), w.lessonPage()->re());
     auto* sped1 = rig.find<QSpinBox>(QStringLiteral("sped1"));
     QCOMPARE(sped1->value(), 5);
     QCOMPARE(sped1->minimum(), 1);
