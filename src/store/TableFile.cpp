@@ -11,11 +11,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 #include <QSqlRecord>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -119,9 +122,72 @@ bool checkExisting(const QString& path, const TableSchema& schema, bool logBesid
     return true;
 }
 
+// Opens a Qt connection to a checked table file: read-write in WAL mode, or read-only.
+// Returns its name; throws StoreError, leaving no connection behind.
+QString connectTo(const QString& path, bool readOnly, const QString& fileName)
+{
+    const QString connection = QStringLiteral("vendrix-table-%1").arg(++g_connectionCount);
+    QString why;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (readOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            why = QStringLiteral("Не удаётся открыть файл %1: %2").arg(QDir::toNativeSeparators(path), db.lastError().text());
+        } else if (!readOnly) {
+            // WAL with synchronous=NORMAL: each commit survives a killed process; a power loss
+            // may lose the last commits but never corrupts the file.
+            QSqlQuery q(db);
+            for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
+                if (!q.exec(QLatin1String(pragma))) {
+                    why = QStringLiteral("Таблица %1: ошибка записи или чтения: %2").arg(fileName, q.lastError().text());
+                    break;
+                }
+            }
+        }
+        if (!why.isEmpty())
+            db.close();
+    }
+    if (!why.isEmpty()) {
+        QSqlDatabase::removeDatabase(connection);
+        throw StoreError(why);
+    }
+    return connection;
+}
+
 } // namespace
 
-PreparedFile Table::prepareFile(const TableSchema& schema, const QString& folder, bool create, bool deepCheck)
+PreparedFile::~PreparedFile() { dropConnection(); }
+
+void PreparedFile::dropConnection()
+{
+    if (connection.isEmpty())
+        return;
+    QSqlDatabase::database(connection, false).close();
+    QSqlDatabase::removeDatabase(std::exchange(connection, QString()));
+}
+
+PreparedFile::PreparedFile(PreparedFile&& other) noexcept { *this = std::move(other); }
+
+PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept
+{
+    if (this != &other) {
+        dropConnection();
+        path = std::move(other.path);
+        fresh = other.fresh;
+        readOnly = other.readOnly;
+        logBeside = other.logBeside;
+        error = std::move(other.error);
+        connection = std::exchange(other.connection, QString());
+        viewSql = std::move(other.viewSql);
+        view = std::move(other.view);
+    }
+    return *this;
+}
+
+PreparedFile Table::prepareFile(const TableSchema& schema, const QString& folder, bool create, bool deepCheck,
+                                QThread* owner)
 {
     PreparedFile file;
     try {
@@ -152,6 +218,9 @@ PreparedFile Table::prepareFile(const TableSchema& schema, const QString& folder
         }
         // Read-write when possible; a write-protected file is opened for reading only.
         file.readOnly = existed && !file.fresh && !(info.isWritable() && folderWritable);
+        file.connection = connectTo(path, file.readOnly, schema.fileName);
+        if (owner && owner != QThread::currentThread())
+            QSqlDatabase::database(file.connection, false).driver()->moveToThread(owner);
     } catch (const StoreError& e) {
         file.error = e.message();
     }
@@ -170,10 +239,11 @@ QString Table::viewSql(const TableSchema& schema)
 void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* deferredCheck)
 {
     close();
-    attach(prepareFile(m_schema, folder, create, !deferredCheck), deferredCheck);
+    PreparedFile file = prepareFile(m_schema, folder, create, !deferredCheck);
+    attach(file, deferredCheck);
 }
 
-void Table::attach(const PreparedFile& file, QVector<FileCheck::File>* deferredCheck)
+void Table::attach(PreparedFile& file, QVector<FileCheck::File>* deferredCheck)
 {
     close();
     if (!file.error.isEmpty())
@@ -184,27 +254,11 @@ void Table::attach(const PreparedFile& file, QVector<FileCheck::File>* deferredC
 
     d->readOnly = file.readOnly;
     d->path = path;
-    d->connection = QStringLiteral("vendrix-table-%1").arg(++g_connectionCount);
-    d->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->connection);
-    d->db.setDatabaseName(path);
-    if (d->readOnly)
-        d->db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    if (!d->db.open()) {
-        const QString why = d->db.lastError().text();
+    d->connection = std::exchange(file.connection, QString());
+    d->db = QSqlDatabase::database(d->connection, false);
+    if (!d->db.isOpen()) { // a connection made for another thread
         close();
-        throw StoreError(QStringLiteral("Не удаётся открыть файл %1: %2").arg(QDir::toNativeSeparators(path), why));
-    }
-
-    try {
-        if (!d->readOnly) {
-            // WAL with synchronous=NORMAL: each commit survives a killed process; a power loss
-            // may lose the last commits but never corrupts the file.
-            exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-            exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        }
-    } catch (const StoreError&) {
-        close();
-        throw;
+        failFile(m_schema.fileName, QStringLiteral("соединение с файлом не передано"));
     }
 
     QStringList names, sets, inserts, marks;
@@ -232,7 +286,7 @@ void Table::attach(const PreparedFile& file, QVector<FileCheck::File>* deferredC
     d->cur = -1;
     d->stale = true;
     d->preloadSql = file.viewSql;
-    d->preloaded = file.view;
+    d->preloaded = std::move(file.view);
     moved(); // opening is a move of the cursor
 }
 

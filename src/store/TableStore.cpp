@@ -1,12 +1,14 @@
 #include "TableStore.h"
 
-#include "FilePeek.h"
 #include "Filter.h"
 #include "ViewReader.h"
 #include "StoreError.h"
 #include "platform/Format.h"
 
 #include <QDir>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QThread>
 
 namespace {
 const QString PendingKindRegistration = QStringLiteral("registration");
@@ -21,30 +23,33 @@ TableStore::TableStore()
 
 TableStore::~TableStore() = default;
 
-PreparedTables TableStore::prepare(const QString& folder, DeepCheck deepCheck)
+PreparedTables TableStore::prepare(const QString& folder, DeepCheck deepCheck, QThread* owner)
 {
     PreparedTables prepared;
     prepared.folder = folder;
     for (const TableSchema* schema :
          {&Schemas::user(), &Schemas::urok(), &Schemas::bukva(), &Schemas::bukva2(), &Schemas::statDate()}) {
-        prepared.files.append(Table::prepareFile(*schema, folder, true, deepCheck == DeepCheck::BeforeOpen));
-        if (!prepared.files.last().error.isEmpty())
-            return prepared; // the tables after the failing one are not looked at, as in opening
+        prepared.files.push_back(Table::prepareFile(*schema, folder, true, deepCheck == DeepCheck::BeforeOpen));
+        if (!prepared.files.back().error.isEmpty())
+            break; // the tables after the failing one are not looked at, as in opening
     }
     // The student list is the first thing the window shows: its rows are read here, beside the
     // start-up, from an existing file (a new one holds no student).
-    PreparedFile& users = prepared.files.first();
-    if (!users.fresh) {
-        try {
-            FilePeek file(users.path, users.logBeside);
-            const QString sql = Table::viewSql(Schemas::user());
-            QString error;
-            if (ViewReader::readOnce(file.handle(), sql, Schemas::user().fields.size(), users.view, &error))
-                users.viewSql = sql;
-            else
-                users.view.clear();
-        } catch (const QString&) {
-            // Not read ahead: the table reads its view itself, and reports what is wrong then.
+    PreparedFile& users = prepared.files.front();
+    if (users.error.isEmpty() && !users.fresh) {
+        const QString sql = Table::viewSql(Schemas::user());
+        QString error;
+        if (ViewReader::readOnce(ViewReader::handleOf(QSqlDatabase::database(users.connection, false)), sql,
+                                 Schemas::user().fields.size(), users.view, &error))
+            users.viewSql = sql;
+        else
+            users.view.clear(); // the table reads its view itself, and reports what is wrong then
+    }
+    // The connections go to the thread that opens the tables.
+    if (owner && owner != QThread::currentThread()) {
+        for (const PreparedFile& file : prepared.files) {
+            if (!file.connection.isEmpty())
+                QSqlDatabase::database(file.connection, false).driver()->moveToThread(owner);
         }
     }
     return prepared;
@@ -52,7 +57,7 @@ PreparedTables TableStore::prepare(const QString& folder, DeepCheck deepCheck)
 
 void TableStore::open(const QString& folder, DeepCheck deepCheck) { open(prepare(folder, deepCheck), deepCheck); }
 
-void TableStore::open(const PreparedTables& prepared, DeepCheck deepCheck)
+void TableStore::open(PreparedTables&& prepared, DeepCheck deepCheck)
 {
     const QString& folder = prepared.folder;
     if (folder.isEmpty() || !QDir(folder).exists())
@@ -63,7 +68,7 @@ void TableStore::open(const PreparedTables& prepared, DeepCheck deepCheck)
     try {
         int i = 0;
         for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate}) {
-            if (i >= prepared.files.size()) // cannot happen: preparing stops only at an error
+            if (i >= int(prepared.files.size())) // cannot happen: preparing stops only at an error
                 throw StoreError(QStringLiteral("Таблица %1 не подготовлена к открытию").arg(t->name()));
             t->attach(prepared.files[i++], deepCheck == DeepCheck::InBackground ? &deferred : nullptr);
         }

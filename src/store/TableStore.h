@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+class QThread;
+
 // The five tables of the trainer, each a SQLite file in one folder, with one cursor each.
 class TableStore {
 public:
@@ -24,11 +26,12 @@ public:
     // interrupted.
     void open(const QString& folder, DeepCheck deepCheck = DeepCheck::BeforeOpen);
     // The same in two steps. prepare does all the work on the files (checking, building the
-    // missing ones, reading the student list ahead) and touches no table, so it may run on
-    // another thread while the window is built; open then makes the connections. With
+    // missing ones, connecting, reading the student list ahead) and touches no table, so it may
+    // run on another thread while the window is built; its connections are handed to the
+    // thread `owner` (null: the calling thread), which then opens the tables on them. With
     // DeepCheck::InBackground, prepare reads no page beyond those it needs.
-    static PreparedTables prepare(const QString& folder, DeepCheck deepCheck);
-    void open(const PreparedTables& prepared, DeepCheck deepCheck);
+    static PreparedTables prepare(const QString& folder, DeepCheck deepCheck, QThread* owner = nullptr);
+    void open(PreparedTables&& prepared, DeepCheck deepCheck);
     QString folder() const { return m_folder; }
     void close();
 

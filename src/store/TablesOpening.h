@@ -4,9 +4,9 @@
 #include "platform/IdleThread.h"
 
 // Prepares the five tables of a folder (TableStore::prepare, pages checked later) on a worker
-// thread from construction on, so that checking the files, building missing ones and reading
-// the student list run while the program builds its window. Needs the application object:
-// building a file loads the SQLite driver.
+// thread from construction on, so that checking the files, building missing ones, connecting
+// and reading the student list run while the program builds its window. The connections go
+// to the thread that made this object. Needs the application object (for the SQLite driver).
 class TablesOpening {
 public:
     explicit TablesOpening(const QString& folder);

@@ -9,14 +9,17 @@
 
 namespace {
 
-// The SQLite connection under a Qt one; null when it is not open or not SQLite.
-sqlite3* handleOf(const QSqlDatabase& db)
+} // namespace
+
+sqlite3* ViewReader::handleOf(const QSqlDatabase& db)
 {
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3* const*>(h.data());
 }
+
+namespace {
 
 // As the Qt driver decides it: a null string, date or byte array binds as NULL.
 bool isNullValue(const QVariant& v)
@@ -107,6 +110,10 @@ ViewReader::~ViewReader() { clear(); }
 bool ViewReader::readOnce(sqlite3* handle, const QString& sql, int columns, QVector<QVector<QVariant>>& rows,
                           QString* error)
 {
+    if (!handle) {
+        *error = QStringLiteral("нет соединения с файлом");
+        return false;
+    }
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
@@ -132,7 +139,7 @@ void ViewReader::clear()
 bool ViewReader::read(QSqlDatabase& db, const QString& sql, const QVector<QVariant>& values, int columns,
                       QVector<QVector<QVariant>>& rows, QString* error)
 {
-    sqlite3* h = handleOf(db);
+    sqlite3* h = ViewReader::handleOf(db);
     if (!h) {
         *error = QStringLiteral("нет соединения с файлом");
         return false;

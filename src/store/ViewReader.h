@@ -25,6 +25,8 @@ public:
     // Returns false with `error` set when SQLite refuses.
     bool read(QSqlDatabase& db, const QString& sql, const QVector<QVariant>& values, int columns,
               QVector<QVector<QVariant>>& rows, QString* error);
+    // The SQLite connection under a Qt one; null when it is not open or not SQLite.
+    static sqlite3* handleOf(const QSqlDatabase& db);
     // The same for a statement without values, run once on a connection of its own (a FilePeek).
     static bool readOnce(sqlite3* handle, const QString& sql, int columns, QVector<QVector<QVariant>>& rows,
                          QString* error);

@@ -331,10 +331,10 @@ private slots:
             addStudent(store, QStringLiteral("Аня"));
             addStudent(store, QStringLiteral("Борис"));
         }
-        const PreparedTables prepared = TableStore::prepare(dir.path(), TableStore::DeepCheck::InBackground);
-        QCOMPARE(prepared.files.first().view.size(), 2);
+        PreparedTables prepared = TableStore::prepare(dir.path(), TableStore::DeepCheck::InBackground);
+        QCOMPARE(prepared.files.front().view.size(), 2);
         TableStore store;
-        store.open(prepared, TableStore::DeepCheck::InBackground);
+        store.open(std::move(prepared), TableStore::DeepCheck::InBackground);
         addBareUser(store, QStringLiteral("Вера"));
         QCOMPARE(store.tbluser.recordCount(), 3);
         QCOMPARE(store.tbluser.asText(UserField::User), QStringLiteral("Вера"));

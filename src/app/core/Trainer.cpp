@@ -197,9 +197,9 @@ void Trainer::FormCreate(const QString& folder, bool checkInBackground)
     });
 }
 
-void Trainer::FormCreate(const PreparedTables& prepared)
+void Trainer::FormCreate(PreparedTables&& prepared)
 {
-    openTables([&] { d->store.open(prepared, TableStore::DeepCheck::InBackground); });
+    openTables([&] { d->store.open(std::move(prepared), TableStore::DeepCheck::InBackground); });
 }
 
 void Trainer::openTables(const std::function<void()>& open)

@@ -34,7 +34,7 @@ public:
     void FormCreate(const QString& folder, bool checkInBackground = false);
     // The same on tables already prepared (see TablesOpening), their pages checked in the
     // background.
-    void FormCreate(const PreparedTables& prepared);
+    void FormCreate(PreparedTables&& prepared);
     // The background check of the tables: whether its verdict is in, and taking it. A damaged
     // file is shown in the general error box, every table is closed and the window returns to
     // its start state, as if FormCreate had found it.
