@@ -320,6 +320,25 @@ private slots:
         QCOMPARE(totalRows(store.tblbukva2), students * KeyRows::RowCount);
     }
 
+    // Connections prepared for tables that never open (the program quit, or an earlier table
+    // failed) are closed with the preparation.
+    void connectionsNoTableTookAreClosed()
+    {
+        QTemporaryDir dir;
+        const QStringList before = QSqlDatabase::connectionNames();
+        {
+            TablesOpening opening(dir.path());
+            const PreparedTables prepared = opening.take();
+            QCOMPARE(int(prepared.files.size()), FileNames.size());
+            QCOMPARE(QSqlDatabase::connectionNames().size(), before.size() + FileNames.size());
+        }
+        QCOMPARE(QSqlDatabase::connectionNames(), before);
+        {
+            TablesOpening unused(dir.path()); // never taken
+        }
+        QCOMPARE(QSqlDatabase::connectionNames(), before);
+    }
+
     // The student list read ahead is a snapshot taken before the tables opened: a write before
     // the list is first read makes the table read the file as it is.
     void studentsReadAheadGiveWayToAWrite()
