@@ -99,8 +99,9 @@ void FileCheck::require()
 bool FileCheck::pagesSound(FilePeek& file)
 {
     try {
-        // A small page cache: each page is read once, and the memory stays the program's.
-        file.column(QStringLiteral("PRAGMA cache_size=-256"));
+        // A small page cache (the way down the trees): each page is read once, and the memory
+        // stays the program's.
+        file.column(QStringLiteral("PRAGMA cache_size=-64"));
         return file.column(QStringLiteral("PRAGMA quick_check")).value(0) == u"ok";
     } catch (const QString&) {
         return false; // a check that cannot read a page ends in an error rather than a report

@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QThread>
+#include <sqlite3.h>
 
 namespace {
 const QString PendingKindRegistration = QStringLiteral("registration");
@@ -38,12 +39,15 @@ PreparedTables TableStore::prepare(const QString& folder, DeepCheck deepCheck, Q
     PreparedFile& users = prepared.files.front();
     if (users.error.isEmpty() && !users.fresh) {
         const QString sql = Table::viewSql(Schemas::user());
+        sqlite3* handle = ViewReader::handleOf(QSqlDatabase::database(users.connection, false));
         QString error;
-        if (ViewReader::readOnce(ViewReader::handleOf(QSqlDatabase::database(users.connection, false)), sql,
-                                 Schemas::user().fields.size(), users.view, &error))
+        if (ViewReader::readOnce(handle, sql, Schemas::user().fields.size(), users.view, &error))
             users.viewSql = sql;
         else
             users.view.clear(); // the table reads its view itself, and reports what is wrong then
+        // The rows are kept by the table: the pages they came from need not stay cached.
+        if (handle)
+            sqlite3_db_release_memory(handle);
     }
     // The connections go to the thread that opens the tables.
     if (owner && owner != QThread::currentThread()) {
