@@ -7,12 +7,11 @@
 #include "ui/FontWarmUp.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxes.h"
+#include "ui/QtTexts.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QTabWidget>
 #include <QTimer>
-#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
@@ -23,10 +22,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Vendrix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vendrix"));
 
-    // Qt's own texts (file dialog, standard buttons) in Russian, where the translations exist.
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    QtTexts::watch(); // Qt's own texts in Russian, when Qt first shows one of them
 
     // The table files are checked (or built) and the student list is read on a worker while the
     // window is built; the tables open once both are done. Reading every page of the files
