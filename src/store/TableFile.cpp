@@ -5,6 +5,7 @@
 #include "FileCheck.h"
 #include "FilePeek.h"
 #include "PreparedTables.h"
+#include "SqliteMemory.h"
 #include "StoreError.h"
 
 #include <QDir>
@@ -189,6 +190,7 @@ PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept
 PreparedFile Table::prepareFile(const TableSchema& schema, const QString& folder, bool create, bool deepCheck,
                                 QThread* owner)
 {
+    SqliteMemory::configure(); // before the first connection of the program
     PreparedFile file;
     try {
         const QDir dir(folder);
