@@ -74,14 +74,17 @@ const TableSchema& user()
         TableSchema t;
         t.fileName = QStringLiteral("user.db");
         t.tableName = QStringLiteral("user");
-        // psw holds a password hash string, far longer than the typed password.
+        // psw holds a password hash string, far longer than the typed password; it is read
+        // when a password is checked, not kept in memory for every student of the list.
+        FieldDef psw = field("psw", FieldType::Text, 128);
+        psw.onDemand = true;
         t.fields = {key("IdUser"),
                     field("user", FieldType::Text, 20),
                     field("skorost", FieldType::Integer),
                     field("aritm", FieldType::Integer),
                     field("error", FieldType::Integer),
                     field("urokN", FieldType::Integer),
-                    field("psw", FieldType::Text, 128)};
+                    psw};
         return t;
     }();
     return s;

@@ -11,6 +11,9 @@ struct FieldDef {
     FieldType type;
     bool rowKey = false; // grows with creation, never reused
     int maxLength = 0;   // text fields; 0 = no limit
+    // Not read with the view's rows but from the file when a row's value is asked for: a
+    // field that is long, rarely read and the same for no two rows (a password hash).
+    bool onDemand = false;
 };
 
 struct IndexDef {

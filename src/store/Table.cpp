@@ -16,6 +16,8 @@ Table::Table(const TableSchema& schema, QObject* parent)
     : QObject(parent), m_schema(schema), d(std::make_unique<Impl>())
 {
     d->keyPos = m_schema.keyField();
+    for (const FieldDef& f : m_schema.fields)
+        d->hasOnDemand = d->hasOnDemand || f.onDemand;
 }
 
 Table::~Table() { close(); }
@@ -52,6 +54,23 @@ void Table::dropPreload()
 {
     d->preloadSql.clear();
     d->preloaded.clear();
+    d->demandKey = QVariant();
+    d->demandValues.clear();
+}
+
+const QVector<QVariant>& Table::onDemand(const QVariant& key) const
+{
+    if (d->demandValues.isEmpty() || d->demandKey != key) {
+        QStringList names;
+        for (const FieldDef& f : m_schema.fields)
+            names.append(f.onDemand ? ident(f.name) : QStringLiteral("NULL"));
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                .arg(names.join(u','), ident(m_schema.tableName), ident(m_schema.fields[d->keyPos].name));
+        const QVector<QVariantList> found = const_cast<Table*>(this)->select(sql, {key});
+        d->demandValues = found.isEmpty() ? QVector<QVariant>(m_schema.fields.size()) : QVector<QVariant>(found.first());
+        d->demandKey = key;
+    }
+    return d->demandValues;
 }
 
 void Table::moved()
@@ -203,6 +222,11 @@ void Table::edit()
         if (d->rows.isEmpty())
             failFile(m_schema.fileName, QStringLiteral("нет записи для изменения (выборка пуста)"));
         d->buffer = d->rows[d->cur];
+        // The row is written back whole: its fields read on demand are read first.
+        for (int i = 0; d->hasOnDemand && i < m_schema.fields.size(); ++i) {
+            if (m_schema.fields[i].onDemand)
+                d->buffer[i] = onDemand(d->buffer[d->keyPos])[i];
+        }
     }
     d->modified = false;
     m_state = Editing;

@@ -49,6 +49,8 @@ public:
     void attach(PreparedFile& file, QVector<FileCheck::File>* deferredCheck = nullptr);
     // The statement of a freshly opened table's view: every row, in key order.
     static QString viewSql(const TableSchema& schema);
+    // The columns a view reads: every field, a field read on demand as NULL.
+    static QString viewColumns(const TableSchema& schema);
     void close();
     bool isOpen() const;
 
@@ -132,6 +134,8 @@ private:
     static void buildFile(const TableSchema& schema, const QString& path);
     static void createSchema(const TableSchema& schema, QSqlDatabase& db);
     void dropPreload();
+    // A row's fields read on demand (FieldDef::onDemand), read from the file.
+    const QVector<QVariant>& onDemand(const QVariant& key) const;
     void ensureView() const;
     void requireOpen() const;
     QSqlQuery& prepared(const QString& sql);

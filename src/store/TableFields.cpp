@@ -31,6 +31,8 @@ const QVariant& Table::current(int pos) const
     ensureView();
     if (d->cur < 0)
         return g_null;
+    if (m_schema.fields[pos].onDemand)
+        return onDemand(d->rows[d->cur][d->keyPos])[pos];
     return d->rows[d->cur][pos];
 }
 
@@ -252,5 +254,7 @@ QVariant Table::value(int row, int pos) const
     ensureView();
     if (row < 0 || row >= d->rows.size() || pos < 0 || pos >= m_schema.fields.size())
         return QVariant();
+    if (m_schema.fields[pos].onDemand)
+        return onDemand(d->rows[row][d->keyPos])[pos];
     return d->rows[row][pos];
 }

@@ -229,13 +229,18 @@ PreparedFile Table::prepareFile(const TableSchema& schema, const QString& folder
     return file;
 }
 
-QString Table::viewSql(const TableSchema& schema)
+QString Table::viewColumns(const TableSchema& schema)
 {
     QStringList names;
     for (const FieldDef& f : schema.fields)
-        names.append(ident(f.name));
+        names.append(f.onDemand ? QStringLiteral("NULL") : ident(f.name)); // read when asked for
+    return names.join(u',');
+}
+
+QString Table::viewSql(const TableSchema& schema)
+{
     return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-        .arg(names.join(u','), ident(schema.tableName), ident(schema.fields[schema.keyField()].name));
+        .arg(viewColumns(schema), ident(schema.tableName), ident(schema.fields[schema.keyField()].name));
 }
 
 void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* deferredCheck)
@@ -263,9 +268,8 @@ void Table::attach(PreparedFile& file, QVector<FileCheck::File>* deferredCheck)
         failFile(m_schema.fileName, QStringLiteral("соединение с файлом не передано"));
     }
 
-    QStringList names, sets, inserts, marks;
+    QStringList sets, inserts, marks;
     for (const FieldDef& f : m_schema.fields) {
-        names.append(ident(f.name));
         if (f.rowKey)
             continue;
         sets.append(ident(f.name) + QStringLiteral(" = ?"));
@@ -274,7 +278,7 @@ void Table::attach(PreparedFile& file, QVector<FileCheck::File>* deferredCheck)
     }
     const QString table = ident(m_schema.tableName);
     const QString key = ident(m_schema.fields[d->keyPos].name);
-    d->selectHead = QStringLiteral("SELECT %1 FROM %2").arg(names.join(u','), table);
+    d->selectHead = QStringLiteral("SELECT %1 FROM %2").arg(viewColumns(m_schema), table);
     d->insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, inserts.join(u','), marks.join(u','));
     d->updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(u','), key);
     d->deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, key);

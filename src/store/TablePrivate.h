@@ -58,5 +58,10 @@ struct Table::Impl {
     // until the view is first read or something is written.
     QString preloadSql;
     QVector<QVector<QVariant>> preloaded;
+    // The fields read on demand of the last row asked for (by its key), until the view is read
+    // again or something is written.
+    QVariant demandKey;
+    QVector<QVariant> demandValues;
+    bool hasOnDemand = false;
     std::shared_ptr<FileCheck> check; // the file's deep check, while it may be running
 };

@@ -31,6 +31,9 @@ StudentList::StudentList(QWidget* parent) : QWidget(parent)
         p.frame->setGeometry(0, i * PanelHeight, 453, PanelHeight);
         p.frame->setAutoFillBackground(true);
         p.frame->installEventFilter(this);
+        // The panel's font first: its fields and heading are made in it, not laid out in the
+        // window's font and then again in their own.
+        p.frame->setFont(headingFont);
 
         p.name = new QLineEdit(p.frame);
         p.name->setObjectName(QStringLiteral("dbeduser:%1").arg(i));
@@ -47,14 +50,12 @@ StudentList::StudentList(QWidget* parent) : QWidget(parent)
 
         auto* heading =
             new QLabel(QStringLiteral("Скорость      Аритмия       % ошибок         Урок"), p.frame);
-        heading->setFont(headingFont);
         heading->setGeometry(8, 20, 440, 14);
         heading->installEventFilter(this);
 
         for (int v = 0; v < 4; ++v) {
             auto* edit = new QLineEdit(p.frame);
             edit->setObjectName(QStringLiteral("%1:%2").arg(QLatin1String(ValueNames[v])).arg(i));
-            edit->setFont(Fonts::mono(11));
             edit->setReadOnly(true);
             edit->setGeometry(6 + int(ValueColumns[v] * advance), 34, 60, 19);
             edit->installEventFilter(this);

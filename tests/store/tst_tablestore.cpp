@@ -320,6 +320,38 @@ private slots:
         QCOMPARE(totalRows(store.tblbukva2), students * KeyRows::RowCount);
     }
 
+    // The password hash is read from the file when asked for, not kept with the list's rows;
+    // it reads as stored, and a student written back after an edit keeps it.
+    void passwordHashReadOnDemand()
+    {
+        QTemporaryDir dir;
+        {
+            TableStore store;
+            store.open(dir.path());
+            for (const char* name : {"Аня", "Борис"}) {
+                Fixtures::StudentData data;
+                data.name = QString::fromUtf8(name);
+                data.psw = QStringLiteral("$argon2id$hash-of-") + data.name;
+                Fixtures::addStudent(store, QDate(2026, 3, 2), data);
+            }
+        }
+        TableStore store;
+        store.open(dir.path());
+        store.tbluser.first();
+        QCOMPARE(store.tbluser.asText(UserField::Psw), QStringLiteral("$argon2id$hash-of-Аня"));
+        QCOMPARE(store.tbluser.value(1, UserField::Psw).toString(), QStringLiteral("$argon2id$hash-of-Борис"));
+        QCOMPARE(store.tbluser.asText(UserField::Psw), QStringLiteral("$argon2id$hash-of-Аня"));
+        store.tbluser.next();
+        store.tbluser.edit();
+        store.tbluser.setInt(UserField::Skorost, 99);
+        store.tbluser.post();
+        QCOMPARE(store.tbluser.asText(UserField::Psw), QStringLiteral("$argon2id$hash-of-Борис"));
+        store.close();
+        QCOMPARE(queryFile(dir.filePath(QStringLiteral("user.db")),
+                           QStringLiteral("SELECT psw || '/' || skorost FROM user WHERE user = 'Борис'")),
+                 QStringLiteral("$argon2id$hash-of-Борис/99"));
+    }
+
     // Connections prepared for tables that never open (the program quit, or an earlier table
     // failed) are closed with the preparation.
     void connectionsNoTableTookAreClosed()
