@@ -1,12 +1,12 @@
 #include "StudentList.h"
 
 #include "Fonts.h"
+#include "ValueField.h"
 #include "store/Table.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -35,17 +35,13 @@ StudentList::StudentList(QWidget* parent) : QWidget(parent)
         // window's font and then again in their own.
         p.frame->setFont(headingFont);
 
-        p.name = new QLineEdit(p.frame);
+        p.name = new ValueField(p.frame);
         p.name->setObjectName(QStringLiteral("dbeduser:%1").arg(i));
         QFont nameFont = Fonts::mono(13, true);
         nameFont.setUnderline(true);
         p.name->setFont(nameFont);
         p.name->setFrame(false);
-        p.name->setReadOnly(true);
         p.name->setGeometry(4, 2, 300, 18);
-        QPalette clear = p.name->palette();
-        clear.setColor(QPalette::Base, Qt::transparent);
-        p.name->setPalette(clear);
         p.name->installEventFilter(this);
 
         auto* heading =
@@ -54,9 +50,8 @@ StudentList::StudentList(QWidget* parent) : QWidget(parent)
         heading->installEventFilter(this);
 
         for (int v = 0; v < 4; ++v) {
-            auto* edit = new QLineEdit(p.frame);
+            auto* edit = new ValueField(p.frame);
             edit->setObjectName(QStringLiteral("%1:%2").arg(QLatin1String(ValueNames[v])).arg(i));
-            edit->setReadOnly(true);
             edit->setGeometry(6 + int(ValueColumns[v] * advance), 34, 60, 19);
             edit->installEventFilter(this);
             p.values[v] = edit;
@@ -122,7 +117,7 @@ void StudentList::refresh()
         const int row = m_top + i;
         const bool filled = row < count;
         p.name->setVisible(filled);
-        for (QLineEdit* edit : p.values)
+        for (ValueField* edit : p.values)
             edit->setVisible(filled);
         const auto children = p.frame->findChildren<QLabel*>();
         for (QLabel* label : children)
@@ -134,18 +129,9 @@ void StudentList::refresh()
         p.frame->setPalette(palette);
         if (!filled)
             continue;
-        // A line edit lays its text out anew at every setText, even the same text: the list is
-        // refreshed several times while the tables open and the window comes up.
-        const QString name = m_table->value(row, UserField::User).toString();
-        if (p.name->text() != name) {
-            p.name->setText(name);
-            p.name->setCursorPosition(0);
-        }
-        for (int v = 0; v < 4; ++v) {
-            const QString value = m_table->value(row, ValueFields[v]).toString();
-            if (p.values[v]->text() != value)
-                p.values[v]->setText(value);
-        }
+        p.name->setText(m_table->value(row, UserField::User).toString());
+        for (int v = 0; v < 4; ++v)
+            p.values[v]->setText(m_table->value(row, ValueFields[v]).toString());
     }
 }
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class Table;
-class QLineEdit;
+class ValueField;
 class QScrollBar;
 class QFrame;
 
@@ -31,8 +31,8 @@ protected:
 private:
     struct Panel {
         QFrame* frame = nullptr;
-        QLineEdit* name = nullptr;
-        QLineEdit* values[4] = {};
+        ValueField* name = nullptr;
+        ValueField* values[4] = {};
     };
     void refresh();
     void scrollTo(int row);

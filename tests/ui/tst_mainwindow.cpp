@@ -6,6 +6,7 @@
 #include "ui/AboutBox.h"
 #include "ui/LessonPage.h"
 #include "ui/StudentList.h"
+#include "ui/ValueField.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -156,9 +157,9 @@ void TestMainWindow::tablesOpenAfterTheWindowIsBuilt()
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lbUser"))->text(), QStringLiteral("Ученик 1"));
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("6"));
     for (int i = 0; i < StudentList::Panels; ++i) {
-        QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("dbeduser:%1").arg(i))->text(),
+        QCOMPARE(window.findChild<ValueField*>(QStringLiteral("dbeduser:%1").arg(i))->text(),
                  QStringLiteral("Ученик %1").arg(i + 1));
-        QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("dbedskorost:%1").arg(i))->text(), QString::number(101 + i));
+        QCOMPARE(window.findChild<ValueField*>(QStringLiteral("dbedskorost:%1").arg(i))->text(), QString::number(101 + i));
     }
     QVERIFY(window.findChild<QAbstractButton*>(QStringLiteral("btnGo"))->isEnabled());
 }
@@ -170,8 +171,8 @@ void TestMainWindow::registrationAndWrongPassword()
     QCOMPARE(rig.find<QLabel>(QStringLiteral("Label2"))->text(), QStringLiteral("1"));
     for (const char* name : {"btnGo", "btnDeleteuser", "btnLoad", "btnStat"})
         QVERIFY2(rig.find(QString::fromLatin1(name))->isEnabled(), name);
-    QCOMPARE(rig.find<QLineEdit>(QStringLiteral("dbeduser:0"))->text(), QStringLiteral("Маша"));
-    QCOMPARE(rig.find<QLineEdit>(QStringLiteral("dbedskorost:0"))->text(), QStringLiteral("20"));
+    QCOMPARE(rig.find<ValueField>(QStringLiteral("dbeduser:0"))->text(), QStringLiteral("Маша"));
+    QCOMPARE(rig.find<ValueField>(QStringLiteral("dbedskorost:0"))->text(), QStringLiteral("20"));
     QVERIFY(MessageBoxes::shown().isEmpty());
 
     QCOMPARE(rig.find<QLabel>(QStringLiteral("lbUser"))->text(), QStringLiteral("Маша"));
