@@ -13,7 +13,6 @@
 
 class QSqlDatabase;
 class QSqlQuery;
-class QThread;
 class TableStore;
 
 // One cursor over one table file: a filter, a named index, a current row, editing.
@@ -39,10 +38,9 @@ public:
     // list for a FileCheck, which the caller then hands to setFileCheck.
     void open(const QString& folder, bool create = true, QVector<FileCheck::File>* deferredCheck = nullptr);
     // The file side of open alone: checks <folder>/<file> (every page with `deepCheck`) or builds
-    // it, and connects to it for the thread `owner` (null: this thread). It touches no Table,
-    // so any thread may call it; errors come back in the result.
-    static PreparedFile prepareFile(const TableSchema& schema, const QString& folder, bool create, bool deepCheck,
-                                    QThread* owner = nullptr);
+    // it, and connects to it. It touches no Table, so any thread may call it (the connection
+    // is then the calling thread's until handed on); errors come back in the result.
+    static PreparedFile prepareFile(const TableSchema& schema, const QString& folder, bool create, bool deepCheck);
     // The rest of open, on a prepared file: throws the file's error, or takes its connection. Rows
     // read ahead are taken by the first reading of the view instead of the file, if its
     // statement is that one and nothing was written or refreshed before.

@@ -12,9 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QSqlDriver>
 #include <QSqlError>
-#include <QThread>
 #include <QSqlRecord>
 #include <atomic>
 #include <cerrno>
@@ -187,8 +185,7 @@ PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept
     return *this;
 }
 
-PreparedFile Table::prepareFile(const TableSchema& schema, const QString& folder, bool create, bool deepCheck,
-                                QThread* owner)
+PreparedFile Table::prepareFile(const TableSchema& schema, const QString& folder, bool create, bool deepCheck)
 {
     SqliteMemory::configure(); // before the first connection of the program
     PreparedFile file;
@@ -221,8 +218,6 @@ PreparedFile Table::prepareFile(const TableSchema& schema, const QString& folder
         // Read-write when possible; a write-protected file is opened for reading only.
         file.readOnly = existed && !file.fresh && !(info.isWritable() && folderWritable);
         file.connection = connectTo(path, file.readOnly, schema.fileName);
-        if (owner && owner != QThread::currentThread())
-            QSqlDatabase::database(file.connection, false).driver()->moveToThread(owner);
     } catch (const StoreError& e) {
         file.error = e.message();
     }

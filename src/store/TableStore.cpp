@@ -1,8 +1,8 @@
 #include "TableStore.h"
 
 #include "Filter.h"
-#include "ViewReader.h"
 #include "StoreError.h"
+#include "ViewReader.h"
 #include "platform/Format.h"
 
 #include <QDir>
