@@ -110,7 +110,9 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int runs = qMax(1, argValue(args, QStringLiteral("--runs"), 9));
+    // A start takes 15 to 25 ms and a busy machine moves single starts by several: the medians
+    // of 21 runs hold still where those of 9 did not.
+    const int runs = qMax(1, argValue(args, QStringLiteral("--runs"), 21));
     const int students = qMax(0, argValue(args, QStringLiteral("--students"), 1000));
     const QString here = QCoreApplication::applicationDirPath();
     const QString vendrix = QDir(here).filePath(QStringLiteral("vendrix_startup_probe"));
