@@ -13,6 +13,13 @@
 #include <QTabWidget>
 #include <QTimer>
 
+// The font configuration is read (about 4 ms) from the program's pre-initialisation on, while
+// the libraries run their own start-up code: the window needs its fonts as soon as the
+// application object is made.
+static void startFontsEarly(int, char**, char**) { FontWarmUp::startEarly(); }
+__attribute__((section(".preinit_array"), used)) static void (*const s_startFontsEarly)(int, char**, char**) =
+    startFontsEarly;
+
 int main(int argc, char* argv[])
 {
     FontWarmUp fonts;
@@ -24,11 +31,11 @@ int main(int argc, char* argv[])
 
     QtTexts::watch(); // Qt's own texts in Russian, when Qt first shows one of them
 
-    // The table files are checked (or built) and the student list is read on a worker while the
-    // window is built; the tables open once both are done. Reading every page of the files
+    // The table files are checked (or built) and the student list is read while the window is
+    // built, by the font thread once the fonts are loaded; the tables open once both are done. Reading every page of the files
     // takes longer than all that: it runs beside the start-up afterwards (writes wait for it),
     // and its verdict is taken as soon as it is in.
-    TablesOpening tables(TablesFolder::choose(QCoreApplication::applicationDirPath()));
+    TablesOpening tables(TablesFolder::choose(QCoreApplication::applicationDirPath()), &FontWarmUp::handOver);
 
     SystemClock clock;
     Beep beep;

@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -369,6 +371,51 @@ private slots:
             TablesOpening unused(dir.path()); // never taken
         }
         QCOMPARE(QSqlDatabase::connectionNames(), before);
+    }
+
+    // The preparation runs on a thread that is there anyway when that thread takes it; files
+    // still to be built are made on a worker of its own at once.
+    void preparationHandedToAnotherThread_data()
+    {
+        QTest::addColumn<bool>("tablesThere");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("handedOver");
+        QTest::addRow("taken") << true << true << true;
+        QTest::addRow("refused: a worker of its own") << true << false << false;
+        QTest::addRow("first start: not offered") << false << true << false;
+    }
+
+    void preparationHandedToAnotherThread()
+    {
+        QFETCH(bool, tablesThere);
+        QFETCH(bool, accepted);
+        QFETCH(bool, handedOver);
+        QTemporaryDir dir;
+        if (tablesThere) {
+            TableStore store;
+            store.open(dir.path());
+            addStudent(store, QStringLiteral("Аня"));
+        }
+        std::thread other;
+        bool offered = false;
+        {
+            TablesOpening opening(dir.path(), [&](std::function<void()> job) {
+                offered = true;
+                if (!accepted)
+                    return false;
+                other = std::thread(std::move(job));
+                return true;
+            });
+            TableStore store;
+            store.open(opening.take(), TableStore::DeepCheck::InBackground);
+            store.awaitFileCheck();
+            QCOMPARE(store.tbluser.recordCount(), tablesThere ? 1 : 0);
+            QCOMPARE(store.tblurok.recordCount(), ExerciseBase::shipped().size());
+        }
+        QCOMPARE(offered, tablesThere);
+        QCOMPARE(other.joinable(), handedOver);
+        if (other.joinable())
+            other.join();
     }
 
     // The student list read ahead is a snapshot taken before the tables opened: a write before
