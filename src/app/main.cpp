@@ -32,9 +32,9 @@ int main(int argc, char* argv[])
     QtTexts::watch(); // Qt's own texts in Russian, when Qt first shows one of them
 
     // The table files are checked (or built) and the student list is read while the window is
-    // built, by the font thread once the fonts are loaded; the tables open once both are done. Reading every page of the files
-    // takes longer than all that: it runs beside the start-up afterwards (writes wait for it),
-    // and its verdict is taken as soon as it is in.
+    // built, by the font thread once the fonts are loaded; the tables open once both are done.
+    // Reading every page of the files takes longer than all that: it runs beside the start-up
+    // afterwards (writes wait for it), and its verdict is taken as soon as it is in.
     TablesOpening tables(TablesFolder::choose(QCoreApplication::applicationDirPath()), &FontWarmUp::handOver);
 
     SystemClock clock;

@@ -136,4 +136,10 @@ const TableSchema& statDate()
     return s;
 }
 
+const QVector<const TableSchema*>& all()
+{
+    static const QVector<const TableSchema*> schemas{&user(), &urok(), &bukva(), &bukva2(), &statDate()};
+    return schemas;
+}
+
 } // namespace Schemas

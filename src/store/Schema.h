@@ -43,6 +43,8 @@ const TableSchema& urok();     // uprtekst.db, cursor tblurok
 const TableSchema& bukva();    // bukva.db, cursor tblbukva
 const TableSchema& bukva2();   // bukva2.db, cursor tblbukva2
 const TableSchema& statDate(); // StatDate.db, cursor tblStatDate
+// The five, in the order the tables open.
+const QVector<const TableSchema*>& all();
 } // namespace Schemas
 
 // Field positions, for readable code at the call sites.

@@ -45,10 +45,10 @@ public:
     // read ahead are taken by the first reading of the view instead of the file, if its
     // statement is that one and nothing was written or refreshed before.
     void attach(PreparedFile& file, QVector<FileCheck::File>* deferredCheck = nullptr);
-    // The statement of a freshly opened table's view: every row, in key order.
+    // The statement of a freshly opened table's view: every row, in key order. Made of the
+    // view's head (every field, a field read on demand as NULL) and the key order, as the
+    // table itself reads its view.
     static QString viewSql(const TableSchema& schema);
-    // The columns a view reads: every field, a field read on demand as NULL.
-    static QString viewColumns(const TableSchema& schema);
     void close();
     bool isOpen() const;
 
@@ -129,6 +129,8 @@ private:
     void setFileCheck(std::shared_ptr<FileCheck> check);
     void awaitFileCheck() const;
 
+    static QString viewHead(const TableSchema& schema);
+    static QString keyOrder(const TableSchema& schema);
     static void buildFile(const TableSchema& schema, const QString& path);
     static void createSchema(const TableSchema& schema, QSqlDatabase& db);
     void dropPreload();

@@ -224,19 +224,20 @@ PreparedFile Table::prepareFile(const TableSchema& schema, const QString& folder
     return file;
 }
 
-QString Table::viewColumns(const TableSchema& schema)
+QString Table::viewHead(const TableSchema& schema)
 {
     QStringList names;
     for (const FieldDef& f : schema.fields)
         names.append(f.onDemand ? QStringLiteral("NULL") : ident(f.name)); // read when asked for
-    return names.join(u',');
+    return QStringLiteral("SELECT %1 FROM %2").arg(names.join(u','), ident(schema.tableName));
 }
 
-QString Table::viewSql(const TableSchema& schema)
+QString Table::keyOrder(const TableSchema& schema)
 {
-    return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-        .arg(viewColumns(schema), ident(schema.tableName), ident(schema.fields[schema.keyField()].name));
+    return QStringLiteral(" ORDER BY %1").arg(ident(schema.fields[schema.keyField()].name));
 }
+
+QString Table::viewSql(const TableSchema& schema) { return viewHead(schema) + keyOrder(schema); }
 
 void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* deferredCheck)
 {
@@ -258,7 +259,7 @@ void Table::attach(PreparedFile& file, QVector<FileCheck::File>* deferredCheck)
     d->path = path;
     d->connection = std::exchange(file.connection, QString());
     d->db = QSqlDatabase::database(d->connection, false);
-    if (!d->db.isOpen()) { // a connection made for another thread
+    if (!d->db.isOpen()) { // a prepared file brings an open connection or its error
         close();
         failFile(m_schema.fileName, QStringLiteral("соединение с файлом не передано"));
     }
@@ -273,12 +274,12 @@ void Table::attach(PreparedFile& file, QVector<FileCheck::File>* deferredCheck)
     }
     const QString table = ident(m_schema.tableName);
     const QString key = ident(m_schema.fields[d->keyPos].name);
-    d->selectHead = QStringLiteral("SELECT %1 FROM %2").arg(viewColumns(m_schema), table);
+    d->selectHead = viewHead(m_schema);
     d->insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, inserts.join(u','), marks.join(u','));
     d->updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(u','), key);
     d->deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, key);
     d->filter = {};
-    d->orderSql = QStringLiteral(" ORDER BY %1").arg(key);
+    d->orderSql = keyOrder(m_schema);
     m_filterText.clear();
     m_indexName.clear();
     m_state = Browsing;

@@ -28,8 +28,7 @@ PreparedTables TableStore::prepare(const QString& folder, DeepCheck deepCheck, Q
 {
     PreparedTables prepared;
     prepared.folder = folder;
-    for (const TableSchema* schema :
-         {&Schemas::user(), &Schemas::urok(), &Schemas::bukva(), &Schemas::bukva2(), &Schemas::statDate()}) {
+    for (const TableSchema* schema : Schemas::all()) {
         prepared.files.push_back(Table::prepareFile(*schema, folder, true, deepCheck == DeepCheck::BeforeOpen));
         if (!prepared.files.back().error.isEmpty())
             break; // the tables after the failing one are not looked at, as in opening

@@ -14,8 +14,7 @@ TablesOpening::TablesOpening(const QString& folder, const Handover& handover)
     // Building missing files waits mostly on the disk: that starts at once on a worker of its
     // own rather than after the other thread's first job.
     bool allThere = true;
-    for (const TableSchema* schema :
-         {&Schemas::user(), &Schemas::urok(), &Schemas::bukva(), &Schemas::bukva2(), &Schemas::statDate()})
+    for (const TableSchema* schema : Schemas::all())
         allThere = allThere && QFileInfo::exists(QDir(folder).filePath(schema->fileName));
     if (allThere && handover && handover(job))
         return;

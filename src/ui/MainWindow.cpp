@@ -170,7 +170,6 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
         applyTabVisible(tab);
     showTabFromModel(trainer.nav().shownTab());
 
-
     // 750 × 505 with the frame; centred on the screen.
     adjustSize();
     setFixedSize(sizeHint());

@@ -21,12 +21,7 @@
 
 class TableFiles {
 public:
-    static const QVector<const TableSchema*>& schemas()
-    {
-        static const QVector<const TableSchema*> all{&Schemas::user(), &Schemas::urok(), &Schemas::bukva(),
-                                                     &Schemas::bukva2(), &Schemas::statDate()};
-        return all;
-    }
+    static const QVector<const TableSchema*>& schemas() { return Schemas::all(); }
 
     explicit TableFiles(const QString& folder)
     {
