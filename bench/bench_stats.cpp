@@ -1,7 +1,7 @@
 // Speed of the statistics views with 1,000 students in the tables: showing the map tab,
 // drawing the map from either table, adding to the summary, and showing the detailed and
 // per-day tabs. Prints the median of repeated runs in milliseconds.
-#include "app/core/Navigation.h"
+#include "platform/Navigation.h"
 #include "lesson/LessonState.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"

@@ -2,7 +2,7 @@
 
 #include "LessonState.h"
 #include "TextFile.h"
-#include "app/core/Navigation.h"
+#include "platform/Navigation.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Dialogs.h"

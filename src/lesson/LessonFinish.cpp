@@ -2,7 +2,7 @@
 #include "LessonEngine.h"
 
 #include "LessonState.h"
-#include "app/core/Navigation.h"
+#include "platform/Navigation.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Format.h"

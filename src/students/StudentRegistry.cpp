@@ -1,7 +1,7 @@
 #include "StudentRegistry.h"
 
 #include "PasswordHash.h"
-#include "app/core/Navigation.h"
+#include "platform/Navigation.h"
 #include "lesson/LessonState.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"

@@ -1,7 +1,7 @@
 #include "KeyFilter.h"
 
-#include "app/core/Navigation.h"
-#include "app/core/Trainer.h"
+#include "platform/Navigation.h"
+#include "trainer/Trainer.h"
 #include "lesson/LessonEngine.h"
 
 #include <QKeyEvent>

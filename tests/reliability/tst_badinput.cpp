@@ -5,7 +5,7 @@
 
 #include "reliability/TableFiles.h"
 
-#include "app/core/Trainer.h"
+#include "trainer/Trainer.h"
 #include "lesson/LessonEngine.h"
 #include "lesson/LessonState.h"
 #include "platform/FormModel.h"

@@ -10,8 +10,8 @@
 
 #include "reliability/TableFiles.h"
 
-#include "app/core/Navigation.h"
-#include "app/core/Trainer.h"
+#include "platform/Navigation.h"
+#include "trainer/Trainer.h"
 #include "lesson/LessonEngine.h"
 #include "lesson/LessonState.h"
 #include "platform/Error.h"

@@ -2,7 +2,7 @@
 
 #include "Fakes.h"
 
-#include "app/core/Navigation.h"
+#include "platform/Navigation.h"
 #include "lesson/LessonState.h"
 #include "platform/Context.h"
 #include "platform/FormModel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/Navigation.h"
-#include "app/core/Trainer.h"
+#include "platform/Navigation.h"
+#include "trainer/Trainer.h"
 #include "lesson/LessonEngine.h"
 #include "platform/FormModel.h"
 #include "support/Fakes.h"

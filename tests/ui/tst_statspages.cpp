@@ -1,5 +1,5 @@
-#include "app/core/Navigation.h"
-#include "app/core/Trainer.h"
+#include "platform/Navigation.h"
+#include "trainer/Trainer.h"
 #include "lesson/LessonEngine.h"
 #include "lesson/LessonState.h"
 #include "platform/FormModel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/Trainer.h"
+#include "trainer/Trainer.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "app/core/Navigation.h"
+#include "platform/Navigation.h"
 #include "platform/FormModel.h"
 
 #include <QTest>

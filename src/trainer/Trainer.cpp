@@ -1,6 +1,6 @@
 #include "Trainer.h"
 
-#include "Navigation.h"
+#include "platform/Navigation.h"
 #include "lesson/LessonEngine.h"
 #include "lesson/LessonState.h"
 #include "platform/Clock.h"
