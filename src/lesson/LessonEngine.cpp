@@ -2,10 +2,13 @@
 
 #include "LessonState.h"
 #include "TextFile.h"
+
+#include <QFileInfo>
 #include "platform/Navigation.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Dialogs.h"
+#include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/FormModel.h"
 #include "platform/Sound.h"
@@ -18,6 +21,9 @@ const QString TooShortText = QStringLiteral("текст не может соде
 const QString EscTooEarly = QStringLiteral("Завершить работу можно только после набора не менее 11 символов");
 const QString FileFilter = QStringLiteral("текстовые (*.txt)");
 constexpr int MinimumText = 11;
+// Larger files are read on a worker: reading and wrapping 1 MB takes some 20 ms.
+constexpr qint64 SyncLoadBytes = 1 << 20;
+const QString LoadingText = QStringLiteral("Загрузка текста...");
 
 // Sets a flag for the duration of a scope, and clears it however the scope is left.
 struct FlagScope {
@@ -27,7 +33,10 @@ struct FlagScope {
 };
 } // namespace
 
-LessonEngine::LessonEngine(Context& ctx) : m_ctx(ctx) {}
+LessonEngine::LessonEngine(Context& ctx) : m_ctx(ctx)
+{
+    connect(&m_loader, &TextFileLoader::loaded, this, &LessonEngine::fileLoaded);
+}
 
 void LessonEngine::initControls()
 {
@@ -61,6 +70,7 @@ void LessonEngine::tbsh1Show()
     LessonState& s = m_ctx.lesson;
     TableStore& store = m_ctx.store;
     m_finished = false;
+    m_loading = false;
 
     store.userTbl(m_ctx.clock.today());
     f.setEnabled(QStringLiteral("chbxback"), true);
@@ -100,18 +110,57 @@ void LessonEngine::tbsh1Show()
         const QString path = m_ctx.dialogs.openFileName(FileFilter);
         if (!path.isEmpty()) {
             s.TextFileName = path;
-            const TextFile::Result file = TextFile::load(path);
-            if (!file.error.isEmpty())
-                m_ctx.dialogs.warning(file.error);
-            else
-                m_retext.addText(file.text);
             setChecked(QStringLiteral("chbxEnter"), true);
             f.setEnabled(QStringLiteral("chbxEnter"), false);
             f.setText(QStringLiteral("stbar1:1"), QStringLiteral("Текст "));
             f.setVisible(QStringLiteral("grbxTime"), true);
+            // A big file is read on a worker, the window going on meanwhile; the lesson is
+            // made ready when its lines are in.
+            if (QFileInfo(path).size() > SyncLoadBytes) {
+                m_loading = true;
+                f.setText(QStringLiteral("stbar1:1"), LoadingText);
+                m_loader.start(path);
+                return;
+            }
+            takeFile(TextFile::load(path));
         }
     }
+    readyText();
+}
 
+void LessonEngine::fileLoaded(const TextFile::Result& file)
+{
+    if (!m_loading)
+        return;
+    m_loading = false;
+    // Called from the event loop, not from a handler of the window: errors are shown here.
+    try {
+        m_ctx.form.setText(QStringLiteral("stbar1:1"), QStringLiteral("Текст "));
+        takeFile(file);
+        readyText();
+    } catch (const VendrixError& e) {
+        m_ctx.dialogs.error(e.message());
+    }
+}
+
+void LessonEngine::takeFile(const TextFile::Result& file)
+{
+    if (!file.error.isEmpty()) {
+        m_ctx.dialogs.warning(file.error);
+        return;
+    }
+    m_retext.addLines(file.lines);
+    // The lesson would stop at the first character that no key types: the student is told.
+    if (!file.untypable.isEmpty())
+        m_ctx.dialogs.warning(TextFile::untypableWarning(file.untypable));
+}
+
+void LessonEngine::readyText()
+{
+    FormModel& f = m_ctx.form;
+    LessonState& s = m_ctx.lesson;
+    TableStore& store = m_ctx.store;
+    const Table& user = store.tbluser;
     f.setText(QStringLiteral("stbar1:0"), QStringLiteral("Ученик: ") + user.asText(UserField::User));
     f.setText(QStringLiteral("stbar1:2"), QStringLiteral("Норматив: Скор- ") +
                                               QString::number(user.asInt(UserField::Skorost)) +
@@ -182,7 +231,10 @@ void LessonEngine::setChecked(const QString& box, bool checked)
 // ---------------------------------------------------------------------------------------------
 // Keystrokes
 
-bool LessonEngine::isTyping() const { return m_ctx.form.isVisible(QStringLiteral("tbsh1")) && !m_finished; }
+bool LessonEngine::isTyping() const
+{
+    return m_ctx.form.isVisible(QStringLiteral("tbsh1")) && !m_finished && !m_loading;
+}
 
 bool LessonEngine::keyDown(int key)
 {

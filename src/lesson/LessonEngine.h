@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TextFileLoader.h"
 #include "TextLines.h"
 #include "TypingField.h"
 #include "platform/Color.h"
@@ -79,11 +80,17 @@ private:
     void setChecked(const QString& box, bool checked);
     qint64 dayTimeOfToday() const;
     qint64 lessonTime() const; // milliseconds since the first correct character
-    bool isTyping() const;      // the lesson tab is up and the lesson not yet finished
+    bool isTyping() const;      // the lesson tab is up, its text in, and the lesson not yet finished
+    // The lesson start after the text is chosen: status, lines, counters, the first character.
+    void readyText();
+    void takeFile(const TextFile::Result& file);
+    void fileLoaded(const TextFile::Result& file);
 
     Context& m_ctx;
     TextLines m_retext;
     TypingField m_re;
     int m_total = 0;         // characters of the lesson's text
     bool m_finished = false; // FinishLesson has run for the current lesson
+    bool m_loading = false;  // the text file is being read on a worker
+    TextFileLoader m_loader;
 };

@@ -8,19 +8,20 @@ QStringList TextLines::wrap(const QString& text)
     QStringList result;
     const QStringList paragraphs = normalized.split(QLatin1Char('\n'));
     for (const QString& paragraph : paragraphs) {
-        QString rest = paragraph;
-        while (rest.size() > Width) {
+        // Walked by position: a paragraph of a big file may be millions of characters long.
+        qsizetype from = 0;
+        while (paragraph.size() - from > Width) {
             // Break after the last space that still fits on the line (a space in column 73
             // stays at the end of the line too); with no space the word is cut.
-            int cut = rest.lastIndexOf(QLatin1Char(' '), Width);
-            cut = cut < 0 ? Width : cut + 1;
-            result.append(rest.left(cut));
-            rest = rest.mid(cut);
+            const qsizetype space = QStringView(paragraph).mid(from, Width + 1).lastIndexOf(QLatin1Char(' '));
+            const qsizetype cut = space < 0 ? Width : space + 1;
+            result.append(paragraph.mid(from, cut));
+            from += cut;
         }
         // A break after a space in column 73 can use up the paragraph: no empty line then,
         // which would read as the end of the text.
-        if (!rest.isEmpty() || paragraph.isEmpty())
-            result.append(rest);
+        if (from < paragraph.size() || paragraph.isEmpty())
+            result.append(paragraph.mid(from));
     }
     return result;
 }
@@ -28,6 +29,12 @@ QStringList TextLines::wrap(const QString& text)
 void TextLines::addText(const QString& text)
 {
     m_lines.append(wrap(text));
+    emit changed();
+}
+
+void TextLines::addLines(const QStringList& lines)
+{
+    m_lines.append(lines);
     emit changed();
 }
 

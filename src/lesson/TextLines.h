@@ -20,6 +20,7 @@ public:
     const QStringList& lines() const { return m_lines; }
 
     void addText(const QString& text); // appends the display lines of a text
+    void addLines(const QStringList& lines); // appends display lines already wrapped
     void deleteFirst();
     void clear();
 

@@ -26,7 +26,9 @@ struct Context {
     struct Hooks {
         std::function<void()> statUrok;     // draw the keyboard map from StatSource
         std::function<void()> zachet;       // judge the finished exercise
-        std::function<void()> btnAddStatClick; // add the current exercise to the summary
+        // Add the current exercise to the summary; above 0, also move the student on to that
+        // exercise in the same change.
+        std::function<void(int nextExercise)> addToSummary;
         std::function<void()> clearLabel;   // blank the lesson-progress panel
     } hooks;
 };

@@ -57,3 +57,9 @@ void Navigation::lessonFinished()
     setFlags({{"tbsh1", false}, {"tbsh2", true}, {"tbsh3", true}, {"tbsh4", true}, {"tbsh5", true}});
     showTab(QStringLiteral("tbsh2"));
 }
+
+void Navigation::statisticsClosed()
+{
+    setFlags({{"tbsh2", false}, {"tbsh4", false}, {"tbsh5", false}});
+    showTab(QStringLiteral("tbsh3"));
+}

@@ -32,6 +32,7 @@ public:
     void lessonAccepted();   // "Начать урок" / "Загрузить из файла": only tbsh1
     void statisticsAccepted(); // "Смотреть статистику": tbsh3, tbsh4, tbsh5; tbsh4 shown
     void lessonFinished();   // tbsh3, tbsh2, tbsh4, tbsh5; tbsh2 shown
+    void statisticsClosed(); // the student they showed is gone: only tbsh3, shown
 
 signals:
     void shownTabChanged(const QString& tab);

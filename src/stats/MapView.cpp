@@ -235,14 +235,27 @@ void MapView::btnShiftClick()
 
 void MapView::btnAddStatClick()
 {
+    addToSummary(0);
+}
+
+void MapView::addToSummary(int nextExercise)
+{
     using namespace BukvaField;
-    m_ctx.store.userTbl(m_ctx.clock.today());
-    Table& summary = m_ctx.store.tblbukva;
-    Table& current = m_ctx.store.tblbukva2;
+    TableStore& store = m_ctx.store;
+    // A pass also raises the exercise number in user.db; when that cannot be written, the
+    // summary is left alone too, or the exercise would be counted again at every repeat.
+    if (nextExercise > 0 && store.tbluser.isReadOnly())
+        throw StoreError(QStringLiteral("Таблица user.db открыта только для чтения: упражнение не добавлено в сводную "
+                                        "таблицу, номер упражнения не изменён"));
+    store.userTbl(m_ctx.clock.today());
+    Table& summary = store.tblbukva;
+    Table& current = store.tblbukva2;
     // The rows pair up by position; a student whose two sets differ would be summed crosswise.
     if (summary.recordCount() != current.recordCount())
         throw StoreError(QStringLiteral("Строки текущей и сводной статистики ученика не совпадают"));
-    // All rows or none: an exercise half added and then added again would count twice.
+    const qint64 student = store.currentUserId().toLongLong();
+    // All rows or none: an exercise half added and then added again would count twice. A pass
+    // writes its mark with them, so that the student is moved on even after a crash.
     summary.beginBulk();
     try {
         while (!summary.eof()) {
@@ -254,12 +267,16 @@ void MapView::btnAddStatClick()
             summary.next();
             current.next();
         }
+        if (nextExercise > 0 && student > 0)
+            store.markPass(student, nextExercise);
         summary.commitBulk();
     } catch (...) {
         summary.rollbackBulk();
         throw;
     }
     m_ctx.form.setVisible(btnAddStat, false);
+    if (nextExercise > 0 && student > 0)
+        store.finishPass(student);
     m_ctx.dialogs.information(AddedText);
 }
 

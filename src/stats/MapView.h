@@ -24,6 +24,9 @@ public:
     void btnTblStatClick();
     void btnShiftClick();
     void btnAddStatClick();
+    // Adds the current exercise to the summary; with `nextExercise` above 0 (a passed exercise
+    // of the base), also moves the student on to that exercise, all in one change.
+    void addToSummary(int nextExercise);
     void tbsh2Show();
 
     // The start state: map placeholders, button captions, btnAddStat hidden.

@@ -51,6 +51,8 @@ public:
     static QString viewSql(const TableSchema& schema);
     void close();
     bool isOpen() const;
+    // The file could only be opened for reading: every write fails.
+    bool isReadOnly() const;
 
     // Filtering off, new expression, filtering on; the cursor goes to the first row.
     // An empty text switches filtering off.

@@ -419,6 +419,8 @@ void Table::close()
 
 bool Table::isOpen() const { return d->db.isOpen(); }
 
+bool Table::isReadOnly() const { return d->readOnly; }
+
 void Table::requireOpen() const
 {
     if (!d->db.isOpen())

@@ -14,6 +14,13 @@
 namespace {
 const QString PendingKindRegistration = QStringLiteral("registration");
 const QString PendingKindDeletion = QStringLiteral("deletion");
+// The pass mark lives in bukva.db's own key-value table, beside the rows it is written with.
+const QString PassMarkPrefix = QStringLiteral("pass:");
+
+QString passMark(qint64 idUser)
+{
+    return PassMarkPrefix + QString::number(idUser);
+}
 } // namespace
 
 TableStore::TableStore()
@@ -137,6 +144,8 @@ void TableStore::userTbl(const QDate& today)
 
 QString TableStore::currentUserId() const
 {
+    if (m_viewStudent)
+        return QString::number(*m_viewStudent);
     if (!tbluser.isOpen() || tbluser.isNull(UserField::IdUser))
         return QString();
     return QString::number(tbluser.asInt(UserField::IdUser));
@@ -169,6 +178,16 @@ void TableStore::recover()
         }
         if (!hasRows)
             purgeStudent(id);
+    }
+
+    // A pass whose summary is in but whose exercise number was not raised yet; with a file that
+    // cannot be written, the mark waits for a start where both can.
+    if (!tbluser.isReadOnly() && !tblbukva.isReadOnly()) {
+        const QVector<QVariantList> passes = tblbukva.select(
+            QStringLiteral("SELECT \"key\" FROM \"vendrix_meta\" WHERE substr(\"key\", 1, ?) = ?"),
+            {PassMarkPrefix.size(), PassMarkPrefix});
+        for (const QVariantList& row : passes)
+            finishPass(row.value(0).toString().mid(PassMarkPrefix.size()).toLongLong());
     }
 
     const QVector<QVariantList> pending = tbluser.select(QStringLiteral("SELECT \"IdUser\", \"kind\" FROM \"vendrix_pending\""));
@@ -207,4 +226,34 @@ void TableStore::commitBulk()
         if (t->isOpen())
             t->commitBulk();
     }
+}
+
+void TableStore::markPass(qint64 idUser, int nextExercise)
+{
+    tblbukva.exec(QStringLiteral("INSERT OR REPLACE INTO \"vendrix_meta\" (\"key\", \"value\") VALUES (?, ?)"),
+                  {passMark(idUser), QString::number(nextExercise)});
+}
+
+void TableStore::finishPass(qint64 idUser)
+{
+    const QVector<QVariantList> mark =
+        tblbukva.select(QStringLiteral("SELECT \"value\" FROM \"vendrix_meta\" WHERE \"key\" = ?"), {passMark(idUser)});
+    if (mark.isEmpty())
+        return;
+    tbluser.failIfFaulted();
+    // Raising to the marked number, never past it, may be repeated after a crash.
+    const int next = mark[0].value(0).toInt();
+    tbluser.exec(QStringLiteral("UPDATE \"user\" SET \"urokN\" = ? WHERE \"IdUser\" = ? AND (\"urokN\" IS NULL OR \"urokN\" < ?)"),
+                 {next, idUser, next});
+    tbluser.refresh();
+    tblbukva.exec(QStringLiteral("DELETE FROM \"vendrix_meta\" WHERE \"key\" = ?"), {passMark(idUser)});
+}
+
+bool TableStore::writable() const
+{
+    for (const Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate}) {
+        if (!t->isOpen() || t->isReadOnly())
+            return false;
+    }
+    return true;
 }

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 class QThread;
 
@@ -52,6 +53,11 @@ public:
     void userTbl(const QDate& today);
     // The IdUser of the current student as decimal text (empty when there is none).
     QString currentUserId() const;
+    // The student the per-student views belong to. Unset, they follow the current row of
+    // tbluser. The trainer sets the student whose password was last accepted (0: nobody yet), so
+    // that moving through the student list never binds another student's statistics.
+    void setViewStudent(std::optional<qint64> idUser) { m_viewStudent = idUser; }
+    std::optional<qint64> viewStudent() const { return m_viewStudent; }
 
     // A change that spans the four student tables (registration, deletion) is marked before
     // it starts and cleared when it is complete. A mark left by a crash or an error is undone
@@ -62,6 +68,16 @@ public:
     void recover();
     // Removes every row of a student from the four tables, in one go per table.
     void purgeStudent(qint64 idUser);
+
+    // A passed exercise of the base is added to the summary (bukva.db) and moves the student on
+    // (urokN in user.db): two files, one change. markPass writes, inside the summary's open
+    // transaction, the exercise number the student moves on to; finishPass raises urokN to it
+    // and clears the mark. A mark left by a crash or an error is finished by recover(), so the
+    // exercise is counted either not at all or once, with the student moved on.
+    void markPass(qint64 idUser, int nextExercise);
+    void finishPass(qint64 idUser);
+    // A table that can only be read (its file or its folder write-protected).
+    bool writable() const;
 
     // Copies the tables' write-ahead logs back into their files. Copying waits for the disk, so
     // the per-key table copies only when a lesson starts (and when the program ends), never
@@ -75,6 +91,7 @@ public:
 private:
     QString m_folder;
     std::shared_ptr<FileCheck> m_check;
+    std::optional<qint64> m_viewStudent;
 };
 
 // Test hook: the n-th post or delete from now on (1 = the next one) throws a StoreError,

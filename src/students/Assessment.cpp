@@ -66,22 +66,9 @@ void Assessment::Zachet() {
         return;
     }
     verdict(QStringLiteral("Упражнение зачтено"), Colors::Green);
-    if (!m_ctx.hooks.btnAddStatClick)
+    if (!m_ctx.hooks.addToSummary)
         return; // nothing was added, so the student stays on this exercise
-    // An error while adding ends the assessment here: the student is moved on only after the
-    // exercise is in the summary.
-    m_ctx.hooks.btnAddStatClick();
-    if (m_ctx.lesson.WorkMode != WorkModeUrok)
-        return;
-    users.edit();
-    try {
-        users.setInt(UserField::UrokN, users.asInt(UserField::UrokN) + 1);
-        users.post();
-    } catch (...) {
-        try {
-            users.cancel();
-        } catch (...) {
-        }
-        throw;
-    }
+    // The exercise goes into the summary and the student on to the next exercise in one
+    // change: an error or a crash leaves both done or neither.
+    m_ctx.hooks.addToSummary(m_ctx.lesson.WorkMode == WorkModeUrok ? int(users.asInt(UserField::UrokN)) + 1 : 0);
 }

@@ -17,6 +17,7 @@ const QString kCount = QStringLiteral("Label2");
 const QString kPasswordBox = QStringLiteral("edpsw");
 const QString kNoStudents = QStringLiteral("Пользователей нет");
 constexpr int kAllExercisesDone = 94;
+constexpr qint64 kNobody = 0; // row keys start at 1
 
 QString idText(qint64 idUser) {
     return QString::number(idUser);
@@ -34,6 +35,27 @@ const QStringList& StudentRegistry::actionButtons() {
 void StudentRegistry::connectTable() {
     m_ctx.store.tbluser.afterScroll = [this] { tbluserAfterScroll(); };
     m_ctx.store.tbluser.afterDelete = [this] { tbluserAfterDelete(); };
+    // Nobody has given a password yet: the statistics belong to no one.
+    m_ctx.store.setViewStudent(kNobody);
+    m_selected = selectedStudent();
+}
+
+qint64 StudentRegistry::selectedStudent() const {
+    const Table& users = m_ctx.store.tbluser;
+    return users.recordCount() > 0 && users.state() == Table::Browsing ? users.asInt(UserField::IdUser) : kNobody;
+}
+
+void StudentRegistry::signIn() {
+    const qint64 student = selectedStudent();
+    if (m_ctx.store.viewStudent() != student)
+        m_ctx.form.setVisible(QStringLiteral("btnAddStat"), false); // another student's exercise
+    m_ctx.store.setViewStudent(student);
+}
+
+void StudentRegistry::signOut() {
+    m_ctx.store.setViewStudent(kNobody);
+    m_ctx.form.setVisible(QStringLiteral("btnAddStat"), false);
+    m_ctx.nav.statisticsClosed();
 }
 
 void StudentRegistry::setActionsEnabled(bool enabled) {
@@ -169,8 +191,13 @@ bool StudentRegistry::passwordAccepted() {
     if (!match) {
         m_ctx.sound.beep();
         m_ctx.dialogs.warning(QStringLiteral("Неправильный пароль"));
+        return false;
     }
-    return match;
+    // On a machine that students take turns at, a password left in the box would let the next
+    // person act as this student: it serves one action only.
+    m_ctx.form.setText(kPasswordBox, QString());
+    signIn();
+    return true;
 }
 
 void StudentRegistry::btnGoClick() {
@@ -203,11 +230,10 @@ void StudentRegistry::btnStatClick() {
 
 void StudentRegistry::btnDeleteuserClick() {
     TableStore& store = m_ctx.store;
-    // With no student there is no view to bind; the password check below refuses.
-    if (store.tbluser.recordCount() > 0)
-        store.userTbl(m_ctx.clock.today());
+    // The password first: the views are bound to the student who gave it.
     if (!passwordAccepted())
         return;
+    store.userTbl(m_ctx.clock.today());
     if (!m_ctx.dialogs.askYesNo(QStringLiteral("Подтверждение удаления пользователя"),
                                 QStringLiteral("Действительно хотите удалить пользователя?")))
         return;
@@ -219,6 +245,7 @@ void StudentRegistry::btnDeleteuserClick() {
         store.beginStudentChange(idUser, TableStore::StudentChange::Deletion);
         deleteStudentRows(idUser);
         store.tblStatDate.setFilter(dayFilter);
+        signOut();
         users.deleteRow();
         store.endStudentChange(idUser);
     } catch (...) {
@@ -281,6 +308,15 @@ void StudentRegistry::tbsh3Show() {
 
 void StudentRegistry::tbluserAfterScroll() {
     const Table& users = m_ctx.store.tbluser;
+    const qint64 selected = selectedStudent();
+    if (selected != m_selected) {
+        // A password typed for one student is never used for another.
+        m_selected = selected;
+        m_ctx.form.setText(kPasswordBox, QString());
+    }
+    // The exercise waiting to be added belongs to the student who typed it.
+    if (selected != m_ctx.store.viewStudent())
+        m_ctx.form.setVisible(QStringLiteral("btnAddStat"), false);
     // With no row left the caption says so, whichever of the two notifications comes last.
     m_ctx.form.setText(kCaption, users.recordCount() > 0 || users.state() == Table::Inserting
                                      ? users.asText(UserField::User)

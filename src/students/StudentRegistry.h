@@ -35,6 +35,12 @@ public:
     static const QStringList& actionButtons(); // btnGo, btnDeleteuser, btnLoad, btnStat
 
 private:
+    // The student of the current row (0 for none, or while a new row is being filled in).
+    qint64 selectedStudent() const;
+    // The statistics views now belong to the selected student, whose password was accepted.
+    void signIn();
+    // The signed-in student is gone: the statistics belong to no one and are closed.
+    void signOut();
     void setActionsEnabled(bool enabled);
     void showCount();
     void addStudentRows(qint64 idUser);
@@ -47,4 +53,5 @@ private:
     void removeStudentAfterFailure(qint64 idUser);
 
     Context& m_ctx;
+    qint64 m_selected = 0; // the student the password box was last meant for
 };

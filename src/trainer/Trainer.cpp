@@ -53,7 +53,7 @@ Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
     Parts& p = *d;
     p.ctx.hooks.statUrok = [&p] { p.map.StatUrok(); };
     p.ctx.hooks.zachet = [&p] { p.assessment.Zachet(); };
-    p.ctx.hooks.btnAddStatClick = [&p] { p.map.btnAddStatClick(); };
+    p.ctx.hooks.addToSummary = [&p](int nextExercise) { p.map.addToSummary(nextExercise); };
     p.ctx.hooks.clearLabel = [&p] { p.engine.ClearLabel(); };
 
     p.nav.setShowStep(s("tbsh3"), [&p] { p.students.tbsh3Show(); });

@@ -161,7 +161,10 @@ void LessonPage::mirrorAll()
 
 void LessonPage::showSourceLines()
 {
-    const QString text = m_engine.retext().lines().join(QLatin1Char('\n'));
+    // Only the lines the view can show: a big file's text is hundreds of thousands of lines,
+    // and the view is set anew at every line.
+    constexpr int ShownLines = 12;
+    const QString text = m_engine.retext().lines().mid(0, ShownLines).join(QLatin1Char('\n'));
     if (m_retext->toPlainText() != text)
         m_retext->setPlainText(text);
     placeOverlay();

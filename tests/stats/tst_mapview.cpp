@@ -327,6 +327,24 @@ private slots:
         QCOMPARE(s.asInt(BukvaField::Summa), 3);
     }
 
+    void passAddsAndMovesOnTogether()
+    {
+        StatsFixture::setCounts(f->store.tblbukva2, id, 1, 4, 1, 2);
+        f->form.setVisible("btnAddStat", true);
+        view->addToSummary(8);
+        StatsFixture::moveToRow(f->store.tblbukva, id, 1);
+        QCOMPARE(f->store.tblbukva.asInt(BukvaField::Summa), 4);
+        f->selectStudent(id);
+        QCOMPARE(f->store.tbluser.asInt(UserField::UrokN), 8);
+        QVERIFY(!f->form.isVisible("btnAddStat"));
+        // Nothing is left to finish at the next start.
+        f->store.open(f->dir.path());
+        StatsFixture::moveToRow(f->store.tblbukva, id, 1);
+        QCOMPARE(f->store.tblbukva.asInt(BukvaField::Summa), 4);
+        f->selectStudent(id);
+        QCOMPARE(f->store.tbluser.asInt(UserField::UrokN), 8);
+    }
+
     void addToSummaryLeavesOtherStudents()
     {
         const qint64 other = f->addStudent(QStringLiteral("Петров"));

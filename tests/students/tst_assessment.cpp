@@ -18,12 +18,16 @@ const QString kUnfinished = QStringLiteral("Упражнение не закон
 struct AssessmentFixture : StudentFixture {
     Assessment assessment{ctx};
     int adds = 0;
+    qint64 student = 0;
 
     explicit AssessmentFixture(int skorost = 120, int aritm = 10, int error = 2) {
-        addStudent(QStringLiteral("Ученик"), QStringLiteral("пароль"), skorost, aritm, error);
-        ctx.hooks.btnAddStatClick = [this] {
+        student = addStudent(QStringLiteral("Ученик"), QStringLiteral("пароль"), skorost, aritm, error);
+        ctx.hooks.addToSummary = [this](int nextExercise) {
             ++adds;
             form.setVisible(QStringLiteral("btnAddStat"), false);
+            markPass(nextExercise);
+            if (nextExercise > 0)
+                store.finishPass(student);
         };
         form.setVisible(QStringLiteral("btnAddStat"), false);
         lesson.WorkMode = WorkModeUrok;
@@ -39,6 +43,14 @@ struct AssessmentFixture : StudentFixture {
         form.setText(QStringLiteral("Label4"), total);
     }
     int urokN() const { return int(store.tbluser.asInt(UserField::UrokN)); }
+    // What the summary's transaction writes for a pass.
+    void markPass(int nextExercise) {
+        if (nextExercise <= 0)
+            return;
+        store.tblbukva.beginBulk();
+        store.markPass(student, nextExercise);
+        store.tblbukva.commitBulk();
+    }
 };
 
 QString colorName(const Color& c) {
@@ -216,7 +228,7 @@ private slots:
 
     void failedAddingKeepsTheExercise() {
         AssessmentFixture f;
-        f.ctx.hooks.btnAddStatClick = [] { throw VendrixError(QStringLiteral("диск полон")); };
+        f.ctx.hooks.addToSummary = [](int) { throw VendrixError(QStringLiteral("диск полон")); };
         f.lessonShows("130", "9,50", "1", "200", "200");
         QVERIFY_THROWS_EXCEPTION(VendrixError, f.assessment.Zachet());
         QCOMPARE(f.form.text("RichEdit1"), kPassed);
@@ -225,9 +237,11 @@ private slots:
 
     void failedRaiseLeavesTheStudentBrowsing() {
         AssessmentFixture f;
-        f.ctx.hooks.btnAddStatClick = [&f] {
+        f.ctx.hooks.addToSummary = [&f](int nextExercise) {
             ++f.adds;
-            StoreFaults::failAfter(1); // the next post, the raise of urokN, fails
+            f.markPass(nextExercise);
+            StoreFaults::failAfter(1); // the next write, the raise of urokN, fails
+            f.store.finishPass(f.student);
         };
         f.lessonShows("130", "9,50", "1", "200", "200");
         QVERIFY_THROWS_EXCEPTION(StoreError, f.assessment.Zachet());
@@ -236,6 +250,11 @@ private slots:
         QCOMPARE(f.store.tbluser.state(), Table::Browsing);
         QCOMPARE(f.urokN(), 1);
         QCOMPARE(countRows(f.dir.path(), Schemas::user(), QStringLiteral("urokN=1")), 1);
+        // The exercise is in the summary: the next start moves the student on, and only once.
+        for (int start = 0; start < 2; ++start) {
+            f.store.open(f.dir.path());
+            QCOMPARE(countRows(f.dir.path(), Schemas::user(), QStringLiteral("urokN=2")), 1);
+        }
     }
 
     void marksOfTheNextAssessmentReplaceTheLast() {

@@ -204,7 +204,8 @@ private slots:
         QCOMPARE(f.nav.shownTab(), shown);
         QCOMPARE(f.visibleTabs(), visible);
         QCOMPARE(f.lesson.WorkMode, workMode);
-        QCOMPARE(f.form.text("edpsw"), typed); // never cleared
+        // A password serves the one action it allowed; a wrong one stays to be corrected.
+        QCOMPARE(f.form.text("edpsw"), accepted ? QString() : typed);
         if (accepted) {
             QCOMPARE(f.sound.beeps, 0);
             QVERIFY(f.dialogs.shown.isEmpty());
@@ -242,6 +243,7 @@ private slots:
         f.dialogs.clear();
         f.registry.btnStatClick();
         QCOMPARE(f.nav.shownTab(), QStringLiteral("tbsh4"));
+        f.form.setText("edpsw", QStringLiteral("пароль"));
         f.registry.btnLoadClick();
         QCOMPARE(f.nav.shownTab(), QStringLiteral("tbsh1"));
         QCOMPARE(f.lesson.WorkMode, WorkModeFail);
@@ -334,6 +336,90 @@ private slots:
         QCOMPARE(f.dialogs.texts(), QStringList(4, kWrongPassword));
         QCOMPARE(f.sound.beeps, 4);
         QCOMPARE(f.nav.shownTab(), QStringLiteral("tbsh3"));
+    }
+
+    // ---- Access on a shared machine ----
+
+    void statisticsStayWithTheStudentWhoGaveThePassword() {
+        StudentFixture f;
+        const qint64 anna = f.addStudent(QStringLiteral("Анна"), QStringLiteral("1"));
+        const qint64 boris = f.addStudent(QStringLiteral("Борис"), QStringLiteral("2"));
+        // Nobody has given a password yet: the views belong to no one.
+        f.store.userTbl(f.clock.today());
+        QCOMPARE(f.store.tblbukva.recordCount(), 0);
+
+        f.choose(0, QStringLiteral("1"));
+        f.registry.btnStatClick();
+        f.store.tbluser.moveTo(1); // Борис picked in the list, no password
+        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Борис"));
+        f.store.userTbl(f.clock.today());
+        QCOMPARE(f.store.currentUserId(), QString::number(anna));
+        QCOMPARE(f.store.tblbukva.filter(), ofStudent(anna));
+        QCOMPARE(f.store.tblbukva2.filter(), ofStudent(anna));
+        QVERIFY(f.store.tblStatDate.filter().startsWith(QStringLiteral("(IdUser='%1')").arg(anna)));
+
+        // Борис's own password hands the views to him.
+        f.form.setText("edpsw", QStringLiteral("2"));
+        f.registry.btnStatClick();
+        f.store.userTbl(f.clock.today());
+        QCOMPARE(f.store.tblbukva.filter(), ofStudent(boris));
+    }
+
+    void passwordServesOneActionForOneStudent_data() {
+        QTest::addColumn<bool>("used");      // the password was used for "Смотреть статистику"
+        QTest::addColumn<int>("pickedRow");  // the row picked before the deletion
+        QTest::addRow("used for another action") << true << 0;
+        QTest::addRow("typed, then another student picked") << false << 1;
+        QTest::addRow("used, then another student picked") << true << 1;
+    }
+    void passwordServesOneActionForOneStudent() {
+        QFETCH(bool, used);
+        QFETCH(int, pickedRow);
+        StudentFixture f;
+        f.addStudent(QStringLiteral("Анна"), QStringLiteral("1"));
+        f.addStudent(QStringLiteral("Борис"), QStringLiteral("1"));
+        f.choose(0, QStringLiteral("1"));
+        if (used) {
+            f.registry.btnStatClick();
+            QCOMPARE(f.nav.shownTab(), QStringLiteral("tbsh4"));
+        }
+        f.store.tbluser.moveTo(pickedRow);
+        QCOMPARE(f.form.text("edpsw"), QString());
+        const TableTotals before = totalsOf(f.dir.path());
+        f.dialogs.clear();
+        f.dialogs.answers.enqueue(true);
+        f.registry.btnDeleteuserClick();
+        QCOMPARE(f.dialogs.texts(), QStringList{kWrongPassword});
+        QCOMPARE(totalsOf(f.dir.path()), before);
+    }
+
+    void addButtonGoesWithTheJudgedStudent() {
+        StudentFixture f;
+        f.addStudent(QStringLiteral("Анна"), QStringLiteral("1"));
+        f.addStudent(QStringLiteral("Борис"), QStringLiteral("2"));
+        f.choose(0, QStringLiteral("1"));
+        f.registry.btnGoClick();
+        f.form.setVisible("btnAddStat", true); // Анна's lesson was judged
+        f.store.tbluser.moveTo(0);
+        QVERIFY(f.form.isVisible("btnAddStat"));
+        f.store.tbluser.moveTo(1);
+        QVERIFY(!f.form.isVisible("btnAddStat"));
+    }
+
+    void deletingTheSignedInStudentClosesTheStatistics() {
+        StudentFixture f;
+        f.addStudent(QStringLiteral("Анна"), QStringLiteral("1"));
+        const qint64 boris = f.addStudent(QStringLiteral("Борис"), QStringLiteral("2"));
+        f.choose(0, QStringLiteral("1"));
+        f.registry.btnStatClick();
+        f.nav.showTab(QStringLiteral("tbsh3"));
+        f.form.setText("edpsw", QStringLiteral("1"));
+        f.dialogs.answers.enqueue(true);
+        f.registry.btnDeleteuserClick();
+        QCOMPARE(f.visibleTabs(), QStringList{QStringLiteral("tbsh3")});
+        QCOMPARE(f.store.tbluser.asInt(UserField::IdUser), boris);
+        f.store.userTbl(f.clock.today());
+        QCOMPARE(f.store.tblbukva.recordCount(), 0); // not Борис's rows
     }
 
     // ---- Caption, count, password box, the tab ----
