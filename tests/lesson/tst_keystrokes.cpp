@@ -1,5 +1,6 @@
 // The keystroke state machine, the live metrics, the options and the countdown.
 #include "LessonRig.h"
+#include "lesson/TextFile.h"
 
 #include <QTest>
 
@@ -101,6 +102,51 @@ private slots:
         QCOMPARE(rig.lesson.CurrentLine, QStringLiteral("текст не может содержать менее 11 символов"));
         QCOMPARE(rig.form.text("stbar1:1"), QStringLiteral("Текст "));
         QVERIFY(rig.form.isVisible("grbxTime"));
+    }
+
+    void untypableCharactersAreToldWhenTheFileIsLoaded()
+    {
+        LessonRig rig;
+        QTemporaryDir files;
+        const QString path = files.filePath(QStringLiteral("урок.txt"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("«д’Артаньян» — мушкетёр, café\n").toUtf8());
+        f.close();
+        rig.startFile(path);
+        QCOMPARE(rig.lesson.CurrentLine, QStringLiteral("\"д\"Артаньян\" - мушкетёр, café"));
+        QCOMPARE(rig.dialogs.shown.size(), 2); // the file dialog, then the warning
+        QCOMPARE(rig.dialogs.shown.last().kind, QStringLiteral("warning"));
+        QCOMPARE(rig.dialogs.last(), TextFile::untypableWarning(QStringLiteral("caf\u00e9")));
+    }
+
+    // A big file is read on a worker: the lesson start returns at once, keys wait, and the
+    // lesson is ready when the lines come back through the event loop.
+    void bigFileLoadsOnAWorker()
+    {
+        LessonRig rig;
+        QTemporaryDir files;
+        const QString path = files.filePath(QStringLiteral("большой.txt"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QByteArray line = QStringLiteral("съешь же ещё этих мягких французских булок\n").toUtf8();
+        for (int i = 0; i < 60000; ++i)
+            f.write(line);
+        f.close();
+        QVERIFY(f.size() > (1 << 20));
+
+        rig.startFile(path);
+        QCOMPARE(rig.form.text("stbar1:1"), QStringLiteral("Загрузка текста..."));
+        rig.type(QStringLiteral("съ"), 100); // nothing is taken while the text is not in
+        QCOMPARE(rig.lesson.ErrorCount, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.form.text("stbar1:1"), QStringLiteral("Текст "), 10000);
+        QCOMPARE(rig.lesson.LineCount, 60001);
+        QCOMPARE(rig.form.text("Label4"), QString::number(60000 * 42));
+        QCOMPARE(rig.lesson.CurrentLine, QStringLiteral("съешь же ещё этих мягких французских булок"));
+        QCOMPARE(rig.engine.re().text(), QString());
+        rig.type(QStringLiteral("съешь"), 100);
+        QCOMPARE(rig.lesson.CharNo, 6);
+        QCOMPARE(rig.lesson.ErrorCount, 0);
     }
 
     void enterAtLineEnd()

@@ -494,6 +494,117 @@ private slots:
         QCOMPARE(files.count(Schemas::bukva2()), registration ? 190 : 95);
     }
 
+    // The child types a short exercise that passes and is held inside the pass (a trigger that
+    // never returns, or the information box that follows it) and killed there. After the
+    // recovery the pass is wholly undone (summary as before, same exercise) or wholly done
+    // (summary counted once, the next exercise).
+    void killedInsideAPass_data()
+    {
+        QTest::addColumn<int>("file"); // index into TableFiles::schemas(); -1: no trigger
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<bool>("done");
+        const int user = 0, bukva = 2;
+        QTest::addRow("amid the summary rows")
+            << bukva << "BEFORE UPDATE ON bukva WHEN NEW.summa > OLD.summa AND (SELECT COUNT(*) FROM bukva WHERE summa > 0) >= 3" << false;
+        QTest::addRow("before the pass mark") << bukva << "BEFORE INSERT ON vendrix_meta" << false;
+        QTest::addRow("before the exercise number") << user << "BEFORE UPDATE ON \"user\"" << true;
+        QTest::addRow("before the mark is cleared") << bukva << "BEFORE DELETE ON vendrix_meta" << true;
+        QTest::addRow("while the information box is open") << -1 << QString() << true;
+    }
+
+    void killedInsideAPass()
+    {
+        QFETCH(int, file);
+        QFETCH(QString, trigger);
+        QFETCH(bool, done);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QDate day(2026, 3, 2);
+        const QString text = QStringLiteral("фыва олдж ёж");
+        qint64 id = 0;
+        {
+            TableStore store;
+            store.open(dir.path());
+            Fixtures::StudentData data;
+            data.psw = PasswordHash::hash(Password);
+            id = Fixtures::addStudent(store, day, data);
+            Fixtures::setExerciseText(store, 1, text);
+        }
+        if (file >= 0) {
+            const QStringList hang{
+                QStringLiteral("CREATE VIEW forever AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT x FROM n"),
+                QStringLiteral("CREATE TRIGGER hang %1 BEGIN SELECT COUNT(*) FROM forever; END").arg(trigger)};
+            QCOMPARE(execOn(dir.path(), *TableFiles::schemas().at(file), hang), QString());
+        }
+
+        const pid_t pid = ::fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+            FakeClock clock(QDateTime(day, QTime(12, 0)));
+            FakeSound sound;
+            FakeDialogs dialogs;
+            dialogs.whileOpen = [&dialogs] {
+                if (dialogs.last() == QStringLiteral("Текущий результат добавлен в сводную таблицу статистики"))
+                    for (;;)
+                        ::pause();
+            };
+            Trainer trainer(clock, sound, dialogs);
+            trainer.FormCreate(dir.path());
+            trainer.FormShow();
+            trainer.pickStudent(0);
+            trainer.form().setText(QStringLiteral("edpsw"), Password);
+            trainer.click(QStringLiteral("btnGo"));
+            const LessonState& s = trainer.lesson();
+            for (int keys = 0; trainer.form().isVisible(QStringLiteral("tbsh1")) && keys < 100; ++keys) {
+                const bool lineEnd = s.AwaitingEnter || s.Column - 1 >= s.CurrentLine.size();
+                const int code = lineEnd ? Key::Enter : Key::Other;
+                const QChar c = lineEnd ? QChar(13) : s.CurrentLine.at(s.Column - 1);
+                if (trainer.keyDown(code))
+                    trainer.keyPress(c);
+                trainer.keyUp(code);
+                clock.advance(150);
+            }
+            _exit(4); // the pass came and went without being held
+        }
+        int status = 0;
+        QElapsedTimer waited;
+        waited.start();
+        pid_t ended = 0;
+        while (waited.elapsed() < 3000 && (ended = ::waitpid(pid, &status, WNOHANG)) == 0)
+            ::usleep(5000);
+        if (ended == 0) {
+            ::kill(pid, SIGKILL);
+            QCOMPARE(::waitpid(pid, &status, 0), pid);
+        }
+        QVERIFY2(ended == 0, qPrintable(QStringLiteral("the child was not held in the pass (status %1)").arg(status)));
+
+        if (file >= 0)
+            QCOMPARE(execOn(dir.path(), *TableFiles::schemas().at(file), {QStringLiteral("DROP TRIGGER hang"), QStringLiteral("DROP VIEW forever")}), QString());
+        try {
+            TableStore store;
+            store.open(dir.path());
+        } catch (const VendrixError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        TableFiles files(dir.path());
+        for (const TableSchema* s : TableFiles::schemas())
+            QCOMPARE(files.integrity(*s), QStringLiteral("ok"));
+        const qint64 typed = files.value(Schemas::bukva2(), QStringLiteral("SELECT SUM(\"summa\") FROM \"bukva2\" WHERE \"IdUser\" = ?"), {id}).toLongLong();
+        QVERIFY(typed >= text.size() - 1); // the lesson was recorded (the first key starts the clock)
+        const qint64 summary = files.value(Schemas::bukva(), QStringLiteral("SELECT SUM(\"summa\") FROM \"bukva\" WHERE \"IdUser\" = ?"), {id}).toLongLong();
+        const qint64 exercise = files.value(Schemas::user(), QStringLiteral("SELECT \"urokN\" FROM \"user\" WHERE \"IdUser\" = ?"), {id}).toLongLong();
+        QCOMPARE(summary, done ? typed : 0);
+        QCOMPARE(exercise, done ? 2 : 1);
+        // A second start finds nothing more to finish.
+        {
+            TableStore store;
+            store.open(dir.path());
+        }
+        TableFiles again(dir.path());
+        QCOMPARE(again.value(Schemas::bukva(), QStringLiteral("SELECT SUM(\"summa\") FROM \"bukva\" WHERE \"IdUser\" = ?"), {id}).toLongLong(), summary);
+        QCOMPARE(again.value(Schemas::user(), QStringLiteral("SELECT \"urokN\" FROM \"user\" WHERE \"IdUser\" = ?"), {id}).toLongLong(), exercise);
+    }
+
     void killedAtRandomMoments()
     {
         const int kills = envInt("VENDRIX_CRASH_KILLS", 50);
