@@ -385,7 +385,7 @@ void Table::commitBulk()
         return;
     d->bulk = false;
     if (!d->db.commit())
-        failFile(m_schema.fileName, d->db.lastError().text());
+        failFile(m_schema.fileName, problem(d->db.lastError(), d->db.driver()));
     refresh();
 }
 

@@ -40,6 +40,8 @@ public:
     bool isOpen() const;
     // The file could only be opened for reading: every write fails.
     bool isReadOnly() const;
+    // The file was missing or empty and was built, empty, by the last opening.
+    bool wasBuilt() const { return m_built; }
 
     // Filtering off, new expression, filtering on; the cursor goes to the first row.
     // An empty text switches filtering off.
@@ -141,4 +143,5 @@ private:
     QString m_filterText;
     QString m_indexName;
     State m_state = Browsing;
+    bool m_built = false;
 };

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <atomic>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <utility>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 using namespace TableDetail;
@@ -41,12 +43,25 @@ QSqlQuery& preparedIn(QHash<QString, QSqlQuery>& cache, QSqlDatabase& db, const 
     return *it;
 }
 
+QString problem(const QSqlError& error, const QSqlDriver* driver)
+{
+    // SQLite says "disk I/O error" or "database or disk is full" for a full disk; the user
+    // is told what it means.
+    const int code = error.nativeErrorCode().toInt() & 0xFF;
+    const QVariant h = driver ? driver->handle() : QVariant();
+    sqlite3* handle = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.data()) : nullptr;
+    const int systemError = handle ? sqlite3_system_errno(handle) : 0;
+    if (code == SQLITE_FULL || ((code == SQLITE_IOERR) && (systemError == ENOSPC || systemError == EDQUOT)))
+        return QStringLiteral("диск заполнен, записать изменения некуда. Освободите место на диске");
+    return QStringLiteral("ошибка записи или чтения: %1").arg(error.text());
+}
+
 void run(QSqlQuery& q, const QVector<QVariant>& values, const QString& file)
 {
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values[i]);
     if (!q.exec())
-        failFile(file, QStringLiteral("ошибка записи или чтения: %1").arg(q.lastError().text()));
+        failFile(file, problem(q.lastError(), q.driver()));
 }
 
 } // namespace TableDetail
@@ -158,12 +173,19 @@ QString connectTo(const QString& path, bool readOnly, const QString& fileName)
 void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* deferredCheck)
 {
     close();
+    m_built = false;
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         throw StoreError(QStringLiteral("Папка с таблицами не найдена: %1").arg(QDir::toNativeSeparators(folder)));
     const QString path = dir.absoluteFilePath(m_schema.fileName);
     const QFileInfo info(path);
     const bool existed = info.exists();
+    // A link whose file is gone stands for tables kept elsewhere (another disk, a share that
+    // is not mounted): building a new file in its place would hide them.
+    if (info.isSymLink() && !existed)
+        failFile(m_schema.fileName, QStringLiteral("%1 — ссылка на файл %2, которого нет. Таблица не создана; "
+                                                   "проверьте, доступен ли этот файл")
+                                        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(info.symLinkTarget())));
     if (existed && !info.isFile())
         failFile(m_schema.fileName, QStringLiteral("%1 не является файлом").arg(QDir::toNativeSeparators(path)));
 
@@ -179,8 +201,9 @@ void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* d
     if (fresh && !folderWritable)
         throw StoreError(QStringLiteral("Нет права записи в папку %1: не удаётся создать файл %2")
                              .arg(QDir::toNativeSeparators(dir.absolutePath()), m_schema.fileName));
+    m_built = fresh;
     if (fresh)
-        buildFile(m_schema, path);
+        buildFile(m_schema, info.isSymLink() ? info.symLinkTarget() : path); // a link stays a link
     else if (deferredCheck)
         deferredCheck->append({path, logBeside});
 
@@ -258,6 +281,8 @@ void Table::buildFile(const TableSchema& schema, const QString& path)
         throw StoreError(why);
     }
 
+    // The student table holds password hashes: no table is for other users of the machine.
+    QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile file(temp);
     const bool flushed = file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
     file.close();

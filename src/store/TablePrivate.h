@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVector>
@@ -26,6 +27,8 @@ inline QString ident(const QString& name) { return QLatin1Char('"') + name + QLa
 // A prepared statement per SQL text, kept for the life of the connection.
 QSqlQuery& preparedIn(QHash<QString, QSqlQuery>& cache, QSqlDatabase& db, const QString& sql, const QString& file);
 void run(QSqlQuery& q, const QVector<QVariant>& values, const QString& file);
+// What went wrong in a statement, for the user: a full disk is named as such.
+QString problem(const QSqlError& error, const QSqlDriver* driver);
 
 } // namespace TableDetail
 

@@ -1,10 +1,12 @@
 #include "TableStore.h"
 
 #include "Filter.h"
+#include "KeyRows.h"
 #include "StoreError.h"
 #include "platform/Format.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace {
 const QString PendingKindRegistration = QStringLiteral("registration");
@@ -49,7 +51,20 @@ void TableStore::open(const QString& folder, DeepCheck deepCheck, std::function<
         for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
             t->setFileCheck(m_check);
     }
+    m_notes.clear();
+    if (!writable()) {
+        QStringList names;
+        for (const Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate}) {
+            if (t->isReadOnly())
+                names << t->name();
+        }
+        m_notes << QStringLiteral("Таблицы %1 открыты только для чтения: нет права записи в эти файлы или в папку %2. "
+                                  "Результаты уроков сохраняться не будут, регистрация и удаление учеников невозможны.")
+                       .arg(names.join(QStringLiteral(", ")), QDir::toNativeSeparators(folder));
+        return; // nothing can be recovered or mended until they can be written
+    }
     recover(); // writes only after a crash, and then takes the check over
+    reconcile();
 }
 
 void TableStore::close()
@@ -130,7 +145,8 @@ void TableStore::recover()
                 || !t->select(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"IdUser\" = ? LIMIT 1").arg(t->schema().tableName), {id})
                         .isEmpty();
         }
-        if (!hasRows)
+        // A table built just now has lost its rows: that says nothing about the registration.
+        if (!hasRows && !tblbukva.wasBuilt() && !tblbukva2.wasBuilt() && !tblStatDate.wasBuilt())
             purgeStudent(id);
     }
 
@@ -210,4 +226,90 @@ bool TableStore::writable() const
             return false;
     }
     return true;
+}
+
+QSet<qint64> TableStore::studentsIn(Table& table)
+{
+    QSet<qint64> ids;
+    for (const QVariantList& row :
+         table.select(QStringLiteral("SELECT DISTINCT \"IdUser\" FROM \"%1\"").arg(table.schema().tableName)))
+        ids.insert(row.value(0).toLongLong());
+    return ids;
+}
+
+void TableStore::reconcile()
+{
+    const QSet<qint64> students = studentsIn(tbluser);
+    QSet<qint64> withRows;
+    for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate})
+        withRows.unite(studentsIn(*t));
+    qint64 highest = 0;
+    for (qint64 id : students + withRows)
+        highest = qMax(highest, id);
+    keepIdsAbove(highest);
+
+    const QSet<qint64> orphans = withRows - students;
+    if (tbluser.wasBuilt() && !orphans.isEmpty()) {
+        m_notes << QStringLiteral("Файл учеников user.db отсутствовал или был пуст и создан заново, а в таблицах "
+                                  "статистики остались данные учеников, которых в нём нет (%1). Эти данные сохранены, "
+                                  "но ни одному ученику не принадлежат; новые ученики получат другие номера и "
+                                  "начнут с пустой статистики. Если сохранилась копия user.db, закройте программу и "
+                                  "верните её на место.")
+                       .arg(orphans.size());
+    }
+    if (students.isEmpty())
+        return;
+    struct Lost {
+        Table* table;
+        const char* what;
+    };
+    for (const Lost& lost : {Lost{&tblbukva, "сводная статистика учеников потеряна, строки клавиш созданы заново с нулями"},
+                             Lost{&tblbukva2, "статистика текущего упражнения потеряна, строки клавиш созданы заново с нулями"},
+                             Lost{&tblStatDate, "статистика по дням потеряна"}}) {
+        if (lost.table->wasBuilt())
+            m_notes << QStringLiteral("Таблица %1 отсутствовала или была пуста и создана заново: %2.")
+                           .arg(lost.table->name(), QString::fromUtf8(lost.what));
+    }
+    // Every student needs both sets of key rows, or no exercise could be added to the summary.
+    addMissingKeyRows(tblbukva, students);
+    addMissingKeyRows(tblbukva2, students);
+}
+
+void TableStore::keepIdsAbove(qint64 highest)
+{
+    // The student table's own counter never hands out an id that rows of the other tables
+    // still carry: a new student would inherit them.
+    const QVector<QVariantList> counter =
+        tbluser.select(QStringLiteral("SELECT \"seq\" FROM \"sqlite_sequence\" WHERE \"name\" = 'user'"));
+    if (!counter.isEmpty() && counter[0].value(0).toLongLong() >= highest)
+        return;
+    if (counter.isEmpty() && highest == 0)
+        return;
+    if (counter.isEmpty())
+        tbluser.exec(QStringLiteral("INSERT INTO \"sqlite_sequence\" (\"name\", \"seq\") VALUES ('user', ?)"), {highest});
+    else
+        tbluser.exec(QStringLiteral("UPDATE \"sqlite_sequence\" SET \"seq\" = ? WHERE \"name\" = 'user'"), {highest});
+}
+
+void TableStore::addMissingKeyRows(Table& keys, const QSet<qint64>& students)
+{
+    const QSet<qint64> missing = students - studentsIn(keys);
+    if (missing.isEmpty())
+        return;
+    const QString insert = QStringLiteral("INSERT INTO \"%1\" (\"IdUser\", \"bukva\", \"summa\", \"error\", \"time\", "
+                                          "\"palez\") VALUES (?, ?, 0, 0, 0, ?)")
+                               .arg(keys.schema().tableName);
+    QList<qint64> ids(missing.cbegin(), missing.cend());
+    std::sort(ids.begin(), ids.end());
+    keys.beginBulk();
+    try {
+        for (qint64 id : ids) {
+            for (const KeyRow& key : KeyRows::all())
+                keys.exec(insert, {id, QString(key.character), key.finger});
+        }
+        keys.commitBulk();
+    } catch (...) {
+        keys.rollbackBulk();
+        throw;
+    }
 }

@@ -3,6 +3,8 @@
 #include "Table.h"
 
 #include <QDate>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -29,6 +31,10 @@ public:
               std::function<void()> checkFinished = {});
     QString folder() const { return m_folder; }
     void close();
+    // What the last opening found that the user must be told, one Russian paragraph each:
+    // tables built anew while others held students' rows (and what became of those rows),
+    // tables that cannot be written.
+    const QStringList& openingNotes() const { return m_notes; }
 
     // The background check of the files: whether its verdict is in, and taking it. A damaged
     // file closes every table and throws its StoreError (as opening would have).
@@ -84,7 +90,15 @@ public:
     void commitBulk();
 
 private:
+    // After the recovery: ids above every id in any table, key rows for students whose
+    // per-key table was lost, and the notes about it.
+    void reconcile();
+    void keepIdsAbove(qint64 highest);
+    void addMissingKeyRows(Table& keys, const QSet<qint64>& students);
+    QSet<qint64> studentsIn(Table& table);
+
     QString m_folder;
+    QStringList m_notes;
     std::shared_ptr<FileCheck> m_check;
     std::optional<qint64> m_viewStudent;
 };

@@ -16,6 +16,7 @@ const QString kCaption = QStringLiteral("lbUser");
 const QString kCount = QStringLiteral("Label2");
 const QString kPasswordBox = QStringLiteral("edpsw");
 const QString kNoStudents = QStringLiteral("Пользователей нет");
+const QString kTablesNotOpen = QStringLiteral("Таблицы не открыты");
 constexpr int kAllExercisesDone = 94;
 constexpr qint64 kNobody = 0; // row keys start at 1
 
@@ -64,7 +65,8 @@ void StudentRegistry::setActionsEnabled(bool enabled) {
 }
 
 void StudentRegistry::showCount() {
-    m_ctx.form.setText(kCount, QString::number(m_ctx.store.tbluser.recordCount()));
+    const Table& users = m_ctx.store.tbluser;
+    m_ctx.form.setText(kCount, users.isOpen() ? QString::number(users.recordCount()) : QString());
 }
 
 // ---- Registration ----------------------------------------------------------------------
@@ -286,8 +288,13 @@ void StudentRegistry::tbsh3Show() {
     FormModel& form = m_ctx.form;
     const Table& users = m_ctx.store.tbluser;
     m_ctx.nav.setTabVisible(QStringLiteral("tbsh3"), true);
-    const bool haveStudent = users.recordCount() > 0;
-    if (!haveStudent) {
+    const bool haveStudent = users.isOpen() && users.recordCount() > 0;
+    if (!users.isOpen()) {
+        // Not "no students": the students are in the tables that could not be opened.
+        form.setText(kCaption, kTablesNotOpen);
+        setActionsEnabled(false);
+        form.setEnabled(QStringLiteral("btnReg"), false);
+    } else if (!haveStudent) {
         form.setText(kCaption, kNoStudents);
         setActionsEnabled(false);
     } else {

@@ -204,6 +204,9 @@ void Trainer::FormCreate(const QString& folder, bool checkInBackground)
     });
     if (!p.tablesOpen)
         return; // the tables after the failing one, the bindings and the start values stay undone
+    // Tables built anew beside students' rows, or that cannot be written: said once, now.
+    for (const QString& note : p.store.openingNotes())
+        p.ctx.dialogs.warning(note);
     p.students.connectTable();
     p.lesson = LessonState{};
 }

@@ -4,6 +4,9 @@
 #include "platform/FormModel.h"
 #include "store/TableStore.h"
 #include "support/Fakes.h"
+#include "store/Schema.h"
+#include "platform/Error.h"
+#include "stats/MapView.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <unistd.h>
 
 // Start-up of the trainer without a window: the state of the controls after FormCreate and
 // FormShow, with and without students, and when a table cannot be opened.
@@ -25,6 +29,12 @@ private slots:
     void foreignTableFile_data();
     void foreignTableFile();
     void damagedTableFoundInBackground();
+    void lostStudentTable();
+    void lostTable_data();
+    void lostTable();
+    void linkToAMissingTable();
+    void newTablesAreTheOwners();
+    void readOnlyTablesAreToldAtStart();
     void tablesFolder();
 
 private:
@@ -154,6 +164,7 @@ void TestTrainer::foreignTableFile()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), foreign);
     }
+    QCOMPARE(rig.trainer.form().text(QStringLiteral("lbUser")), QStringLiteral("Таблицы не открыты"));
     // Later actions on the tables fail with an error box, not a crash.
     rig.dialogs.clear();
     rig.registerStudent(QStringLiteral("Аня"), 100);
@@ -190,14 +201,149 @@ void TestTrainer::damagedTableFoundInBackground()
                  && rig.dialogs.texts().first().contains(QStringLiteral("файл повреждён")),
              qPrintable(rig.dialogs.texts().first()));
     QVERIFY(!rig.trainer.store().tbluser.isOpen());
-    // The window shows no students, as when a table cannot be opened at start.
+    // The window says the tables are not open, as when a table cannot be opened at start:
+    // not that there are no students.
     verifyChoosingState(rig.trainer);
     const FormModel& f = rig.trainer.form();
-    QCOMPARE(f.text(QStringLiteral("lbUser")), QStringLiteral("Пользователей нет"));
-    QCOMPARE(f.text(QStringLiteral("Label2")), QStringLiteral("0"));
+    QCOMPARE(f.text(QStringLiteral("lbUser")), QStringLiteral("Таблицы не открыты"));
+    QCOMPARE(f.text(QStringLiteral("Label2")), QString());
     QCOMPARE(f.text(QStringLiteral("stbar1:0")), QStringLiteral("Ученик: "));
     for (const char* button : {"btnGo", "btnDeleteuser", "btnLoad", "btnStat"})
         QVERIFY2(!f.isEnabled(QString::fromLatin1(button)), button);
+}
+
+namespace {
+void truncate(const QString& path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (const char* side : {"-wal", "-shm"})
+        QFile::remove(path + QLatin1String(side));
+}
+} // namespace
+
+// An emptied user.db: the students' rows in the other tables are kept and told of, and a new
+// student never gets the id of an old one.
+void TestTrainer::lostStudentTable()
+{
+    QTemporaryDir dir;
+    {
+        Rig first(dir.path());
+        for (const char* name : {"Аня", "Борис"})
+            first.registerStudent(QString::fromUtf8(name), 100);
+    }
+    truncate(dir.filePath(QStringLiteral("user.db")));
+    Rig rig(dir.path());
+    QVERIFY(rig.trainer.tablesOpen());
+    QCOMPARE(rig.dialogs.shown.size(), 1);
+    QCOMPARE(rig.dialogs.shown.first().kind, QStringLiteral("warning"));
+    QVERIFY2(rig.dialogs.last().contains(QStringLiteral("user.db")) && rig.dialogs.last().contains(QStringLiteral("(2)")),
+             qPrintable(rig.dialogs.last()));
+    rig.registerStudent(QStringLiteral("Вера"), 100);
+    TableStore& store = rig.trainer.store();
+    QCOMPARE(store.tbluser.asInt(UserField::IdUser), 3);
+    // The old rows are still there, and the new student sees none of them.
+    store.tblbukva.setFilter(QString());
+    QCOMPARE(store.tblbukva.recordCount(), 3 * 95);
+    store.tblbukva.setFilter(QStringLiteral("IdUser='3'"));
+    QCOMPARE(store.tblbukva.recordCount(), 95);
+    // Told once: the next start finds nothing new to say.
+    Rig again(dir.path());
+    QVERIFY2(again.dialogs.shown.isEmpty(), qPrintable(again.dialogs.texts().join(QLatin1Char('|'))));
+}
+
+void TestTrainer::lostTable_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addRow("summary") << "bukva.db";
+    QTest::addRow("current exercise") << "bukva2.db";
+    QTest::addRow("days") << "StatDate.db";
+}
+
+// An emptied per-student table is built anew, the user is told, and every student has both
+// sets of key rows again, so that exercises can still be added to the summary.
+void TestTrainer::lostTable()
+{
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    {
+        Rig first(dir.path());
+        for (const char* name : {"Аня", "Борис"})
+            first.registerStudent(QString::fromUtf8(name), 100);
+    }
+    truncate(dir.filePath(file));
+    Rig rig(dir.path());
+    QVERIFY(rig.trainer.tablesOpen());
+    QCOMPARE(rig.dialogs.shown.size(), 1);
+    QVERIFY2(rig.dialogs.last().contains(file), qPrintable(rig.dialogs.last()));
+    TableStore& store = rig.trainer.store();
+    QCOMPARE(store.tbluser.recordCount(), 2);
+    for (Table* keys : {&store.tblbukva, &store.tblbukva2}) {
+        for (int id : {1, 2}) {
+            keys->setFilter(QStringLiteral("IdUser='%1'").arg(id));
+            QCOMPARE(keys->recordCount(), 95);
+        }
+    }
+    // Аня's exercise goes into her summary.
+    rig.trainer.form().setText(QStringLiteral("edpsw"), QStringLiteral("secret"));
+    rig.dialogs.clear();
+    QVERIFY(rig.trainer.click(QStringLiteral("btnStat")));
+    rig.trainer.mapView().btnAddStatClick();
+    QCOMPARE(rig.dialogs.texts(), QStringList{QStringLiteral("Текущий результат добавлен в сводную таблицу статистики")});
+}
+
+// A table that is a link to a file that is gone is refused, and the link stays.
+void TestTrainer::linkToAMissingTable()
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("bukva.db"));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere/bukva.db")), link));
+    Rig rig(dir.path());
+    QVERIFY(!rig.trainer.tablesOpen());
+    QCOMPARE(rig.dialogs.shown.first().kind, QStringLiteral("error"));
+    QVERIFY2(rig.dialogs.texts().first().contains(QStringLiteral("ссылка")), qPrintable(rig.dialogs.texts().first()));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere"))));
+}
+
+// The student table holds password hashes: new tables are for their owner only.
+void TestTrainer::newTablesAreTheOwners()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    rig.registerStudent(QStringLiteral("Аня"), 100);
+    for (const char* name : {"user.db", "uprtekst.db", "bukva.db", "bukva2.db", "StatDate.db", "user.db-wal"}) {
+        const QFileDevice::Permissions p = QFile::permissions(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY2(!(p & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther)),
+                 name);
+        QVERIFY2(p & QFileDevice::ReadOwner && p & QFileDevice::WriteOwner, name);
+    }
+}
+
+// Tables that cannot be written: said once at start, and a pass is not half written.
+void TestTrainer::readOnlyTablesAreToldAtStart()
+{
+    if (::geteuid() == 0)
+        QSKIP("write protection does not hold for the superuser");
+    QTemporaryDir dir;
+    {
+        Rig first(dir.path());
+        first.registerStudent(QStringLiteral("Аня"), 100);
+    }
+    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("user.db")), QFileDevice::ReadOwner));
+    Rig rig(dir.path());
+    QVERIFY(rig.trainer.tablesOpen());
+    QCOMPARE(rig.dialogs.shown.size(), 1);
+    QVERIFY2(rig.dialogs.last().contains(QStringLiteral("только для чтения")) && rig.dialogs.last().contains(QStringLiteral("user.db")),
+             qPrintable(rig.dialogs.last()));
+    // A passed exercise would add to the summary without moving the student on: neither is done.
+    rig.trainer.form().setText(QStringLiteral("edpsw"), QStringLiteral("secret"));
+    QVERIFY(rig.trainer.click(QStringLiteral("btnStat")));
+    QVERIFY_THROWS_EXCEPTION(VendrixError, rig.trainer.mapView().addToSummary(2));
+    TableStore& store = rig.trainer.store();
+    store.userTbl(rig.clock.today());
+    QCOMPARE(store.tblbukva.recordCount(), 95);
+    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("user.db")), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 }
 
 void TestTrainer::tablesFolder()
