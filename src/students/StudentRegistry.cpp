@@ -19,6 +19,7 @@ const QString kNoStudents = QStringLiteral("Пользователей нет");
 const QString kTablesNotOpen = QStringLiteral("Таблицы не открыты");
 constexpr int kAllExercisesDone = 94;
 constexpr qint64 kNobody = 0; // row keys start at 1
+constexpr int kPasswordLimit = 10;
 
 QString idText(qint64 idUser) {
     return QString::number(idUser);
@@ -79,6 +80,29 @@ void StudentRegistry::btnRegClick() {
         m_ctx.sound.beep();
         m_ctx.dialogs.warning(QStringLiteral("Необходимо заполнить все поля"));
         return;
+    }
+    // The window's boxes keep to these limits; they are checked here all the same, so that no
+    // value is stored changed or cut without a word.
+    if (password.size() > kPasswordLimit) {
+        m_ctx.sound.beep();
+        m_ctx.dialogs.warning(QStringLiteral("Пароль — не более %1 символов").arg(kPasswordLimit));
+        return;
+    }
+    const struct {
+        const char* box;
+        const char* norm;
+        int minimum, maximum;
+    } norms[] = {{"spedSkorost", "Скорость", 20, 500}, {"spedAritm", "Аритмия", 0, 50}, {"spedError", "% ошибок", 0, 20}};
+    for (const auto& n : norms) {
+        const int value = form.position(QString::fromLatin1(n.box));
+        if (value < n.minimum || value > n.maximum) {
+            m_ctx.sound.beep();
+            m_ctx.dialogs.warning(QStringLiteral("%1: нужно целое число от %2 до %3")
+                                      .arg(QString::fromUtf8(n.norm))
+                                      .arg(n.minimum)
+                                      .arg(n.maximum));
+            return;
+        }
     }
     // Hashed before anything is written, so a failure here leaves the tables alone.
     const QString storedPassword = PasswordHash::hash(password);

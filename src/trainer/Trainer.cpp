@@ -97,6 +97,10 @@ FormModel& Trainer::form()
 {
     return d->form;
 }
+Dialogs& Trainer::dialogs()
+{
+    return d->ctx.dialogs;
+}
 TableStore& Trainer::store()
 {
     return d->store;

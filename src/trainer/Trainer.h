@@ -41,6 +41,7 @@ public:
     void FormShow();
 
     FormModel& form();
+    Dialogs& dialogs();
     TableStore& store();
     LessonState& lesson();
     Navigation& nav();

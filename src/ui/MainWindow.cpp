@@ -9,6 +9,7 @@
 #include "StatsPages.h"
 #include "StudentList.h"
 #include "StudentPage.h"
+#include "platform/Dialogs.h"
 #include "platform/Navigation.h"
 #include "trainer/Trainer.h"
 #include "lesson/LessonEngine.h"
@@ -161,6 +162,8 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
     m_student->list()->setTable(&trainer.store().tbluser);
     connect(m_student->list(), &StudentList::rowPicked, this,
             [this](int row) { m_trainer.pickStudent(row); });
+    connect(m_student, &StudentPage::inputRefused, this,
+            [&trainer](const QString& message) { trainer.dialogs().warning(message); });
     connect(m_student, &StudentPage::navigatorClicked, this,
             [this](const QString& name) { m_trainer.click(name); });
     connectButtons(m_student);

@@ -1,6 +1,7 @@
 #include "StudentPage.h"
 
 #include "Fonts.h"
+#include "NormSpinBox.h"
 #include "StudentList.h"
 
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace {
 QLabel* label(QWidget* parent, const QString& text, int left, int top, int width = 0)
@@ -97,7 +99,7 @@ StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
     edpsw->setObjectName(QStringLiteral("edpsw"));
     edpsw->setGeometry(4, 276, 121, 26);
     edpsw->setEchoMode(QLineEdit::Password);
-    edpsw->setMaxLength(10);
+    limitPassword(edpsw);
 
     button(this, "btnGo", QStringLiteral("Начать урок"), {132, 276, 153, 25});
     button(this, "btnDeleteuser", QStringLiteral("Удалить пользователя"), {288, 276, 181, 25});
@@ -122,22 +124,22 @@ StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
     const struct {
         const char* name;
         const char* caption;
+        const char* norm;
         int minimum, maximum;
-    } spins[] = {{"spedSkorost", "Скорость зн/мин (от 20 до 500)", 20, 500},
-                 {"spedAritm", "Аритмия (от 0 до 50%)", 0, 50},
-                 {"spedError", "% ошибок (от 0 до 20)", 0, 20}};
+    } spins[] = {{"spedSkorost", "Скорость зн/мин (от 20 до 500)", "Скорость", 20, 500},
+                 {"spedAritm", "Аритмия (от 0 до 50%)", "Аритмия", 0, 50},
+                 {"spedError", "% ошибок (от 0 до 20)", "% ошибок", 0, 20}};
     for (const auto& s : spins) {
-        auto* spin = new QSpinBox;
+        auto* spin = new NormSpinBox(QString::fromUtf8(s.norm), s.minimum, s.maximum);
         spin->setObjectName(QString::fromLatin1(s.name));
-        spin->setRange(s.minimum, s.maximum);
-        spin->setValue(s.minimum);
+        connect(spin, &NormSpinBox::refused, this, &StudentPage::inputRefused);
         addRow(QString::fromUtf8(s.caption), spin);
         spin->resize(90, spin->height());
     }
     auto* edPassword = new QLineEdit;
     edPassword->setObjectName(QStringLiteral("edPassword"));
     edPassword->setEchoMode(QLineEdit::Password);
-    edPassword->setMaxLength(10);
+    limitPassword(edPassword);
     addRow(QStringLiteral("Пароль (не более 10 символов)"), edPassword);
     button(reg, "btnReg", QStringLiteral("Зарегистрировать"), {12, top + 6, 225, 28});
 
@@ -145,4 +147,16 @@ StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
     auto* count = new QLabel(this);
     count->setObjectName(QStringLiteral("Label2"));
     count->setGeometry(636, 304, 90, 16);
+}
+
+void StudentPage::limitPassword(QLineEdit* edit)
+{
+    edit->setMaxLength(PasswordLimit);
+    const QString limit = QStringLiteral("Пароль — не более %1 символов").arg(PasswordLimit);
+    edit->setToolTip(limit);
+    // A key or a paste past the limit is refused, and the user is told why, beside the box.
+    connect(edit, &QLineEdit::inputRejected, edit, [edit, limit] {
+        if (edit->text().size() >= edit->maxLength())
+            QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), limit, edit);
+    });
 }

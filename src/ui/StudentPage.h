@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLineEdit;
 class StudentList;
 
 // The student tab tbsh3: the student list with its navigator, the password box, the four
@@ -12,10 +13,15 @@ public:
     explicit StudentPage(QWidget* parent = nullptr);
     StudentList* list() const { return m_list; }
 
+    static constexpr int PasswordLimit = 10;
+
 signals:
     // "DBNavigator2.First", ".Prior", ".Next", ".Last".
     void navigatorClicked(const QString& name);
+    // A norm typed outside its range or not a whole number was refused; the window shows why.
+    void inputRefused(const QString& message);
 
 private:
+    static void limitPassword(QLineEdit* edit);
     StudentList* m_list;
 };

@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 #include "store/ExerciseBase.h"
 #include "store/StoreError.h"
+#include "store/TablePrivate.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -126,6 +127,37 @@ private slots:
         QCOMPARE(store.tblurok.recordCount(), ExerciseBase::shipped().size());
         for (const QString& name : FileNames)
             QCOMPARE(queryFile(dir.filePath(name), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    }
+
+    // What SQLite reports when a write finds no room, and another failure, as the user reads them.
+    void fullDiskIsCalledSo_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("full");
+        QTest::addRow("no room left") << "INSERT INTO t VALUES (zeroblob(100000))" << true;
+        QTest::addRow("another failure") << "INSERT INTO no_such_table VALUES (1)" << false;
+    }
+    void fullDiskIsCalledSo()
+    {
+        QFETCH(QString, statement);
+        QFETCH(bool, full);
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("full-disk");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(dir.filePath(QStringLiteral("t.db")));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE t (x)")));
+            // The file may not grow: SQLite fails the write as on a full disk.
+            QVERIFY(q.exec(QStringLiteral("PRAGMA max_page_count = 3")));
+            QVERIFY(!q.exec(statement));
+            const QString text = TableDetail::problem(q.lastError(), q.driver());
+            QCOMPARE(text.contains(QStringLiteral("диск заполнен")), full);
+            QCOMPARE(text.startsWith(QStringLiteral("ошибка записи или чтения")), !full);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
     }
 
     void userTblBindsTheCurrentStudent()

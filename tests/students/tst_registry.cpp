@@ -115,6 +115,39 @@ private slots:
         QCOMPARE(totalsOf(f.dir.path()), TableTotals{});
     }
 
+    // The form model keeps a spin box within its maximum; below the minimum and past the
+    // password's length is what can reach the registration.
+    void valuesOutsideTheirLimitsAreRefused_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        const QString ok = QStringLiteral("пароль");
+        QTest::addRow("speed below 20") << "spedSkorost" << 19 << ok << "Скорость: нужно целое число от 20 до 500";
+        QTest::addRow("password of 11") << "spedError" << 0 << QStringLiteral("абвгдежзийк")
+                                        << "Пароль — не более 10 символов";
+    }
+    void valuesOutsideTheirLimitsAreRefused() {
+        QFETCH(QString, box);
+        QFETCH(int, value);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        StudentFixture f;
+        f.form.setText("edPassword", password);
+        f.form.setPosition(box, value);
+        f.registry.btnRegClick();
+        QCOMPARE(f.dialogs.texts(), QStringList{message});
+        QCOMPARE(f.sound.beeps, 1);
+        QCOMPARE(totalsOf(f.dir.path()), TableTotals{});
+        // At the limits they pass.
+        f.dialogs.clear();
+        f.form.setText("edPassword", password.left(10));
+        f.form.setPosition(box, box == QLatin1String("spedSkorost") ? 20 : 0);
+        f.registry.btnRegClick();
+        QVERIFY2(f.dialogs.shown.isEmpty(), qPrintable(f.dialogs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(f.store.tbluser.recordCount(), 1);
+    }
+
     void spaceNameAndSameNamePass() {
         StudentFixture f;
         const qint64 space = f.addStudent(QStringLiteral(" "), QStringLiteral("x"));

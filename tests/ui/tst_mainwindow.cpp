@@ -22,6 +22,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolTip>
 
 // The real window driven as a student would: mouse clicks and key events only.
 class TestMainWindow : public QObject {
@@ -36,6 +37,9 @@ private slots:
     void enterAndBackspaceWorkOutsideTheLesson();
     void heldKeyRepeatsPressesOnly();
     void deletionAsksFirst();
+    void normsAreNeverChangedSilently_data();
+    void normsAreNeverChangedSilently();
+    void passwordLimitIsTold();
     void fileLessonWithCountdown();
     void screenshots();
 
@@ -48,6 +52,63 @@ private:
 void TestMainWindow::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+}
+
+void TestMainWindow::normsAreNeverChangedSilently_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::addRow("above the range") << "501" << true;
+    QTest::addRow("below the range") << "19" << true;
+    QTest::addRow("a fraction") << "25.5" << true;
+    QTest::addRow("in the range") << "120" << false;
+}
+
+// A norm typed out of range or with a fraction stays as typed until the box is left, and is
+// then refused with a message; the value stays what it was.
+void TestMainWindow::normsAreNeverChangedSilently()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    WindowRig rig;
+    auto* spin = rig.find<QSpinBox>(QStringLiteral("spedSkorost"));
+    QVERIFY(spin);
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClick(spin, Qt::Key_Delete);
+    rig.type(spin, typed);
+    QCOMPARE(spin->text(), typed); // nothing dropped while typing
+    MessageBoxes::clearShown();
+    rig.find(QStringLiteral("eduser"))->setFocus();
+    QTest::qWait(0);
+    if (refused) {
+        QCOMPARE(MessageBoxes::shown().size(), 1);
+        QVERIFY2(MessageBoxes::shown().first().contains(QStringLiteral("от 20 до 500")), qPrintable(MessageBoxes::shown().first()));
+        QCOMPARE(spin->value(), 20);
+        QCOMPARE(rig.form().position(QStringLiteral("spedSkorost")), 20);
+    } else {
+        QVERIFY(MessageBoxes::shown().isEmpty());
+        QCOMPARE(rig.form().position(QStringLiteral("spedSkorost")), typed.toInt());
+    }
+}
+
+// Typing past the password's limit is refused in the box, and the user is told the limit.
+void TestMainWindow::passwordLimitIsTold()
+{
+    WindowRig rig;
+    for (const char* name : {"edpsw", "edPassword"}) {
+        auto* edit = rig.find<QLineEdit>(QString::fromLatin1(name));
+        edit->setFocus();
+        QToolTip::hideText();
+        rig.type(edit, QStringLiteral("абвгдежзий"));
+        QVERIFY(!QToolTip::isVisible());
+        rig.type(edit, QStringLiteral("к"));
+        QCOMPARE(edit->text(), QStringLiteral("абвгдежзий"));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("Пароль — не более 10 символов"));
+        QCOMPARE(edit->toolTip(), QStringLiteral("Пароль — не более 10 символов"));
+        edit->clear();
+    }
 }
 
 void TestMainWindow::pick(WindowRig& rig, int row)
@@ -334,6 +395,9 @@ void TestMainWindow::deletionAsksFirst()
              QStringList{QStringLiteral("question: Подтверждение удаления пользователя | "
                                         "Действительно хотите удалить пользователя?")});
     QCOMPARE(rig.find<QLabel>(QStringLiteral("Label2"))->text(), QStringLiteral("1"));
+    // The password served that one action: the box is empty, and deleting asks for it again.
+    QCOMPARE(rig.find<QLineEdit>(QStringLiteral("edpsw"))->text(), QString());
+    rig.replaceText(QStringLiteral("edpsw"), QStringLiteral("пароль1"));
 
     MessageBoxes::setNextAnswer(QMessageBox::Yes);
     rig.clickButton(QStringLiteral("btnDeleteuser"));
