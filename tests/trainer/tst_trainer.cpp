@@ -29,6 +29,7 @@ private slots:
     void foreignTableFile_data();
     void foreignTableFile();
     void damagedTableFoundInBackground();
+    void statisticsStayWithTheSignedInStudent();
     void lostStudentTable();
     void lostTable_data();
     void lostTable();
@@ -221,6 +222,35 @@ void truncate(const QString& path)
         QFile::remove(path + QLatin1String(side));
 }
 } // namespace
+
+// Аня gives her password and looks at her statistics, then picks Борис in the list without
+// his: the statistics tabs still show Аня, and her password does not act for him.
+void TestTrainer::statisticsStayWithTheSignedInStudent()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    rig.registerStudent(QStringLiteral("Аня"), 100);
+    rig.registerStudent(QStringLiteral("Борис"), 100);
+    rig.trainer.pickStudent(0);
+    rig.trainer.form().setText(QStringLiteral("edpsw"), QStringLiteral("secret"));
+    QVERIFY(rig.trainer.click(QStringLiteral("btnStat")));
+    QCOMPARE(rig.trainer.nav().shownTab(), QStringLiteral("tbsh4"));
+    rig.trainer.showTab(QStringLiteral("tbsh3"));
+    rig.trainer.pickStudent(1);
+    QCOMPARE(rig.trainer.form().text(QStringLiteral("lbUser")), QStringLiteral("Борис"));
+    TableStore& store = rig.trainer.store();
+    rig.trainer.showTab(QStringLiteral("tbsh4"));
+    QCOMPARE(store.tblbukva.filter(), QStringLiteral("(IdUser='1')and(Summa<>0)"));
+    QCOMPARE(store.tblbukva2.filter(), QStringLiteral("(IdUser='1')and(Summa<>0)"));
+    rig.trainer.showTab(QStringLiteral("tbsh5"));
+    QCOMPARE(store.tblStatDate.filter(), QStringLiteral("(IdUser='1')"));
+    rig.trainer.showTab(QStringLiteral("tbsh3"));
+    rig.dialogs.clear();
+    rig.dialogs.answers.enqueue(true);
+    QVERIFY(rig.trainer.click(QStringLiteral("btnDeleteuser")));
+    QCOMPARE(rig.dialogs.texts(), QStringList{QStringLiteral("Неправильный пароль")});
+    QCOMPARE(store.tbluser.recordCount(), 2);
+}
 
 // An emptied user.db: the students' rows in the other tables are kept and told of, and a new
 // student never gets the id of an old one.
