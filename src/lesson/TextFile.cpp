@@ -38,7 +38,7 @@ const char16_t cp1251High[128] = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
-constexpr qint64 ChunkBytes = 1 << 20;
+constexpr qint64 ChunkBytes = 256 * 1024;
 
 const QString BinaryText = QStringLiteral("Файл не похож на текстовый: в нём есть двоичные данные.");
 
@@ -172,6 +172,9 @@ bool normalize(QStringView piece, bool& pendingCr, QString* out)
 // Collects decoded, normalized pieces into display lines, one paragraph at a time.
 class LineSink {
 public:
+    // Room for the lines of `bytes` of text made at once: a list that grows by doubling holds
+    // its old and its new array together, which near the size limit is megabytes.
+    explicit LineSink(qint64 bytes = 0) { m_lines.reserve(qsizetype(bytes / 64)); }
     void add(const QString& piece)
     {
         qsizetype from = 0;
@@ -270,7 +273,7 @@ bool readLines(QFile& file, const QString& path, Encoding encoding, int skip, Re
         return true;
     }
     Decoder decoder(encoding);
-    LineSink lines;
+    LineSink lines(file.size());
     bool pendingCr = false;
     QString decoded, normalized;
     qint64 total = skip;

@@ -34,7 +34,10 @@ void TextLines::addText(const QString& text)
 
 void TextLines::addLines(const QStringList& lines)
 {
-    m_lines.append(lines);
+    if (m_lines.isEmpty())
+        m_lines = lines; // shared, not copied: a big file's lines are megabytes
+    else
+        m_lines.append(lines);
     emit changed();
 }
 
