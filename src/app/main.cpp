@@ -25,9 +25,7 @@ int main(int argc, char* argv[])
     FontWarmUp fonts;
     QApplication app(argc, argv);
     fonts.applicationReady();
-    QApplication::setApplicationName(QStringLiteral("vendrix"));
-    QApplication::setOrganizationName(QStringLiteral("Vendrix"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vendrix"));
+    MainWindow::setApplicationIdentity();
 
     QtTexts::watch(); // Qt's own texts in Russian, when Qt first shows one of them
 
