@@ -1,6 +1,7 @@
 #include "WindowRig.h"
 
 #include "lesson/LessonState.h"
+#include "store/TableStore.h"
 #include "support/Fixtures.h"
 #include "ui/AboutBox.h"
 #include "ui/LessonPage.h"
@@ -41,6 +42,7 @@ private slots:
     void fileLessonWithCountdown();
     void screenshots();
     void cursorStaysInsideItsLine();
+    void failedDayRowGivesTheTabsBack();
     void windowTitlesAreExact();
 
 private:
@@ -481,6 +483,32 @@ void TestMainWindow::cursorStaysInsideItsLine()
     // The cursor is drawn, and its underline lies under the letter.
     QVERIFY(changed > 0);
     QVERIFY2(lowest > (lineTop + lineBottom) / 2, qPrintable(QString::number(lowest)));
+}
+
+// The day row of a finished exercise cannot be written: the error is shown, the clock stops and
+// the window is usable again, with its tabs back.
+void TestMainWindow::failedDayRowGivesTheTabsBack()
+{
+    WindowRig rig;
+    const QString text = QStringLiteral("абвгдежзийк");
+    Fixtures::setExerciseText(rig.trainer->store(), 1, text);
+    startExercise(rig);
+    QTextEdit* re = rig.window->lessonPage()->re();
+    rig.type(re, text.left(10), 300);
+    QVERIFY(rig.window->timer(QStringLiteral("Timer1"))->isActive());
+    StoreFaults::failAfter(2); // the last key's row, then the day row
+    rig.type(re, text.right(1), 300);
+    StoreFaults::failAfter(0);
+    QVERIFY(!MessageBoxes::shown().isEmpty());
+    QVERIFY2(MessageBoxes::shown().last().startsWith(QStringLiteral("error: ")), qPrintable(MessageBoxes::shown().last()));
+    QVERIFY(!rig.window->timer(QStringLiteral("Timer1"))->isActive());
+    QCOMPARE(rig.visibleTabs(), (QStringList{QStringLiteral("tbsh3"), QStringLiteral("tbsh2"),
+                                             QStringLiteral("tbsh4"), QStringLiteral("tbsh5")}));
+    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh2"));
+    // The student tab answers the mouse again.
+    rig.window->pages()->setCurrentIndex(0);
+    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh3"));
+    QVERIFY(rig.find(QStringLiteral("btnGo"))->isEnabled());
 }
 
 // The titles the window system shows, exactly: Qt would append an application display name.
