@@ -20,6 +20,8 @@ void LessonEngine::FinishLesson()
     m_finished = true;
     s.TextDone = false;
     stopClocks();
+    // The panel shows the errors that are stored, also of a key still down when the countdown ends.
+    f.setText(QStringLiteral("Label5"), QString::number(s.ErrorCount));
     std::exception_ptr failed;
     try {
         UpdateDailyTotals();
