@@ -19,7 +19,6 @@ const QString kNoStudents = QStringLiteral("Пользователей нет");
 const QString kTablesNotOpen = QStringLiteral("Таблицы не открыты");
 constexpr int kAllExercisesDone = 94;
 constexpr qint64 kNobody = 0; // row keys start at 1
-constexpr int kPasswordLimit = 10;
 
 QString idText(qint64 idUser) {
     return QString::number(idUser);
@@ -81,13 +80,8 @@ void StudentRegistry::btnRegClick() {
         m_ctx.dialogs.warning(QStringLiteral("Необходимо заполнить все поля"));
         return;
     }
-    // The window's boxes keep to these limits; they are checked here all the same, so that no
-    // value is stored changed or cut without a word.
-    if (password.size() > kPasswordLimit) {
-        m_ctx.sound.beep();
-        m_ctx.dialogs.warning(QStringLiteral("Пароль — не более %1 символов").arg(kPasswordLimit));
-        return;
-    }
+    // The window's spin boxes keep to these ranges; they are checked here all the same, so that
+    // no norm is stored that the student could not have typed.
     const struct {
         const char* box;
         const char* norm;

@@ -6,6 +6,7 @@
 #include "reliability/TableFiles.h"
 
 #include "trainer/Trainer.h"
+#include "lesson/TextFile.h"
 #include "lesson/LessonEngine.h"
 #include "lesson/LessonState.h"
 #include "platform/FormModel.h"
@@ -187,7 +188,10 @@ private slots:
             QByteArray bad = russianUtf8;
             bad.insert(4, "\xC3\x28");
             // Not UTF-8, so read as Windows-1251: "РЎ" for the bytes of "С".
-            QTest::addRow("file: invalid UTF-8") << "file" << bad << QString() << QStringList{} << 0 << QString() << -1;
+            // Letters of Windows-1251 that no key types are named when the file is loaded.
+            QTest::addRow("file: invalid UTF-8") << "file" << bad << QString()
+                                                 << QStringList{w + TextFile::untypableWarning(TextFile::decode(bad).untypable)} << 0
+                                                 << QString() << -1;
         }
         QTest::addRow("file: Windows-1251") << "file" << cp1251(russian) << QString() << QStringList{} << 0 << russian
                                             << int(russian.size());
@@ -202,11 +206,13 @@ private slots:
             QTest::addRow("file: 5 MB") << "file" << sentence.repeated(copies).toUtf8() << QString() << QStringList{} << 0
                                         << paragraph.left(paragraph.lastIndexOf(u' ', 72) + 1) << copies * int(sentence.size());
         }
-        QTest::addRow("file: one line of 100000 characters") << "file" << QByteArray(100000, 'x') << QString() << QStringList{} << 0
+        QTest::addRow("file: one line of 100000 characters") << "file" << QByteArray(100000, 'x') << QString()
+                                                             << QStringList{w + TextFile::untypableWarning(QStringLiteral("x"))} << 0
                                                              << QString(72, u'x') << 100000;
         QTest::addRow("file: only characters without key rows") << "file" << QStringLiteral("abcdefghijklmnop€☺").toUtf8()
-                                                                << QString() << QStringList{} << 0
-                                                                << QStringLiteral("abcdefghijklmnop€☺") << 18;
+                                                                << QString()
+                                                                << QStringList{w + TextFile::untypableWarning(QStringLiteral("abcdefghijklmnop€☺"))}
+                                                                << 0 << QStringLiteral("abcdefghijklmnop€☺") << 18;
         QTest::addRow("file: missing") << "file" << QByteArray("<missing>") << QString()
                                        << QStringList{w + QStringLiteral("Не удалось открыть файл «{dir}/missing.txt»: No such file or directory"), w + TooShort}
                                        << 0 << TooShort << 42;
@@ -260,8 +266,13 @@ private slots:
         QTest::addRow("folder: read-only, no tables") << "folder" << QByteArray("readonly-empty") << QString()
                                                       << QStringList{QStringLiteral("error: Нет права записи в папку {dir}: не удаётся создать файл user.db")}
                                                       << 0 << QString() << 0;
-        QTest::addRow("folder: read-only, with tables") << "folder" << QByteArray("readonly") << QString()
-                                                        << QStringList{QStringLiteral("error: Таблица user.db: файл открыт только для чтения")}
+        // Said once at start; a registration then still ends in its own message.
+        QTest::addRow("folder: read-only, with tables")
+            << "folder" << QByteArray("readonly") << QString()
+            << QStringList{w + QStringLiteral("Таблицы user.db, bukva.db, bukva2.db, StatDate.db открыты только для чтения: нет "
+                                              "права записи в эти файлы или в папку {dir}. Результаты уроков сохраняться не "
+                                              "будут, регистрация и удаление учеников невозможны."),
+                           QStringLiteral("error: Таблица user.db: файл открыт только для чтения")}
                                                         << 0 << QString() << 0;
     }
 
@@ -301,6 +312,8 @@ private slots:
             s.login(0, Password);
             s.dialogs.fileNames.enqueue(path);
             s.trainer.click(QStringLiteral("btnLoad"));
+            // A big file is read on a worker; the lesson is ready when its lines are in.
+            QTRY_VERIFY_WITH_TIMEOUT(s.form().text(QStringLiteral("stbar1:1")) != QStringLiteral("Загрузка текста..."), 30000);
             QCOMPARE(s.shown(), QStringList{QStringLiteral("file: текстовые (*.txt)")} + messages);
             QCOMPARE(s.sound.beeps, beeps);
             QVERIFY(s.form().isVisible(QStringLiteral("tbsh1")));

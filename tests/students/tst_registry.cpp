@@ -115,8 +115,8 @@ private slots:
         QCOMPARE(totalsOf(f.dir.path()), TableTotals{});
     }
 
-    // The form model keeps a spin box within its maximum; below the minimum and past the
-    // password's length is what can reach the registration.
+    // The form model keeps a spin box within its maximum; below the minimum is what can reach
+    // the registration.
     void valuesOutsideTheirLimitsAreRefused_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("value");
@@ -124,8 +124,6 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString ok = QStringLiteral("пароль");
         QTest::addRow("speed below 20") << "spedSkorost" << 19 << ok << "Скорость: нужно целое число от 20 до 500";
-        QTest::addRow("password of 11") << "spedError" << 0 << QStringLiteral("абвгдежзийк")
-                                        << "Пароль — не более 10 символов";
     }
     void valuesOutsideTheirLimitsAreRefused() {
         QFETCH(QString, box);

@@ -51,6 +51,8 @@ struct StatsRig {
         trainer.FormShow();
         student =
             Fixtures::addStudent(trainer.store(), registered.isValid() ? registered : clock.today(), data);
+        // As after the student's password: the statistics are this student's.
+        trainer.store().setViewStudent(student);
     }
     FormModel& form() { return trainer.form(); }
     TableStore& store() { return trainer.store(); }
