@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "platform/Navigation.h"
 #include "trainer/TablesFolder.h"
 #include "trainer/Trainer.h"
@@ -23,6 +24,10 @@ __attribute__((section(".preinit_array"), used)) static void (*const s_startFont
 int main(int argc, char* argv[])
 {
     FontWarmUp fonts;
+    // --help, --version and a wrong option end here, before any window.
+    const CommandLine options(CommandLine::arguments(argc, argv), CommandLine::language());
+    if (!options.starts())
+        return options.finish();
     QApplication app(argc, argv);
     fonts.applicationReady();
     QApplication::setApplicationName(QStringLiteral("vendrix"));
@@ -35,7 +40,9 @@ int main(int argc, char* argv[])
     // built, by the font thread once the fonts are loaded; the tables open once both are done.
     // Reading every page of the files takes longer than all that: it runs beside the start-up
     // afterwards (writes wait for it), and its verdict is taken as soon as it is in.
-    TablesOpening tables(TablesFolder::choose(QCoreApplication::applicationDirPath()), &FontWarmUp::handOver);
+    const TablesFolder::Choice place = TablesFolder::choose(QCoreApplication::applicationDirPath(),
+                                                            TablesFolder::userFolder(), options.dataDir());
+    TablesOpening tables(place.folder, &FontWarmUp::handOver);
 
     SystemClock clock;
     Beep beep;
@@ -46,6 +53,8 @@ int main(int argc, char* argv[])
     dialogs.setOwner(&window);
     window.show();
     trainer.FormShow();
+    if (!place.notice.isEmpty()) // once the window is on the screen
+        QTimer::singleShot(0, &window, [&] { dialogs.warning(place.notice); });
     // The sound module is loaded when the lesson tab is first shown, before a key can be wrong.
     QObject::connect(window.pages(), &QTabWidget::currentChanged, &beep, [&](int index) {
         if (index == int(Navigation::tabs().indexOf(QStringLiteral("tbsh1"))))
