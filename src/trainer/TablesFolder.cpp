@@ -3,6 +3,7 @@
 #include "store/Schema.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -23,13 +24,6 @@ Choice readOnlyChoice(const QString& folder)
                            "Чтобы их сохранять, разрешите запись в эту папку или скопируйте таблицы "
                            "в другую папку и запустите программу так: vendrix --data-dir ПАПКА")
                 .arg(shown(folder))};
-}
-
-Choice chosen(const QString& folder)
-{
-    if (holdsTables(folder) && !isWritable(folder))
-        return readOnlyChoice(folder);
-    return {folder, false, QString()};
 }
 
 } // namespace
@@ -66,32 +60,67 @@ bool isWritable(const QString& folder)
     return probe.open();
 }
 
-Choice choose(const QString& programFolder, const QString& userFolder, const QString& requested)
+bool copyTables(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    const QDir source(from);
+    const QDir target(to);
+    QStringList copied;
+    for (const TableSchema* schema : Schemas::all()) {
+        // A write-ahead log left beside a table holds committed rows: it goes with its table.
+        for (const QString& name : {schema->fileName, schema->fileName + QStringLiteral("-wal")}) {
+            if (!QFileInfo::exists(source.filePath(name)))
+                continue;
+            if (!QFile::copy(source.filePath(name), target.filePath(name))) {
+                for (const QString& done : copied) // no half set is left to be taken for a whole one
+                    QFile::remove(target.filePath(done));
+                return false;
+            }
+            QFile::setPermissions(target.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
+            copied << name;
+        }
+    }
+    return true;
+}
+
+Choice choose(const QString& programFolder, const QString& userFolder, const QString& requested,
+              const std::function<bool(const QString&)>& writable)
 {
     if (!requested.isEmpty()) {
         const QString folder = QDir(requested).absolutePath();
         QDir().mkpath(folder); // when it cannot be made, opening the tables says so
-        return chosen(folder);
+        if (holdsTables(folder) && !writable(folder))
+            return readOnlyChoice(folder);
+        return {folder, false, QString()};
     }
-    const bool programHasTables = holdsTables(programFolder);
-    const bool userHasTables = holdsTables(userFolder);
-    if (programHasTables) {
-        if (isWritable(programFolder))
+    if (holdsTables(programFolder)) {
+        if (writable(programFolder))
             return {programFolder, false, QString()};
-        // A set in the user's folder was started by an earlier version when this folder could
-        // not be written: the students' latest work is there.
-        if (userHasTables)
+        // The tables cannot be written where they are. The user's folder takes over: with the
+        // set it holds already (an earlier start copied it there, or an earlier version started
+        // it), or with a copy made now. Either way the user is told where the data lives.
+        const QString intro = QStringLiteral("В папке программы «%1» есть таблицы, но в эту папку нельзя "
+                                             "записывать.\n\n")
+                                  .arg(shown(programFolder));
+        if (holdsTables(userFolder))
             return {userFolder, false,
-                    QStringLiteral("В папке программы «%1» есть таблицы, но в неё нельзя записывать.\n\n"
-                                   "Программа работает с таблицами из папки «%2»: там сохраняются "
-                                   "ученики и их результаты.")
-                        .arg(shown(programFolder), shown(userFolder))};
+                    intro + QStringLiteral("Программа работает с таблицами из папки «%1»: там сохраняются "
+                                           "ученики и их результаты.")
+                                .arg(shown(userFolder))};
+        if (copyTables(programFolder, userFolder))
+            return {userFolder, false,
+                    intro + QStringLiteral("Таблицы скопированы в папку «%1». Теперь ученики и их результаты "
+                                           "сохраняются там.")
+                                .arg(shown(userFolder))};
         return readOnlyChoice(programFolder);
     }
-    if (!userHasTables && !isInstalled(programFolder) && !programFolder.isEmpty() && isWritable(programFolder))
+    // A set already in the user's folder is the students' data: no new one beside the program.
+    if (!holdsTables(userFolder) && !isInstalled(programFolder) && !programFolder.isEmpty() &&
+        writable(programFolder))
         return {programFolder, false, QString()};
     QDir().mkpath(userFolder);
-    return chosen(userFolder);
+    return {userFolder, false, QString()};
 }
 
 } // namespace TablesFolder
