@@ -6,10 +6,23 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <exception>
+
 using namespace TableDetail;
 
 namespace {
 int g_failAfter = 0; // test hook: the n-th post or delete from now on fails
+
+// Cancels the cursor's changes when the scope is left by an error.
+struct CancelOnError {
+    Table& table;
+    const int errors = std::uncaught_exceptions();
+    ~CancelOnError()
+    {
+        if (std::uncaught_exceptions() > errors)
+            table.cancel();
+    }
+};
 } // namespace
 
 Table::Table(const TableSchema& schema, QObject* parent)
@@ -262,6 +275,9 @@ void Table::post()
     requireOpen();
     if (m_state == Browsing)
         return;
+    // A post that fails leaves nothing pending: the table holds what was committed, and no
+    // later move or filter change writes the failed changes.
+    const CancelOnError cancelOnError{*this};
     failIfFaulted();
     QVector<QVariant> values;
     values.reserve(m_schema.fields.size());
