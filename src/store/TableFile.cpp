@@ -264,11 +264,10 @@ void Table::attach(PreparedFile& file, QVector<FileCheck::File>* deferredCheck)
         failFile(m_schema.fileName, QStringLiteral("соединение с файлом не передано"));
     }
 
-    QStringList sets, inserts, marks;
+    QStringList inserts, marks;
     for (const FieldDef& f : m_schema.fields) {
         if (f.rowKey)
             continue;
-        sets.append(ident(f.name) + QStringLiteral(" = ?"));
         inserts.append(ident(f.name));
         marks.append(QStringLiteral("?"));
     }
@@ -276,9 +275,11 @@ void Table::attach(PreparedFile& file, QVector<FileCheck::File>* deferredCheck)
     const QString key = ident(m_schema.fields[d->keyPos].name);
     d->selectHead = viewHead(m_schema);
     d->insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, inserts.join(u','), marks.join(u','));
-    d->updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(u','), key);
+    d->updateSql.clear();
     d->deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, key);
     d->filter = {};
+    d->views.clear();
+    d->dataVersion = -1;
     d->orderSql = keyOrder(m_schema);
     m_filterText.clear();
     m_indexName.clear();
@@ -408,6 +409,7 @@ void Table::close()
     d->rows.clear();
     d->preloadSql.clear();
     d->preloaded.clear();
+    d->views.clear();
     d->cur = -1;
     d->eof = d->bof = true;
     d->detached = false;
@@ -427,10 +429,44 @@ void Table::requireOpen() const
 
 QSqlQuery& Table::prepared(const QString& sql) { return preparedIn(d->queries, d->db, sql, m_schema.fileName); }
 
+const QString& Table::updateSql(quint64 fields)
+{
+    auto it = d->updateSql.find(fields);
+    if (it == d->updateSql.end()) {
+        QStringList sets;
+        for (int i = 0; i < m_schema.fields.size(); ++i) {
+            if (fields & (quint64(1) << i))
+                sets.append(ident(m_schema.fields[i].name) + QStringLiteral(" = ?"));
+        }
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                .arg(ident(m_schema.tableName), sets.join(u','), ident(m_schema.fields[d->keyPos].name));
+        it = d->updateSql.insert(fields, sql);
+    }
+    return *it;
+}
+
+bool Table::fileUnchanged()
+{
+    // Another connection to the file (another copy of the program) makes the views kept so far
+    // useless; SQLite counts its commits, and this connection reads the count without I/O.
+    static const QString sql = QStringLiteral("PRAGMA data_version");
+    QVector<QVector<QVariant>> rows;
+    QString error;
+    const qint64 version = d->viewReader.read(d->db, sql, {}, 1, rows, &error) && !rows.isEmpty()
+                               ? rows.first().first().toLongLong()
+                               : -1;
+    if (version >= 0 && version == d->dataVersion)
+        return true;
+    d->views.clear();
+    d->dataVersion = version;
+    return false;
+}
+
 void Table::exec(const QString& sql, const QVariantList& values)
 {
     awaitFileCheck();
     dropPreload();
+    d->views.clear();
     QSqlQuery& q = prepared(sql);
     run(q, values, m_schema.fileName);
     q.finish();
