@@ -4,7 +4,10 @@
 #include "TypingField.h"
 #include "platform/Color.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
+#include <QString>
 
 struct Context;
 
@@ -80,10 +83,18 @@ private:
     qint64 dayTimeOfToday() const;
     qint64 lessonTime() const; // milliseconds since the first correct character
     bool isTyping() const;      // the lesson tab is up and the lesson not yet finished
+    const QString& keyFilter(QChar expected, const QString& id);
+    // The clock's moment in UTC. The lesson's moments serve only for spans between them, and a
+    // span of two local times asks the system for the time zone twice (a file system call each
+    // on Linux), several times per key; one of two UTC times is a subtraction.
+    QDateTime moment() const;
 
     Context& m_ctx;
     TextLines m_retext;
     TypingField m_re;
     int m_total = 0;         // characters of the lesson's text
     bool m_finished = false; // FinishLesson has run for the current lesson
+    // The filter that selects the student's row of a character, made once per character.
+    QHash<QChar, QString> m_keyFilters;
+    QString m_keyFiltersId; // the student they select for
 };

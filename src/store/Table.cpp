@@ -154,6 +154,7 @@ void Table::setFilter(const QString& expression)
         showRows(std::move(rows));
     } else {
         readView();
+        fileUnchanged(); // the views kept before are dropped if the read found the file changed
         keepView(parsed);
     }
     place(0);
@@ -376,6 +377,8 @@ void Table::postEdit()
             failFile(m_schema.fileName, QStringLiteral("запись не найдена, изменение не сохранено"));
         }
         d->views.posted(d->buffer, d->keyPos, changed);
+        ++d->dataVersion; // this commit's own change
+        fileUnchanged();
     }
     m_state = Browsing;
     d->modified = false;

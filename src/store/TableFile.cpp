@@ -19,6 +19,7 @@
 #include <cstring>
 #include <utility>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 using namespace TableDetail;
@@ -279,7 +280,7 @@ void Table::attach(PreparedFile& file, QVector<FileCheck::File>* deferredCheck)
     d->deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, key);
     d->filter = {};
     d->views.clear();
-    d->dataVersion = -1;
+    d->dataVersion = ~0u;
     d->orderSql = keyOrder(m_schema);
     m_filterText.clear();
     m_indexName.clear();
@@ -447,15 +448,15 @@ const QString& Table::updateSql(quint64 fields)
 
 bool Table::fileUnchanged()
 {
-    // Another connection to the file (another copy of the program) makes the views kept so far
-    // useless; SQLite counts its commits, and this connection reads the count without I/O.
-    static const QString sql = QStringLiteral("PRAGMA data_version");
-    QVector<QVector<QVariant>> rows;
-    QString error;
-    const qint64 version = d->viewReader.read(d->db, sql, {}, 1, rows, &error) && !rows.isEmpty()
-                               ? rows.first().first().toLongLong()
-                               : -1;
-    if (version >= 0 && version == d->dataVersion)
+    // SQLite counts the changes to the file as this connection has seen them: one for each of
+    // its own commits, one when a transaction finds that another connection (another copy of
+    // the program) has written. The count is read from memory. Views kept are dropped when it
+    // moved otherwise than by this cursor's own posts.
+    unsigned int version = 0;
+    sqlite3* handle = ViewReader::handleOf(d->db);
+    if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        version = ~0u;
+    if (version != ~0u && version == d->dataVersion)
         return true;
     d->views.clear();
     d->dataVersion = version;

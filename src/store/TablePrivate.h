@@ -68,6 +68,6 @@ struct Table::Impl {
     QVector<QVariant> demandValues;
     bool hasOnDemand = false;
     ViewCache views;
-    qint64 dataVersion = -1; // of the file, as SQLite counts changes made by other connections
+    unsigned int dataVersion = ~0u; // the file's count of changes when the views were last checked
     std::shared_ptr<FileCheck> check; // the file's deep check, while it may be running
 };
