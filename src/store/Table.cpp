@@ -55,16 +55,14 @@ void Table::readView()
     sql += d->orderSql;
     QVector<QVector<QVariant>> rows;
     QString error;
-    if (!d->preloadSql.isEmpty() && d->preloadSql == sql && d->filter.values.isEmpty())
-        rows = std::move(d->preloaded);
-    else if (!d->viewReader.read(d->db, sql, d->filter.values, m_schema.fields.size(), rows, &error))
+    if (!d->viewReader.read(d->db, sql, d->filter.values, m_schema.fields.size(), rows, &error))
         failFile(m_schema.fileName, QStringLiteral("ошибка записи или чтения: %1").arg(error));
     showRows(std::move(rows));
 }
 
 void Table::showRows(QVector<QVector<QVariant>>&& rows)
 {
-    dropPreload();
+    forgetOnDemand();
     emit viewAboutToReset();
     d->rows = std::move(rows);
     d->stale = false;
@@ -86,10 +84,8 @@ void Table::keepView(const FilterExpression& expression)
     d->views.keep(m_filterText, d->orderSql, d->filter, fields, d->rows, d->keyPos);
 }
 
-void Table::dropPreload()
+void Table::forgetOnDemand()
 {
-    d->preloadSql.clear();
-    d->preloaded.clear();
     d->demandKey = QVariant();
     d->demandValues.clear();
 }
@@ -307,7 +303,7 @@ void Table::awaitFileCheck() const
 void Table::failIfFaulted()
 {
     awaitFileCheck();
-    dropPreload();
+    forgetOnDemand();
     if (g_failAfter > 0 && --g_failAfter == 0)
         failFile(m_schema.fileName, QStringLiteral("сбой записи"));
     if (d->readOnly)
@@ -425,7 +421,7 @@ void Table::deleteRow()
 void Table::refresh()
 {
     requireOpen();
-    dropPreload(); // a refresh reads the file as it is now
+    forgetOnDemand(); // a refresh reads the file as it is now
     d->views.clear();
     if (d->stale)
         return; // nothing read yet: the next use reads the view as it is
@@ -456,7 +452,7 @@ void Table::beginBulk()
     if (d->bulk)
         return;
     awaitFileCheck();
-    dropPreload();
+    forgetOnDemand();
     d->views.clear(); // posts in the transaction may yet be rolled back
     if (!d->db.transaction())
         failFile(m_schema.fileName, d->db.lastError().text());

@@ -1,17 +1,16 @@
 #include "WindowRig.h"
 
 #include "lesson/LessonState.h"
-#include "store/TablesOpening.h"
 #include "support/Fixtures.h"
 #include "ui/AboutBox.h"
 #include "ui/LessonPage.h"
 #include "ui/StudentList.h"
-#include "ui/ValueField.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -125,8 +124,8 @@ void TestMainWindow::startUpState()
     QVERIFY(MessageBoxes::shown().isEmpty());
 }
 
-// The program builds its window while a worker prepares the tables, and opens them after:
-// the student list fills in then, from the rows the worker read ahead.
+// The program builds its window first and opens the tables after, their pages checked in the
+// background: the student list fills in then.
 void TestMainWindow::tablesOpenAfterTheWindowIsBuilt()
 {
     QTemporaryDir dir;
@@ -146,9 +145,8 @@ void TestMainWindow::tablesOpenAfterTheWindowIsBuilt()
     FakeSound sound;
     MessageBoxes dialogs;
     Trainer trainer(clock, sound, dialogs);
-    TablesOpening opening(dir.path());
     MainWindow window(trainer);
-    trainer.FormCreate(opening.take());
+    trainer.FormCreate(dir.path(), true);
     window.show();
     trainer.FormShow();
     QTest::qWait(0);
@@ -157,9 +155,9 @@ void TestMainWindow::tablesOpenAfterTheWindowIsBuilt()
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lbUser"))->text(), QStringLiteral("Ученик 1"));
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("6"));
     for (int i = 0; i < StudentList::Panels; ++i) {
-        QCOMPARE(window.findChild<ValueField*>(QStringLiteral("dbeduser:%1").arg(i))->text(),
+        QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("dbeduser:%1").arg(i))->text(),
                  QStringLiteral("Ученик %1").arg(i + 1));
-        QCOMPARE(window.findChild<ValueField*>(QStringLiteral("dbedskorost:%1").arg(i))->text(), QString::number(101 + i));
+        QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("dbedskorost:%1").arg(i))->text(), QString::number(101 + i));
     }
     QVERIFY(window.findChild<QAbstractButton*>(QStringLiteral("btnGo"))->isEnabled());
 }
@@ -171,8 +169,8 @@ void TestMainWindow::registrationAndWrongPassword()
     QCOMPARE(rig.find<QLabel>(QStringLiteral("Label2"))->text(), QStringLiteral("1"));
     for (const char* name : {"btnGo", "btnDeleteuser", "btnLoad", "btnStat"})
         QVERIFY2(rig.find(QString::fromLatin1(name))->isEnabled(), name);
-    QCOMPARE(rig.find<ValueField>(QStringLiteral("dbeduser:0"))->text(), QStringLiteral("Маша"));
-    QCOMPARE(rig.find<ValueField>(QStringLiteral("dbedskorost:0"))->text(), QStringLiteral("20"));
+    QCOMPARE(rig.find<QLineEdit>(QStringLiteral("dbeduser:0"))->text(), QStringLiteral("Маша"));
+    QCOMPARE(rig.find<QLineEdit>(QStringLiteral("dbedskorost:0"))->text(), QStringLiteral("20"));
     QVERIFY(MessageBoxes::shown().isEmpty());
 
     QCOMPARE(rig.find<QLabel>(QStringLiteral("lbUser"))->text(), QStringLiteral("Маша"));
