@@ -84,9 +84,7 @@ private:
     qint64 lessonTime() const; // milliseconds since the first correct character
     bool isTyping() const;      // the lesson tab is up and the lesson not yet finished
     const QString& keyFilter(QChar expected, const QString& id);
-    // The clock's moment in UTC. The lesson's moments serve only for spans between them, and a
-    // span of two local times asks the system for the time zone twice (a file system call each
-    // on Linux), several times per key; one of two UTC times is a subtraction.
+    // The lesson's moments serve only for spans between them: they are taken in UTC (see Clock).
     QDateTime moment() const;
 
     Context& m_ctx;

@@ -14,7 +14,7 @@ namespace {
 double seconds(const QDateTime& from, const QDateTime& to) { return from.msecsTo(to) / 1000.0; }
 } // namespace
 
-QDateTime LessonEngine::moment() const { return m_ctx.clock.now().toUTC(); }
+QDateTime LessonEngine::moment() const { return m_ctx.clock.nowUtc(); }
 
 void LessonEngine::metricsKeyDown()
 {

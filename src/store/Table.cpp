@@ -362,10 +362,10 @@ void Table::postEdit()
     }
     if (changed) {
         values.append(d->buffer[d->keyPos]);
-        QSqlQuery& q = prepared(updateSql(changed));
-        run(q, values, m_schema.fileName);
-        const int rows = q.numRowsAffected();
-        q.finish();
+        int rows = 0;
+        QString error;
+        if (!d->viewReader.write(d->db, updateSql(changed), values, &rows, &error))
+            failFile(m_schema.fileName, QStringLiteral("ошибка записи или чтения: %1").arg(error));
         if (rows != 1) {
             m_state = Browsing;
             d->modified = false;
