@@ -18,9 +18,7 @@ int main(int argc, char* argv[])
     SqliteMemory::configure(); // before any thread and before SQLite's first use
     FontWarmUp fonts;          // the font configuration is read while the application and tables are made
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("vendrix"));
-    QApplication::setOrganizationName(QStringLiteral("Vendrix"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vendrix"));
+    MainWindow::setApplicationIdentity();
 
     // Qt's own texts (standard buttons, the file dialog, context menus) in Russian.
     QTranslator qtTexts;

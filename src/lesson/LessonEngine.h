@@ -10,6 +10,7 @@
 #include <QString>
 
 struct Context;
+class Table;
 
 // Key codes of key-down and key-up events that the lesson tells apart; any other key is
 // passed as some other non-zero code.
@@ -79,6 +80,10 @@ private:
     void metricsKeyDown();
     void progressKeyUp();
     void startLine();
+    void stopClocks();
+    // The map shows the exercise just typed, on the statistics tab with the other tabs back.
+    void showLessonStatistics();
+    void addToDay(Table& day, qint64 lesson, qint64 typed, qint64 errors);
     void setChecked(const QString& box, bool checked);
     qint64 dayTimeOfToday() const;
     qint64 lessonTime() const; // milliseconds since the first correct character

@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <exception>
+
 using namespace TableDetail;
 
 namespace {
@@ -25,6 +27,17 @@ bool sameStored(const QVariant& value, const QVariant& stored)
         return nullValue && storedAsNull(stored);
     return value.typeId() == stored.typeId() && value == stored;
 }
+
+// Cancels the cursor's changes when the scope is left by an error.
+struct CancelOnError {
+    Table& table;
+    const int errors = std::uncaught_exceptions();
+    ~CancelOnError()
+    {
+        if (std::uncaught_exceptions() > errors)
+            table.cancel();
+    }
+};
 } // namespace
 
 Table::Table(const TableSchema& schema, QObject* parent)
@@ -315,6 +328,9 @@ void Table::post()
     requireOpen();
     if (m_state == Browsing)
         return;
+    // A post that fails leaves nothing pending: the table holds what was committed, and no
+    // later move or filter change writes the failed changes.
+    const CancelOnError cancelOnError{*this};
     failIfFaulted();
     if (m_state == Editing) {
         postEdit();

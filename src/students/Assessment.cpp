@@ -32,8 +32,10 @@ void Assessment::Zachet() {
 
     form.setText(QStringLiteral("lb4"), form.text(QStringLiteral("Label9")));
     form.setText(QStringLiteral("lb5"), form.text(QStringLiteral("Label8")));
-    const double wrong = shown(form, QStringLiteral("Label5"));
-    const double typed = shown(form, QStringLiteral("Label3"));
+    // The lesson's own counters: the panel shows the errors only at the next key-up, which for
+    // a key still down when the lesson ended comes after this.
+    const double wrong = m_ctx.lesson.ErrorCount;
+    const double typed = m_ctx.lesson.CharNo - 1;
     // Nothing typed correctly: no share to take, shown as 0.
     form.setText(QStringLiteral("lb6"), Format::fixed(typed > 0 ? wrong / typed * 100 : 0.0, 2));
 
@@ -46,7 +48,7 @@ void Assessment::Zachet() {
 
     // A lesson that stopped before the speed, the arrhythmia or a single correct character was
     // shown has no results to judge; it counts as not finished, like a text not typed to its end.
-    const bool finished = form.text(QStringLiteral("Label4")) == form.text(QStringLiteral("Label3")) &&
+    const bool finished = form.text(QStringLiteral("Label4")) == QString::number(m_ctx.lesson.CharNo - 1) &&
                           !isBlank(form, QStringLiteral("Label9")) &&
                           !isBlank(form, QStringLiteral("Label8")) && typed > 0;
 

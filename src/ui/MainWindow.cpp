@@ -51,6 +51,13 @@ const QStringList& tabCaptions()
 }
 } // namespace
 
+void MainWindow::setApplicationIdentity()
+{
+    QApplication::setApplicationName(QStringLiteral("vendrix"));
+    QApplication::setOrganizationName(QStringLiteral("Vendrix"));
+    // No display name: the window system would show it after every window's title.
+}
+
 MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent), m_trainer(trainer)
 {
     initUiResources();

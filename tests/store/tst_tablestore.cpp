@@ -455,8 +455,7 @@ private slots:
         keys.edit();
         keys.setInt(BukvaField::Summa, 2);
         QVERIFY_THROWS_EXCEPTION(StoreError, keys.post());
-        QCOMPARE(keys.state(), Table::Editing);
-        keys.cancel();
+        QCOMPARE(keys.state(), Table::Browsing); // the failed post was cancelled: nothing pending
         keys.setFilter(QStringLiteral("Summa<>0"));
         QCOMPARE(keys.recordCount(), 1);
         keys.deleteRow(); // the hook fired once and is off again

@@ -37,6 +37,9 @@ struct AssessmentFixture : StudentFixture {
         form.setText(QStringLiteral("Label5"), errors);
         form.setText(QStringLiteral("Label3"), typed);
         form.setText(QStringLiteral("Label4"), total);
+        // The counters behind the panel's two counts.
+        lesson.ErrorCount = errors.toInt();
+        lesson.CharNo = typed.toInt() + 1;
     }
     int urokN() const { return int(store.tbluser.asInt(UserField::UrokN)); }
 };

@@ -1,6 +1,7 @@
 #include "WindowRig.h"
 
 #include "lesson/LessonState.h"
+#include "store/TableStore.h"
 #include "support/Fixtures.h"
 #include "ui/AboutBox.h"
 #include "ui/LessonPage.h"
@@ -20,6 +21,8 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTextLayout>
+#include <QWindow>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -38,6 +41,9 @@ private slots:
     void deletionAsksFirst();
     void fileLessonWithCountdown();
     void screenshots();
+    void cursorStaysInsideItsLine();
+    void failedDayRowGivesTheTabsBack();
+    void windowTitlesAreExact();
 
 private:
     // Registers "Маша" with password "пароль1", picks her and starts the next exercise.
@@ -439,6 +445,107 @@ void TestMainWindow::screenshots()
     rig.type(re, rig.trainer->engine().retext().line(0).left(20), 300);
     QTest::qWait(50);
     QVERIFY(rig.window->grab().save(folder + QStringLiteral("/lesson-file.png")));
+}
+
+// The underline cursor changes no pixel outside the first line of the source view, and covers
+// nothing: the accents of the next line that reach up into the first stay whole.
+void TestMainWindow::cursorStaysInsideItsLine()
+{
+    WindowRig rig;
+    Fixtures::setExerciseText(rig.trainer->store(), 1, QStringLiteral("ёёёёёёёёёё\nЁЁЁЁЁЁЁЁЁЁ\nЙЙЙЙЙЙЙЙЙЙ"));
+    startExercise(rig);
+    LessonPage* page = rig.window->lessonPage();
+    QLabel* re0 = page->re0();
+    QVERIFY(re0->isVisible());
+    QCOMPARE(re0->text(), QStringLiteral("ё"));
+    const QImage with = page->grab().toImage();
+    re0->hide();
+    const QImage without = page->grab().toImage();
+    re0->show();
+
+    const QTextLayout* layout = page->retext()->document()->firstBlock().layout();
+    const double lineTop = page->retext()->viewport()->mapTo(page, QPoint(0, 0)).y() + layout->position().y() +
+                           layout->lineAt(0).y();
+    const double lineBottom = lineTop + layout->lineAt(0).height();
+    int changed = 0, lowest = -1;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) == without.pixel(x, y))
+                continue;
+            ++changed;
+            lowest = qMax(lowest, y);
+            const QString where = QStringLiteral("pixel %1,%2, line %3..%4").arg(x).arg(y).arg(lineTop).arg(lineBottom);
+            QVERIFY2(y >= qFloor(lineTop) && y < qCeil(lineBottom), qPrintable(where));
+            // The cursor only adds its line: nothing drawn there before is covered.
+            QVERIFY2(qGray(with.pixel(x, y)) < qGray(without.pixel(x, y)), qPrintable(where));
+        }
+    }
+    // The cursor is drawn, and its underline lies under the letter.
+    QVERIFY(changed > 0);
+    QVERIFY2(lowest > (lineTop + lineBottom) / 2, qPrintable(QString::number(lowest)));
+}
+
+// The day row of a finished exercise cannot be written: the error is shown, the clock stops and
+// the window is usable again, with its tabs back.
+void TestMainWindow::failedDayRowGivesTheTabsBack()
+{
+    WindowRig rig;
+    const QString text = QStringLiteral("абвгдежзийк");
+    Fixtures::setExerciseText(rig.trainer->store(), 1, text);
+    startExercise(rig);
+    QTextEdit* re = rig.window->lessonPage()->re();
+    rig.type(re, text.left(10), 300);
+    QVERIFY(rig.window->timer(QStringLiteral("Timer1"))->isActive());
+    StoreFaults::failAfter(2); // the last key's row, then the day row
+    rig.type(re, text.right(1), 300);
+    StoreFaults::failAfter(0);
+    QVERIFY(!MessageBoxes::shown().isEmpty());
+    QVERIFY2(MessageBoxes::shown().last().startsWith(QStringLiteral("error: ")), qPrintable(MessageBoxes::shown().last()));
+    QVERIFY(!rig.window->timer(QStringLiteral("Timer1"))->isActive());
+    QCOMPARE(rig.visibleTabs(), (QStringList{QStringLiteral("tbsh3"), QStringLiteral("tbsh2"),
+                                             QStringLiteral("tbsh4"), QStringLiteral("tbsh5")}));
+    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh2"));
+    // The student tab answers the mouse again.
+    rig.window->pages()->setCurrentIndex(0);
+    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh3"));
+    QVERIFY(rig.find(QStringLiteral("btnGo"))->isEnabled());
+}
+
+// The titles the window system shows, exactly: Qt would append an application display name.
+void TestMainWindow::windowTitlesAreExact()
+{
+    MainWindow::setApplicationIdentity();
+    // Without a display name of its own the application falls back to its name, and the window
+    // system gets each window's title unchanged.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
+    QCoreApplication::setApplicationName(name);
+
+    WindowRig rig;
+    QVERIFY(rig.window->windowHandle());
+    QCOMPARE(rig.window->windowHandle()->title(), QStringLiteral("Клавиатурный тренажер \"Vendrix\""));
+    AboutBox* about = rig.window->about();
+    QString aboutTitle;
+    QTimer::singleShot(0, about, [&] {
+        aboutTitle = about->windowHandle() ? about->windowHandle()->title() : QString();
+        about->accept();
+    });
+    about->exec();
+    QCOMPARE(aboutTitle, QStringLiteral("О программе"));
+
+    MessageBoxes::setAutoAnswer(false);
+    QString errorTitle;
+    QTimer::singleShot(0, rig.window.get(), [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        errorTitle = box->windowHandle() ? box->windowHandle()->title() : QString();
+        box->accept();
+    });
+    rig.dialogs.error(QStringLiteral("сбой записи"));
+    MessageBoxes::setAutoAnswer(true);
+    QCOMPARE(errorTitle, QStringLiteral("Ошибка"));
 }
 
 QTEST_MAIN(TestMainWindow)
