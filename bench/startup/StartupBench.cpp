@@ -56,6 +56,9 @@ Sample runOnce(const QString& program)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("VENDRIX_PROBE_T0"), QString::number(monotonicNs()));
+    // A user's data folder of its own, empty: tables found in the real one would be taken
+    // instead of a first start's new set beside the program.
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QFileInfo(program).absolutePath() + QStringLiteral("/xdg-data"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.start(program, {});

@@ -222,6 +222,7 @@ AboutBox* MainWindow::about()
         m_about = new AboutBox(this);
         m_about->hide();
     }
+    m_about->setDataFolder(m_trainer.tablesOpen() ? m_trainer.store().folder() : QString());
     return m_about;
 }
 

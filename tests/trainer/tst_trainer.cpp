@@ -203,11 +203,12 @@ void TestTrainer::damagedTableFoundInBackground()
 void TestTrainer::tablesFolder()
 {
     QTemporaryDir dir;
-    QCOMPARE(TablesFolder::choose(dir.path()), dir.path());
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QCOMPARE(TablesFolder::choose(dir.path(), user).folder, dir.path());
     // A folder that cannot be written: the user's data folder, created.
     const QString missing = dir.filePath(QStringLiteral("no/such/folder"));
-    const QString chosen = TablesFolder::choose(missing);
-    QCOMPARE(chosen, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QString chosen = TablesFolder::choose(missing, user).folder;
+    QCOMPARE(chosen, user);
     QVERIFY(QFileInfo(chosen).isDir());
     QVERIFY(TablesFolder::isWritable(chosen));
 }

@@ -3,11 +3,13 @@
 #include "lesson/LessonState.h"
 #include "store/TableStore.h"
 #include "support/Fixtures.h"
+#include "platform/Version.h"
 #include "ui/AboutBox.h"
 #include "ui/LessonPage.h"
 #include "ui/StudentList.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,6 +35,7 @@ private slots:
     void initTestCase();
     void startUpState();
     void tablesOpenAfterTheWindowIsBuilt();
+    void aboutBoxNamesVersionAndDataFolder();
     void registrationAndWrongPassword();
     void wholeExerciseEndsOnStatistics();
     void escNeedsElevenCharacters();
@@ -128,6 +131,32 @@ void TestMainWindow::startUpState()
     QVERIFY(QFile::exists(QStringLiteral(":/ui/beep.wav")));
     QVERIFY(!w.windowIcon().isNull());
     QVERIFY(MessageBoxes::shown().isEmpty());
+}
+
+// "О программе" gives the version the package and --version give, and the folder of the tables,
+// which is no longer always the program's own.
+void TestMainWindow::aboutBoxNamesVersionAndDataFolder()
+{
+    WindowRig rig;
+    AboutBox* about = rig.window->about();
+    QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblAbout2"))->text(),
+             QStringLiteral("Версия " VENDRIX_VERSION));
+    const QLabel* data = about->findChild<QLabel*>(QStringLiteral("lblAboutData"));
+    QVERIFY(data);
+    QCOMPARE(data->toolTip(), QDir::toNativeSeparators(rig.dir.path()));
+    QVERIFY2(data->text().startsWith(QStringLiteral("Данные: ")), qPrintable(data->text()));
+    // A path too long for the line keeps its end, the folder's own name.
+    QVERIFY2(data->text().endsWith(QDir(rig.dir.path()).dirName()), qPrintable(data->text()));
+    QVERIFY(data->fontMetrics().horizontalAdvance(data->text()) <= data->width());
+    QCOMPARE(about->size(), QSize(350, 228));
+
+    about->setDataFolder(QDir::homePath() + QStringLiteral("/.local/share/Vendrix/vendrix"));
+    QCOMPARE(data->text(), QStringLiteral("Данные: ~/.local/share/Vendrix/vendrix"));
+    const QString deep = QStringLiteral("/srv/класс/") + QString(60, QLatin1Char('x')) + QStringLiteral("/tables");
+    about->setDataFolder(deep);
+    QVERIFY2(data->text().endsWith(QStringLiteral("/tables")), qPrintable(data->text()));
+    QVERIFY(data->fontMetrics().horizontalAdvance(data->text()) <= data->width());
+    QCOMPARE(data->toolTip(), deep);
 }
 
 // The program builds its window first and opens the tables after, their pages checked in the
