@@ -379,8 +379,9 @@ bool Table::fileUnchanged()
 {
     // SQLite counts the changes to the file as this connection has seen them: one for each of
     // its own commits, one when a transaction finds that another connection (another copy of
-    // the program) has written. The count is read from memory. Views kept are dropped when it
-    // moved otherwise than by this cursor's own posts.
+    // the program) has written. The count is read from memory, so a foreign change is noticed
+    // at this connection's next statement (every keystroke's post is one), not at a view taken
+    // as kept. Views kept are dropped when the count moved otherwise than by this cursor's posts.
     unsigned int version = 0;
     sqlite3* handle = ViewReader::handleOf(d->db);
     if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
