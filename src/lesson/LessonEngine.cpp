@@ -315,14 +315,14 @@ void LessonEngine::reKeyDown(int key)
         f.setEnabled(QStringLiteral("CheckBox1"), false);
         f.setEnabled(QStringLiteral("chbxEnter"), false);
         if (s.WorkMode == WorkModeFail && f.isChecked(QStringLiteral("chbxTime"))) {
-            s.CountdownStart = m_ctx.clock.now();
+            s.CountdownStart = moment();
             s.CountdownLength = qint64(f.position(QStringLiteral("sped1"))) * 60 * 1000;
             f.setEnabled(QStringLiteral("Timer2"), true);
             f.setEnabled(QStringLiteral("chbxTime"), false);
         }
     }
     if (s.CharNo == 1)
-        s.LastRecordTime = m_ctx.clock.now();
+        s.LastRecordTime = moment();
     if (key != Key::Shift)
         metricsKeyDown();
 }
@@ -353,7 +353,7 @@ void LessonEngine::correctCharacter()
 {
     LessonState& s = m_ctx.lesson;
     if (!s.ClockStarted) {
-        s.StartTime = m_ctx.clock.now();
+        s.StartTime = moment();
         s.ClockStarted = true;
     }
     if (s.CharNo > 1)

@@ -5,7 +5,10 @@
 #include "TypingField.h"
 #include "platform/Color.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
+#include <QString>
 
 struct Context;
 class Table;
@@ -90,6 +93,9 @@ private:
     void readyText();
     void takeFile(const TextFile::Result& file);
     void fileLoaded(const TextFile::Result& file);
+    const QString& keyFilter(QChar expected, const QString& id);
+    // The lesson's moments serve only for spans between them: they are taken in UTC (see Clock).
+    QDateTime moment() const;
 
     Context& m_ctx;
     TextLines m_retext;
@@ -98,4 +104,7 @@ private:
     bool m_finished = false; // FinishLesson has run for the current lesson
     bool m_loading = false;  // the text file is being read on a worker
     TextFileLoader m_loader;
+    // The filter that selects the student's row of a character, made once per character.
+    QHash<QChar, QString> m_keyFilters;
+    QString m_keyFiltersId; // the student they select for
 };
