@@ -31,7 +31,7 @@ struct BusyRig : LessonRig {
     }
     void restart()
     {
-        lesson.WorkMode = WorkModeUrok;
+        lesson.WorkMode = WorkMode::Urok;
         nav.windowShown();
         nav.lessonAccepted();
     }
@@ -50,7 +50,7 @@ void perKey(benchmark::State& state)
     Percentiles keys;
     int n = 0;
     for (auto _ : state) {
-        if (!r.nav.isTabVisible(QStringLiteral("tbsh1")) || r.lesson.LinesDone + 2 >= r.lesson.LineCount) {
+        if (!r.nav.isTabVisible(Ctl::tbsh1) || r.lesson.LinesDone + 2 >= r.lesson.LineCount) {
             state.PauseTiming();
             r.restart();
             state.ResumeTiming();

@@ -32,24 +32,24 @@ LessonEngine::LessonEngine(Context& ctx) : m_ctx(ctx) {}
 void LessonEngine::initControls()
 {
     FormModel& f = m_ctx.form;
-    for (const char* box : {"chbxback", "CheckBox1", "chbxEnter", "chbxfont", "chbxArt", "chbxTime"}) {
-        f.setChecked(QString::fromLatin1(box), false);
-        f.setEnabled(QString::fromLatin1(box), true);
+    for (ControlName box : {Ctl::chbxback, Ctl::CheckBox1, Ctl::chbxEnter, Ctl::chbxfont, Ctl::chbxArt, Ctl::chbxTime}) {
+        f.setChecked(box, false);
+        f.setEnabled(box, true);
     }
-    f.setMaximum(QStringLiteral("sped1"), 60);
-    f.setPosition(QStringLiteral("sped1"), 5);
-    f.setText(QStringLiteral("lblTime"), QStringLiteral("00:00:00"));
-    f.setEnabled(QStringLiteral("Timer1"), false);
-    f.setEnabled(QStringLiteral("Timer2"), false);
-    f.setChecked(QStringLiteral("rbtndown"), true);
-    f.setChecked(QStringLiteral("rbtnup"), false);
-    f.setTop(QStringLiteral("pgcn"), 0);
-    f.setTop(QStringLiteral("grbxHod"), 388);
-    f.setVisible(QStringLiteral("grbxTime"), false);
-    f.setMaximum(QStringLiteral("p1"), 100);
-    f.setMaximum(QStringLiteral("p7"), 100);
-    f.setSize(QStringLiteral("re0"), 10, 20);
-    f.setTop(QStringLiteral("re0"), 5);
+    f.setMaximum(Ctl::sped1, 60);
+    f.setPosition(Ctl::sped1, 5);
+    f.setText(Ctl::lblTime, QStringLiteral("00:00:00"));
+    f.setEnabled(Ctl::Timer1, false);
+    f.setEnabled(Ctl::Timer2, false);
+    f.setChecked(Ctl::rbtndown, true);
+    f.setChecked(Ctl::rbtnup, false);
+    f.setTop(Ctl::pgcn, 0);
+    f.setTop(Ctl::grbxHod, 388);
+    f.setVisible(Ctl::grbxTime, false);
+    f.setMaximum(Ctl::p1, 100);
+    f.setMaximum(Ctl::p7, 100);
+    f.setSize(Ctl::re0, 10, 20);
+    f.setTop(Ctl::re0, 5);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -63,15 +63,15 @@ void LessonEngine::tbsh1Show()
     m_finished = false;
 
     store.userTbl(m_ctx.clock.today());
-    f.setEnabled(QStringLiteral("chbxback"), true);
-    f.setEnabled(QStringLiteral("CheckBox1"), true);
-    f.setEnabled(QStringLiteral("chbxEnter"), true);
+    f.setEnabled(Ctl::chbxback, true);
+    f.setEnabled(Ctl::CheckBox1, true);
+    f.setEnabled(Ctl::chbxEnter, true);
     PositionS();
     ClearLabel();
-    setChecked(QStringLiteral("chbxback"), false);
-    setChecked(QStringLiteral("CheckBox1"), false);
-    setChecked(QStringLiteral("chbxEnter"), false);
-    f.setVisible(QStringLiteral("re0"), true);
+    setChecked(Ctl::chbxback, false);
+    setChecked(Ctl::CheckBox1, false);
+    setChecked(Ctl::chbxEnter, false);
+    f.setVisible(Ctl::re0, true);
 
     s.BackspaceMode = false;
     s.Accepting = true;
@@ -79,23 +79,23 @@ void LessonEngine::tbsh1Show()
     s.ErrorCount = 0;
     s.ArrhythmiaSum = 0;
     s.ShiftLayer = s.TextDone = s.BlindMode = false;
-    setChecked(QStringLiteral("chbxfont"), false);
+    setChecked(Ctl::chbxfont, false);
 
-    f.setPosition(QStringLiteral("p1"), 0);
-    f.setPosition(QStringLiteral("p7"), 0);
+    f.setPosition(Ctl::p1, 0);
+    f.setPosition(Ctl::p7, 0);
     m_retext.clear();
     m_re.clear();
     m_re.setInsertionColor(Colors::Black);
 
     const Table& user = store.tbluser;
     const QString urokN = QString::number(user.asInt(UserField::UrokN));
-    if (s.WorkMode != WorkModeFail) {
+    if (s.WorkMode != WorkMode::Fail) {
         store.tblurok.setIndex(QStringLiteral("nupr2ind"));
         store.tblurok.setFilter(QStringLiteral("Nupr='") + urokN + QLatin1Char('\''));
         if (!store.tblurok.eof())
             m_retext.addText(store.tblurok.asText(UrokField::Tekst));
-        f.setText(QStringLiteral("stbar1:1"), QStringLiteral("Урок№ ") + urokN);
-        f.setVisible(QStringLiteral("grbxTime"), false);
+        f.setText(Ctl::stbar1Lesson, QStringLiteral("Урок№ ") + urokN);
+        f.setVisible(Ctl::grbxTime, false);
     } else {
         const QString path = m_ctx.dialogs.openFileName(FileFilter);
         if (!path.isEmpty()) {
@@ -105,15 +105,15 @@ void LessonEngine::tbsh1Show()
                 m_ctx.dialogs.warning(file.error);
             else
                 m_retext.addText(file.text);
-            setChecked(QStringLiteral("chbxEnter"), true);
-            f.setEnabled(QStringLiteral("chbxEnter"), false);
-            f.setText(QStringLiteral("stbar1:1"), QStringLiteral("Текст "));
-            f.setVisible(QStringLiteral("grbxTime"), true);
+            setChecked(Ctl::chbxEnter, true);
+            f.setEnabled(Ctl::chbxEnter, false);
+            f.setText(Ctl::stbar1Lesson, QStringLiteral("Текст "));
+            f.setVisible(Ctl::grbxTime, true);
         }
     }
 
-    f.setText(QStringLiteral("stbar1:0"), QStringLiteral("Ученик: ") + user.asText(UserField::User));
-    f.setText(QStringLiteral("stbar1:2"), QStringLiteral("Норматив: Скор- ") +
+    f.setText(Ctl::stbar1Student, QStringLiteral("Ученик: ") + user.asText(UserField::User));
+    f.setText(Ctl::stbar1Norms, QStringLiteral("Норматив: Скор- ") +
                                               QString::number(user.asInt(UserField::Skorost)) +
                                               QStringLiteral(",  Ошибок- ") +
                                               QString::number(user.asInt(UserField::Error)) +
@@ -132,7 +132,7 @@ void LessonEngine::tbsh1Show()
         m_ctx.dialogs.warning(TooShortText);
     }
     m_total = total;
-    f.setText(QStringLiteral("Label4"), QString::number(total));
+    f.setText(Ctl::Label4, QString::number(total));
 
     s.LinesDone = 0;
     s.CurrentLine = m_retext.line(0);
@@ -140,7 +140,7 @@ void LessonEngine::tbsh1Show()
     s.CharNo = 1;
     s.Column = 1;
     AddS();
-    f.setFocus(QStringLiteral("re"));
+    f.setFocus(Ctl::re);
 
     // The current exercise's statistics start from zero.
     Table& keys = store.tblbukva2;
@@ -158,31 +158,31 @@ void LessonEngine::tbsh1Show()
 void LessonEngine::ClearLabel()
 {
     FormModel& f = m_ctx.form;
-    for (int i = 3; i <= 9; ++i)
-        f.setText(QStringLiteral("Label%1").arg(i), QString());
-    f.setPosition(QStringLiteral("p7"), 0);
+    for (ControlName label : {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9})
+        f.setText(label, QString());
+    f.setPosition(Ctl::p7, 0);
 }
 
-void LessonEngine::setChecked(const QString& box, bool checked)
+void LessonEngine::setChecked(ControlName box, bool checked)
 {
     if (!m_ctx.form.setChecked(box, checked))
         return;
-    if (box == QLatin1String("chbxback"))
+    if (box == Ctl::chbxback)
         chbxbackClick();
-    else if (box == QLatin1String("CheckBox1"))
+    else if (box == Ctl::CheckBox1)
         CheckBox1Click();
-    else if (box == QLatin1String("chbxEnter"))
+    else if (box == Ctl::chbxEnter)
         chbxEnterClick();
-    else if (box == QLatin1String("chbxfont"))
+    else if (box == Ctl::chbxfont)
         chbxfontClick();
-    else if (box == QLatin1String("chbxTime"))
+    else if (box == Ctl::chbxTime)
         chbxTimeClick();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Keystrokes
 
-bool LessonEngine::isTyping() const { return m_ctx.form.isVisible(QStringLiteral("tbsh1")) && !m_finished; }
+bool LessonEngine::isTyping() const { return m_ctx.form.isVisible(Ctl::tbsh1) && !m_finished; }
 
 bool LessonEngine::keyDown(int key)
 {
@@ -256,17 +256,17 @@ void LessonEngine::reKeyDown(int key)
     LessonState& s = m_ctx.lesson;
     if (key == Key::Esc)
         s.EscPressed = true;
-    if (f.isEnabled(QStringLiteral("chbxback"))) {
+    if (f.isEnabled(Ctl::chbxback)) {
         // The first key of the lesson: the options are settled and the clocks start.
-        f.setEnabled(QStringLiteral("chbxback"), false);
-        f.setEnabled(QStringLiteral("Timer1"), true);
-        f.setEnabled(QStringLiteral("CheckBox1"), false);
-        f.setEnabled(QStringLiteral("chbxEnter"), false);
-        if (s.WorkMode == WorkModeFail && f.isChecked(QStringLiteral("chbxTime"))) {
+        f.setEnabled(Ctl::chbxback, false);
+        f.setEnabled(Ctl::Timer1, true);
+        f.setEnabled(Ctl::CheckBox1, false);
+        f.setEnabled(Ctl::chbxEnter, false);
+        if (s.WorkMode == WorkMode::Fail && f.isChecked(Ctl::chbxTime)) {
             s.CountdownStart = m_ctx.clock.now();
-            s.CountdownLength = qint64(f.position(QStringLiteral("sped1"))) * 60 * 1000;
-            f.setEnabled(QStringLiteral("Timer2"), true);
-            f.setEnabled(QStringLiteral("chbxTime"), false);
+            s.CountdownLength = qint64(f.position(Ctl::sped1)) * 60 * 1000;
+            f.setEnabled(Ctl::Timer2, true);
+            f.setEnabled(Ctl::chbxTime, false);
         }
     }
     if (s.CharNo == 1)
@@ -308,7 +308,7 @@ void LessonEngine::correctCharacter()
         StatRecord();
     m_re.setInsertionColor(s.BlindMode ? Colors::InfoBk : Colors::Black);
     s.CharNo += 1;
-    m_ctx.form.setText(QStringLiteral("Label3"), QString::number(s.CharNo - 1));
+    m_ctx.form.setText(Ctl::Label3, QString::number(s.CharNo - 1));
     s.Column += 1;
     if (s.Column - 1 != s.LineLength)
         AddS();
@@ -337,13 +337,13 @@ void LessonEngine::reKeyUp(int key)
     if (key == Key::Esc) {
         if (s.CharNo >= MinimumText + 1) {
             FinishLesson();
-            m_ctx.form.setText(QStringLiteral("Label5"), QString::number(s.ErrorCount));
+            m_ctx.form.setText(Ctl::Label5, QString::number(s.ErrorCount));
             return;
         }
         m_ctx.dialogs.warning(EscTooEarly);
         // The countdown may have ended the lesson while the box was open.
         if (m_finished) {
-            m_ctx.form.setText(QStringLiteral("Label5"), QString::number(s.ErrorCount));
+            m_ctx.form.setText(Ctl::Label5, QString::number(s.ErrorCount));
             return;
         }
     }
@@ -367,7 +367,7 @@ void LessonEngine::reKeyUp(int key)
             }
         }
     }
-    m_ctx.form.setText(QStringLiteral("Label5"), QString::number(s.ErrorCount));
+    m_ctx.form.setText(Ctl::Label5, QString::number(s.ErrorCount));
 }
 
 void LessonEngine::nextLineWithoutEnter()
@@ -378,7 +378,7 @@ void LessonEngine::nextLineWithoutEnter()
     s.SkipNextMismatch = false;
     m_retext.deleteFirst();
     m_re.newLine();
-    m_ctx.form.setFocus(QStringLiteral("re"));
+    m_ctx.form.setFocus(Ctl::re);
     if (m_retext.line(0).isEmpty()) {
         FinishLesson();
         return;
@@ -392,9 +392,9 @@ void LessonEngine::nextLineWithoutEnter()
 void LessonEngine::PositionS()
 {
     FormModel& f = m_ctx.form;
-    f.setLeft(QStringLiteral("re0"), -10);
-    f.setTop(QStringLiteral("re0"), 5);
-    f.setSize(QStringLiteral("re0"), m_ctx.lesson.ArtifactFix ? 11 : 10, 20);
+    f.setLeft(Ctl::re0, -10);
+    f.setTop(Ctl::re0, 5);
+    f.setSize(Ctl::re0, m_ctx.lesson.ArtifactFix ? 11 : 10, 20);
 }
 
 void LessonEngine::AddS()
@@ -402,14 +402,14 @@ void LessonEngine::AddS()
     FormModel& f = m_ctx.form;
     const LessonState& s = m_ctx.lesson;
     const bool hasExpected = s.Column >= 1 && s.Column <= s.CurrentLine.size();
-    f.setText(QStringLiteral("re0"), hasExpected ? QString(s.CurrentLine.at(s.Column - 1)) : QString());
-    f.setLeft(QStringLiteral("re0"), f.state(QStringLiteral("re0")).left + 10);
+    f.setText(Ctl::re0, hasExpected ? QString(s.CurrentLine.at(s.Column - 1)) : QString());
+    f.setLeft(Ctl::re0, f.state(Ctl::re0).left + 10);
 }
 
 void LessonEngine::EnterS()
 {
     FormModel& f = m_ctx.form;
-    f.setSize(QStringLiteral("re0"), 66, 20);
-    f.setText(QStringLiteral("re0"), QStringLiteral("Enter"));
-    f.setLeft(QStringLiteral("re0"), f.state(QStringLiteral("re0")).left + 10);
+    f.setSize(Ctl::re0, 66, 20);
+    f.setText(Ctl::re0, QStringLiteral("Enter"));
+    f.setLeft(Ctl::re0, f.state(Ctl::re0).left + 10);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ControlName.h"
 #include "TextLines.h"
 #include "TypingField.h"
 #include "platform/Color.h"
@@ -76,7 +77,7 @@ private:
     void metricsKeyDown();
     void progressKeyUp();
     void startLine();
-    void setChecked(const QString& box, bool checked);
+    void setChecked(ControlName box, bool checked);
     qint64 dayTimeOfToday() const;
     qint64 lessonTime() const; // milliseconds since the first correct character
     bool isTyping() const;      // the lesson tab is up and the lesson not yet finished

@@ -16,21 +16,21 @@ void LessonEngine::FinishLesson()
     m_finished = true;
     s.TextDone = false;
     UpdateDailyTotals();
-    f.setEnabled(QStringLiteral("Timer1"), false);
-    if (s.WorkMode == WorkModeFail) {
-        f.setEnabled(QStringLiteral("Timer2"), false);
-        f.setText(QStringLiteral("lblTime"), QStringLiteral("00:00:00"));
-        setChecked(QStringLiteral("chbxTime"), false);
-        f.setEnabled(QStringLiteral("chbxTime"), true);
+    f.setEnabled(Ctl::Timer1, false);
+    if (s.WorkMode == WorkMode::Fail) {
+        f.setEnabled(Ctl::Timer2, false);
+        f.setText(Ctl::lblTime, QStringLiteral("00:00:00"));
+        setChecked(Ctl::chbxTime, false);
+        f.setEnabled(Ctl::chbxTime, true);
     }
     m_re.clear();
     m_retext.clear();
-    f.setText(QStringLiteral("re0"), QString());
-    s.StatSource = StatSourceUrok;
+    f.setText(Ctl::re0, QString());
+    s.StatSource = StatSource::Urok;
     if (m_ctx.hooks.statUrok)
         m_ctx.hooks.statUrok();
     m_ctx.nav.lessonFinished();
-    f.setText(QStringLiteral("lbl1"), QStringLiteral("абсолютная статистика текущего упражнения"));
+    f.setText(Ctl::lbl1, QStringLiteral("абсолютная статистика текущего упражнения"));
     if (m_ctx.hooks.zachet)
         m_ctx.hooks.zachet();
 }
@@ -40,8 +40,8 @@ void LessonEngine::UpdateDailyTotals()
     const FormModel& f = m_ctx.form;
     const qint64 lesson = lessonTime();
     // A lesson that ended before anything was shown counts its empty labels as 0.
-    const qint64 typed = Format::toIntOrZero(f.text(QStringLiteral("Label3")));
-    const qint64 errors = Format::toIntOrZero(f.text(QStringLiteral("Label5")));
+    const qint64 typed = Format::toIntOrZero(f.text(Ctl::Label3));
+    const qint64 errors = Format::toIntOrZero(f.text(Ctl::Label5));
 
     Table& day = m_ctx.store.tblStatDate;
     if (day.eof()) {
@@ -73,60 +73,60 @@ void LessonEngine::Timer2Timer()
     const QDateTime end = s.CountdownStart.addMSecs(s.CountdownLength);
     const QDateTime now = m_ctx.clock.now();
     if (now < end)
-        m_ctx.form.setText(QStringLiteral("lblTime"), Format::timeText(now.msecsTo(end)));
+        m_ctx.form.setText(Ctl::lblTime, Format::timeText(now.msecsTo(end)));
     else
         FinishLesson();
 }
 
 void LessonEngine::chbxTimeClick()
 {
-    const qint64 minutes = m_ctx.form.position(QStringLiteral("sped1"));
-    m_ctx.form.setText(QStringLiteral("lblTime"), Format::timeText(minutes * 60 * 1000));
-    m_ctx.form.setFocus(QStringLiteral("re"));
+    const qint64 minutes = m_ctx.form.position(Ctl::sped1);
+    m_ctx.form.setText(Ctl::lblTime, Format::timeText(minutes * 60 * 1000));
+    m_ctx.form.setFocus(Ctl::re);
 }
 
 void LessonEngine::chbxbackClick()
 {
-    m_ctx.lesson.BackspaceMode = m_ctx.form.isChecked(QStringLiteral("chbxback"));
-    m_ctx.form.setFocus(QStringLiteral("re"));
+    m_ctx.lesson.BackspaceMode = m_ctx.form.isChecked(Ctl::chbxback);
+    m_ctx.form.setFocus(Ctl::re);
 }
 
 void LessonEngine::CheckBox1Click()
 {
-    m_ctx.form.setVisible(QStringLiteral("re0"), !m_ctx.form.isChecked(QStringLiteral("CheckBox1")));
-    m_ctx.form.setFocus(QStringLiteral("re"));
+    m_ctx.form.setVisible(Ctl::re0, !m_ctx.form.isChecked(Ctl::CheckBox1));
+    m_ctx.form.setFocus(Ctl::re);
 }
 
 void LessonEngine::chbxEnterClick()
 {
-    m_ctx.lesson.EnterRequired = !m_ctx.form.isChecked(QStringLiteral("chbxEnter"));
-    m_ctx.form.setFocus(QStringLiteral("re"));
+    m_ctx.lesson.EnterRequired = !m_ctx.form.isChecked(Ctl::chbxEnter);
+    m_ctx.form.setFocus(Ctl::re);
 }
 
 void LessonEngine::chbxfontClick()
 {
-    m_ctx.lesson.BlindMode = m_ctx.form.isChecked(QStringLiteral("chbxfont"));
-    m_ctx.form.setFocus(QStringLiteral("re"));
+    m_ctx.lesson.BlindMode = m_ctx.form.isChecked(Ctl::chbxfont);
+    m_ctx.form.setFocus(Ctl::re);
 }
 
 void LessonEngine::chbxArtClick()
 {
-    const bool fix = m_ctx.form.isChecked(QStringLiteral("chbxArt"));
+    const bool fix = m_ctx.form.isChecked(Ctl::chbxArt);
     m_ctx.lesson.ArtifactFix = fix;
-    m_ctx.form.setWidth(QStringLiteral("re0"), fix ? 11 : 10);
-    m_ctx.form.setFocus(QStringLiteral("re"));
+    m_ctx.form.setWidth(Ctl::re0, fix ? 11 : 10);
+    m_ctx.form.setFocus(Ctl::re);
 }
 
 void LessonEngine::rbtndownClick()
 {
-    m_ctx.form.setTop(QStringLiteral("pgcn"), 0);
-    m_ctx.form.setTop(QStringLiteral("grbxHod"), 388);
-    m_ctx.form.setFocus(QStringLiteral("re"));
+    m_ctx.form.setTop(Ctl::pgcn, 0);
+    m_ctx.form.setTop(Ctl::grbxHod, 388);
+    m_ctx.form.setFocus(Ctl::re);
 }
 
 void LessonEngine::rbtnupClick()
 {
-    m_ctx.form.setTop(QStringLiteral("pgcn"), 50);
-    m_ctx.form.setTop(QStringLiteral("grbxHod"), 0);
-    m_ctx.form.setFocus(QStringLiteral("re"));
+    m_ctx.form.setTop(Ctl::pgcn, 50);
+    m_ctx.form.setTop(Ctl::grbxHod, 0);
+    m_ctx.form.setFocus(Ctl::re);
 }

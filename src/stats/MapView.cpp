@@ -21,13 +21,13 @@ const QString MapView::AddedText = QStringLiteral("Текущий результ
 
 namespace {
 
-const QString btnAbsOtn = QStringLiteral("btnAbsOtn");
-const QString btnTblStat = QStringLiteral("btnTblStat");
-const QString btnShift = QStringLiteral("btnShift");
-const QString btnAddStat = QStringLiteral("btnAddStat");
-const QString lbl1 = QStringLiteral("lbl1");
-const QString Label3 = QStringLiteral("Label3");
-const QString Label5 = QStringLiteral("Label5");
+constexpr ControlName btnAbsOtn = Ctl::btnAbsOtn;
+constexpr ControlName btnTblStat = Ctl::btnTblStat;
+constexpr ControlName btnShift = Ctl::btnShift;
+constexpr ControlName btnAddStat = Ctl::btnAddStat;
+constexpr ControlName lbl1 = Ctl::lbl1;
+constexpr ControlName Label3 = Ctl::Label3;
+constexpr ControlName Label5 = Ctl::Label5;
 const QString Zero = QStringLiteral("0");
 
 QString studentFilter(const TableStore& store)
@@ -81,9 +81,9 @@ void MapView::initControls()
 
 void MapView::StatUrok()
 {
-    if (m_ctx.lesson.StatSource == StatSourceUrok)
+    if (m_ctx.lesson.StatSource == StatSource::Urok)
         drawCurrent();
-    else if (m_ctx.lesson.StatSource == StatSourceSumma)
+    else if (m_ctx.lesson.StatSource == StatSource::Summa)
         drawSummary();
 }
 
@@ -216,10 +216,10 @@ void MapView::btnTblStatClick()
 {
     FormModel& form = m_ctx.form;
     if (form.text(btnTblStat) == ShowSummary) {
-        m_ctx.lesson.StatSource = StatSourceSumma;
+        m_ctx.lesson.StatSource = StatSource::Summa;
         form.setText(btnTblStat, ShowCurrent);
     } else {
-        m_ctx.lesson.StatSource = StatSourceUrok;
+        m_ctx.lesson.StatSource = StatSource::Urok;
         form.setText(btnTblStat, ShowSummary);
     }
     // Switching tables always shows absolute values.

@@ -12,9 +12,9 @@
 #include "store/TableStore.h"
 
 namespace {
-const QString kCaption = QStringLiteral("lbUser");
-const QString kCount = QStringLiteral("Label2");
-const QString kPasswordBox = QStringLiteral("edpsw");
+constexpr ControlName kCaption = Ctl::lbUser;
+constexpr ControlName kCount = Ctl::Label2;
+constexpr ControlName kPasswordBox = Ctl::edpsw;
 const QString kNoStudents = QStringLiteral("Пользователей нет");
 constexpr int kAllExercisesDone = 94;
 
@@ -25,9 +25,9 @@ QString idText(qint64 idUser) {
 
 StudentRegistry::StudentRegistry(Context& ctx) : m_ctx(ctx) {}
 
-const QStringList& StudentRegistry::actionButtons() {
-    static const QStringList names{QStringLiteral("btnGo"), QStringLiteral("btnDeleteuser"),
-                                   QStringLiteral("btnLoad"), QStringLiteral("btnStat")};
+const QList<ControlName>& StudentRegistry::actionButtons() {
+    static const QList<ControlName> names{Ctl::btnGo, Ctl::btnDeleteuser,
+                                   Ctl::btnLoad, Ctl::btnStat};
     return names;
 }
 
@@ -37,7 +37,7 @@ void StudentRegistry::connectTable() {
 }
 
 void StudentRegistry::setActionsEnabled(bool enabled) {
-    for (const QString& button : actionButtons())
+    for (ControlName button : actionButtons())
         m_ctx.form.setEnabled(button, enabled);
 }
 
@@ -49,8 +49,8 @@ void StudentRegistry::showCount() {
 
 void StudentRegistry::btnRegClick() {
     FormModel& form = m_ctx.form;
-    const QString name = form.text(QStringLiteral("eduser"));
-    const QString password = form.text(QStringLiteral("edPassword"));
+    const QString name = form.text(Ctl::eduser);
+    const QString password = form.text(Ctl::edPassword);
     if (name.isEmpty() || password.isEmpty()) {
         m_ctx.sound.beep();
         m_ctx.dialogs.warning(QStringLiteral("Необходимо заполнить все поля"));
@@ -65,9 +65,9 @@ void StudentRegistry::btnRegClick() {
     users.insert();
     try {
         users.setText(UserField::User, name);
-        users.setInt(UserField::Skorost, form.position(QStringLiteral("spedSkorost")));
-        users.setInt(UserField::Aritm, form.position(QStringLiteral("spedAritm")));
-        users.setInt(UserField::Error, form.position(QStringLiteral("spedError")));
+        users.setInt(UserField::Skorost, form.position(Ctl::spedSkorost));
+        users.setInt(UserField::Aritm, form.position(Ctl::spedAritm));
+        users.setInt(UserField::Error, form.position(Ctl::spedError));
         users.setInt(UserField::UrokN, 1);
         users.setText(UserField::Psw, storedPassword);
         users.post();
@@ -182,14 +182,14 @@ void StudentRegistry::btnGoClick() {
     }
     if (!passwordAccepted())
         return;
-    m_ctx.lesson.WorkMode = WorkModeUrok;
+    m_ctx.lesson.WorkMode = WorkMode::Urok;
     m_ctx.nav.lessonAccepted();
 }
 
 void StudentRegistry::btnLoadClick() {
     if (!passwordAccepted())
         return;
-    m_ctx.lesson.WorkMode = WorkModeFail;
+    m_ctx.lesson.WorkMode = WorkMode::Fail;
     m_ctx.nav.lessonAccepted();
 }
 
@@ -258,14 +258,14 @@ void StudentRegistry::deleteStudentRows(qint64 idUser) {
 void StudentRegistry::tbsh3Show() {
     FormModel& form = m_ctx.form;
     const Table& users = m_ctx.store.tbluser;
-    m_ctx.nav.setTabVisible(QStringLiteral("tbsh3"), true);
+    m_ctx.nav.setTabVisible(Ctl::tbsh3, true);
     const bool haveStudent = users.recordCount() > 0;
     if (!haveStudent) {
         form.setText(kCaption, kNoStudents);
         setActionsEnabled(false);
     } else {
         form.setText(kCaption, users.asText(UserField::User));
-        form.setFocus(QStringLiteral("btnGo"));
+        form.setFocus(Ctl::btnGo);
     }
     showCount();
     if (m_ctx.hooks.clearLabel)
@@ -273,8 +273,8 @@ void StudentRegistry::tbsh3Show() {
 
     const auto field = [&](int pos) { return haveStudent ? users.asText(pos) : QString(); };
     const auto number = [&](int pos) { return haveStudent ? QString::number(users.asInt(pos)) : QString(); };
-    form.setText(QStringLiteral("stbar1:0"), QStringLiteral("Ученик: ") + field(UserField::User));
-    form.setText(QStringLiteral("stbar1:2"), QStringLiteral("Норматив: Скор- ") + number(UserField::Skorost) +
+    form.setText(Ctl::stbar1Student, QStringLiteral("Ученик: ") + field(UserField::User));
+    form.setText(Ctl::stbar1Norms, QStringLiteral("Норматив: Скор- ") + number(UserField::Skorost) +
                                                  QStringLiteral(",  Ошибок- ") + number(UserField::Error) +
                                                  QStringLiteral(",  Аритм- ") + number(UserField::Aritm));
 }

@@ -25,28 +25,28 @@ public:
     void rescan();
 
     using Applier = std::function<void(FormModel::Property)>;
-    void setApplier(const QString& name, Applier applier) { m_appliers[name] = std::move(applier); }
+    void setApplier(ControlName name, Applier applier) { m_appliers[name] = std::move(applier); }
 
     // True while a model change is being put onto a widget: the widget's signals then are echoes.
     bool applying() const { return m_applying > 0; }
 
-    QWidget* widget(const QString& name) const { return m_widgets.value(name); }
+    QWidget* widget(ControlName name) const { return m_widgets.value(name); }
 
 
 
 signals:
     // The user changed the text of an edit box or the value of a spin box; the model has it.
-    void edited(const QString& name);
+    void edited(ControlName name);
 
 private:
-    void apply(const QString& name, FormModel::Property property, bool initial);
-    void applyTo(QWidget* w, const QString& name, FormModel::Property property, bool initial);
-    void connectInput(QWidget* w, const QString& name);
+    void apply(ControlName name, FormModel::Property property, bool initial);
+    void applyTo(QWidget* w, ControlName name, FormModel::Property property, bool initial);
+    void connectInput(QWidget* w, ControlName name);
 
     FormModel& m_form;
     QWidget* m_root;
     QList<QWidget*> m_excluded;
-    QHash<QString, QWidget*> m_widgets;
-    QHash<QString, Applier> m_appliers;
+    QHash<ControlName, QWidget*> m_widgets;
+    QHash<ControlName, Applier> m_appliers;
     int m_applying = 0;
 };

@@ -36,8 +36,8 @@ int KeyFilter::keyCode(int qtKey)
 
 bool KeyFilter::lessonRunning() const
 {
-    return m_trainer.nav().shownTab() == QLatin1String("tbsh1") &&
-           m_trainer.nav().isTabVisible(QStringLiteral("tbsh1"));
+    return m_trainer.nav().shownTab() == Ctl::tbsh1 &&
+           m_trainer.nav().isTabVisible(Ctl::tbsh1);
 }
 
 bool KeyFilter::eventFilter(QObject* watched, QEvent* event)

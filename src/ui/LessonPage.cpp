@@ -58,7 +58,7 @@ LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
     m_retext->setTextInteractionFlags(Qt::NoTextInteraction);
 
     auto* p1 = new QProgressBar(this);
-    p1->setObjectName(QStringLiteral("p1"));
+    p1->setObjectName(Ctl::p1.toString());
     p1->setGeometry(0, 134, 725, 19);
     p1->setTextVisible(false);
     p1->setRange(0, 100);
@@ -72,7 +72,7 @@ LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
     m_re->setPalette(yellow);
 
     m_re0 = new QLabel(this);
-    m_re0->setObjectName(QStringLiteral("re0"));
+    m_re0->setObjectName(Ctl::re0.toString());
     QFont underlined = Fonts::mono(TextPixels);
     underlined.setUnderline(true);
     m_re0->setFont(underlined);
@@ -94,27 +94,27 @@ LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
     checkBox(this, "chbxArt", QStringLiteral("Устранить артефакты"), 156, 336, 245);
 
     auto* upDown = new QGroupBox(QStringLiteral("Местоположение панели \"Ход урока\""), this);
-    upDown->setObjectName(QStringLiteral("grbxUpDown"));
+    upDown->setObjectName(Ctl::grbxUpDown.toString());
     upDown->setGeometry(156, 292, 245, 37);
     auto* down = new QRadioButton(QStringLiteral("внизу"), upDown);
-    down->setObjectName(QStringLiteral("rbtndown"));
+    down->setObjectName(Ctl::rbtndown.toString());
     down->setGeometry(12, 17, 90, 17);
     down->setChecked(true);
     auto* up = new QRadioButton(QStringLiteral("вверху"), upDown);
-    up->setObjectName(QStringLiteral("rbtnup"));
+    up->setObjectName(Ctl::rbtnup.toString());
     up->setGeometry(120, 17, 90, 17);
 
     auto* timeBox = new QGroupBox(QStringLiteral("Режим таймера"), this);
-    timeBox->setObjectName(QStringLiteral("grbxTime"));
+    timeBox->setObjectName(Ctl::grbxTime.toString());
     timeBox->setGeometry(0, 292, 145, 61);
     checkBox(timeBox, "chbxTime", QStringLiteral("включить"), 8, 17, 130);
     auto* minutes = new QSpinBox(timeBox);
-    minutes->setObjectName(QStringLiteral("sped1"));
+    minutes->setObjectName(Ctl::sped1.toString());
     minutes->setRange(1, 60);
     minutes->setValue(5);
     minutes->setGeometry(8, 35, 52, 21);
     auto* left = new QLabel(QStringLiteral("00:00:00"), timeBox);
-    left->setObjectName(QStringLiteral("lblTime"));
+    left->setObjectName(Ctl::lblTime.toString());
     left->setFont(Fonts::mono(13, true));
     left->setGeometry(66, 37, 76, 17);
 
@@ -191,7 +191,7 @@ double LessonPage::characterLeft(int index) const
 
 void LessonPage::placeOverlay()
 {
-    const ControlState& s = m_form.state(QStringLiteral("re0"));
+    const ControlState& s = m_form.state(Ctl::re0);
     if (m_re0->text() != s.text)
         m_re0->setText(s.text);
     const QFontMetricsF metrics(m_re0->font());

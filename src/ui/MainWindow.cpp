@@ -54,7 +54,7 @@ const QStringList& tabCaptions()
 MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent), m_trainer(trainer)
 {
     initUiResources();
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(Ctl::Form1.toString());
     setWindowTitle(QStringLiteral("Клавиатурный тренажер \"Vendrix\""));
     // The format is given: a file name alone makes the image reader ask every image plugin.
     setWindowIcon(QIcon(QPixmap(QStringLiteral(":/ui/vendrix.png"), "PNG")));
@@ -73,7 +73,7 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
     setCentralWidget(central);
 
     m_pgcn = new QTabWidget(central);
-    m_pgcn->setObjectName(QStringLiteral("pgcn"));
+    m_pgcn->setObjectName(Ctl::pgcn.toString());
     m_pgcn->setGeometry(0, 0, 741, 388);
     m_pgcn->setDocumentMode(false);
     m_pgcn->tabBar()->setExpanding(false);
@@ -89,9 +89,9 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
         auto* layout = new QVBoxLayout(m_pages[i]);
         layout->setContentsMargins(0, 0, 0, 0);
     }
-    const QStringList& tabs = Navigation::tabs();
+    const QList<ControlName>& tabs = Navigation::tabs();
     for (int i = 0; i < tabs.size(); ++i) {
-        m_pages[i]->setObjectName(tabs.at(i));
+        m_pages[i]->setObjectName(tabs.at(i).toString());
         m_pgcn->addTab(m_pages[i], tabCaptions().at(i));
     }
 
@@ -99,12 +99,12 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
     buildStatusBar();
 
     m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setObjectName(Ctl::Timer1.toString());
     m_timer2 = new QTimer(this);
-    m_timer2->setObjectName(QStringLiteral("Timer2"));
+    m_timer2->setObjectName(Ctl::Timer2.toString());
     for (QTimer* timer : {m_timer1, m_timer2}) {
         timer->setInterval(1000);
-        const QString name = timer->objectName();
+        const ControlName name = ControlName::fromString(timer->objectName());
         connect(timer, &QTimer::timeout, this, [this, name] { m_trainer.tick(name); });
     }
 
@@ -114,20 +114,20 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
     // The model drives the widgets from here on.
     FormModel& form = trainer.form();
     m_binder = new FormBinder(form, this, {m_pages[2], m_pages[3], m_pages[4]}, this);
-    for (const QString& tab : tabs)
+    for (ControlName tab : tabs)
         m_binder->setApplier(tab, [this, tab](FormModel::Property property) {
             if (property == FormModel::Visible)
                 applyTabVisible(tab);
         });
-    m_binder->setApplier(QStringLiteral("re0"), [this](FormModel::Property) {
+    m_binder->setApplier(Ctl::re0, [this](FormModel::Property) {
         if (m_lesson)
             m_lesson->placeOverlay();
     });
-    m_binder->setApplier(QStringLiteral("p7"), [this](FormModel::Property) {
-        m_p7->setPosition(m_trainer.form().position(QStringLiteral("p7")));
+    m_binder->setApplier(Ctl::p7, [this](FormModel::Property) {
+        m_p7->setPosition(m_trainer.form().position(Ctl::p7));
     });
     for (QTimer* timer : {m_timer1, m_timer2}) {
-        const QString name = timer->objectName();
+        const ControlName name = ControlName::fromString(timer->objectName());
         m_binder->setApplier(name, [this, timer, name](FormModel::Property property) {
             if (property != FormModel::Enabled)
                 return;
@@ -138,14 +138,14 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
                 timer->stop();
         });
     }
-    m_binder->setApplier(QStringLiteral("pgcn"), [this](FormModel::Property property) {
+    m_binder->setApplier(Ctl::pgcn, [this](FormModel::Property property) {
         if (property != FormModel::Geometry)
             return;
-        const ControlState& s = m_trainer.form().state(QStringLiteral("pgcn"));
+        const ControlState& s = m_trainer.form().state(Ctl::pgcn);
         m_pgcn->move(s.left, s.top);
     });
-    connect(m_binder, &FormBinder::edited, this, [this](const QString& name) {
-        if (name == QLatin1String("edpsw"))
+    connect(m_binder, &FormBinder::edited, this, [this](ControlName name) {
+        if (name == Ctl::edpsw)
             m_trainer.passwordChanged();
     });
     connect(&trainer.nav(), &Navigation::shownTabChanged, this, &MainWindow::showTabFromModel);
@@ -153,7 +153,7 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
         buildPage(index);
         if (m_switchingTab || index < 0)
             return;
-        const QString tab = Navigation::tabs().value(index);
+        const ControlName tab = Navigation::tabs().value(index);
         if (tab != m_trainer.nav().shownTab())
             m_trainer.showTab(tab);
     });
@@ -162,11 +162,11 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
     connect(m_student->list(), &StudentList::rowPicked, this,
             [this](int row) { m_trainer.pickStudent(row); });
     connect(m_student, &StudentPage::navigatorClicked, this,
-            [this](const QString& name) { m_trainer.click(name); });
+            [this](ControlName name) { m_trainer.click(name); });
     connectButtons(m_student);
 
     m_binder->syncAll();
-    for (const QString& tab : tabs)
+    for (ControlName tab : tabs)
         applyTabVisible(tab);
     showTabFromModel(trainer.nav().shownTab());
 
@@ -218,31 +218,31 @@ AboutBox* MainWindow::about()
     return m_about;
 }
 
-QTimer* MainWindow::timer(const QString& name) const
+QTimer* MainWindow::timer(ControlName name) const
 {
-    return name == QLatin1String("Timer1") ? m_timer1 : name == QLatin1String("Timer2") ? m_timer2 : nullptr;
+    return name == Ctl::Timer1 ? m_timer1 : name == Ctl::Timer2 ? m_timer2 : nullptr;
 }
 
 void MainWindow::buildMenu()
 {
     QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
+    bar->setObjectName(Ctl::MainMenu1.toString());
     QMenu* file = bar->addMenu(QStringLiteral("Файл"));
-    file->setObjectName(QStringLiteral("N1"));
+    file->setObjectName(Ctl::N1.toString());
     QAction* exit = file->addAction(QStringLiteral("Выход"), this, &MainWindow::N2Click);
-    exit->setObjectName(QStringLiteral("N2"));
+    exit->setObjectName(Ctl::N2.toString());
     QMenu* trouble = bar->addMenu(QStringLiteral("Если есть проблемы - жми сюда!"));
-    trouble->setObjectName(QStringLiteral("N3"));
+    trouble->setObjectName(Ctl::N3.toString());
     QAction* help = trouble->addAction(QStringLiteral("Помощь"), this, &MainWindow::N4Click);
-    help->setObjectName(QStringLiteral("N4"));
+    help->setObjectName(Ctl::N4.toString());
     QAction* about = trouble->addAction(QStringLiteral("О программе"), this, &MainWindow::N5Click);
-    about->setObjectName(QStringLiteral("N5"));
+    about->setObjectName(Ctl::N5.toString());
 }
 
 QWidget* MainWindow::buildProgressPanel(QWidget* parent)
 {
     auto* panel = new QGroupBox(parent);
-    panel->setObjectName(QStringLiteral("grbxHod"));
+    panel->setObjectName(Ctl::grbxHod.toString());
     panel->setGeometry(0, 388, 741, 50);
     panel->setTitle(QStringLiteral("Ход урока"));
     panel->setFont(Fonts::mono(13, true)); // the title's font; every text inside sets its own
@@ -267,7 +267,7 @@ QWidget* MainWindow::buildProgressPanel(QWidget* parent)
         value->setGeometry(row.valueLeft, row.top, row.valueLeft == 636 ? 97 : 76, 13);
     }
     m_p7 = new SegmentBar(panel);
-    m_p7->setObjectName(QStringLiteral("p7"));
+    m_p7->setObjectName(Ctl::p7.toString());
     m_p7->setGeometry(532, 34, 201, 8);
     m_p7->setSegments(100);
     m_p7->setColorOf(&LessonEngine::p7GetColor);
@@ -277,12 +277,12 @@ QWidget* MainWindow::buildProgressPanel(QWidget* parent)
 void MainWindow::buildStatusBar()
 {
     QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("stbar1"));
+    bar->setObjectName(Ctl::stbar1.toString());
     bar->setSizeGripEnabled(false);
     const int widths[] = {100, 100, 450, 75};
     for (int i = 0; i < 4; ++i) {
         auto* panel = new QLabel(bar);
-        panel->setObjectName(QStringLiteral("stbar1:%1").arg(i));
+        panel->setObjectName(ControlName::numbered(Ctl::stbar1Panel, i).toString());
         panel->setFixedWidth(widths[i]);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
@@ -296,9 +296,8 @@ void MainWindow::connectButtons(QWidget* root)
 {
     const auto buttons = root->findChildren<QAbstractButton*>();
     for (QAbstractButton* button : buttons) {
-        const QString name = button->objectName();
-        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) ||
-            name.startsWith(QLatin1String("DBNavigator2")))
+        const ControlName name = ControlName::fromString(button->objectName());
+        if (name.isNull() || button->objectName().startsWith(Ctl::DBNavigator2.view()))
             continue;
         if (button->parent() && button->parent()->inherits("QTabBar"))
             continue;
@@ -313,7 +312,7 @@ void MainWindow::connectButtons(QWidget* root)
                         QString(), Qt::FindDirectChildrenOnly);
                     for (QRadioButton* other : siblings) {
                         if (other != button && !other->objectName().isEmpty())
-                            form.setChecked(other->objectName(), false);
+                            form.setChecked(ControlName::fromString(other->objectName()), false);
                     }
                 }
             }
@@ -322,7 +321,7 @@ void MainWindow::connectButtons(QWidget* root)
     }
 }
 
-void MainWindow::applyTabVisible(const QString& tab)
+void MainWindow::applyTabVisible(ControlName tab)
 {
     const int index = Navigation::tabs().indexOf(tab);
     if (index < 0)
@@ -339,7 +338,7 @@ void MainWindow::applyTabVisible(const QString& tab)
     showTabFromModel(m_trainer.nav().shownTab());
 }
 
-void MainWindow::showTabFromModel(const QString& tab)
+void MainWindow::showTabFromModel(ControlName tab)
 {
     const int index = Navigation::tabs().indexOf(tab);
     if (index < 0 || m_pgcn->currentIndex() == index)

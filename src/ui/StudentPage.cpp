@@ -1,3 +1,4 @@
+#include "platform/ControlName.h"
 #include "StudentPage.h"
 
 #include "Fonts.h"
@@ -57,25 +58,28 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, cons
 
 StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("tbsh3"));
+    setObjectName(Ctl::tbsh3.toString());
 
     m_list = new StudentList(this);
     m_list->setGeometry(0, 4, 469, 220);
 
     auto* navigator = new QWidget(this);
-    navigator->setObjectName(QStringLiteral("DBNavigator2"));
+    navigator->setObjectName(Ctl::DBNavigator2.toString());
     navigator->setGeometry(244, 228, 224, 25);
     const struct {
-        const char* name;
+        ControlName name;
         const char* tip;
-    } moves[] = {{"First", "Первый"}, {"Prior", "Предыдущий"}, {"Next", "Следующий"}, {"Last", "Последний"}};
+    } moves[] = {{Ctl::DBNavigator2First, "Первый"},
+                 {Ctl::DBNavigator2Prior, "Предыдущий"},
+                 {Ctl::DBNavigator2Next, "Следующий"},
+                 {Ctl::DBNavigator2Last, "Последний"}};
     const QColor arrows = palette().color(QPalette::ButtonText);
     int x = 0;
     for (int i = 0; i < 4; ++i) {
         const auto& move = moves[i];
         auto* b = new QToolButton(navigator);
-        const QString name = QStringLiteral("DBNavigator2.") + QLatin1String(move.name);
-        b->setObjectName(name);
+        const ControlName name = move.name;
+        b->setObjectName(name.toString());
         b->setIcon(navigatorIcon(i, arrows));
         b->setToolTip(QString::fromUtf8(move.tip));
         b->setGeometry(x, 0, 56, 25);
@@ -85,7 +89,7 @@ StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
     }
 
     auto* lbUser = new QLabel(this);
-    lbUser->setObjectName(QStringLiteral("lbUser"));
+    lbUser->setObjectName(Ctl::lbUser.toString());
     lbUser->setGeometry(4, 228, 236, 22);
     lbUser->setFont(Fonts::mono(16, true));
     QPalette red = lbUser->palette();
@@ -94,7 +98,7 @@ StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
 
     label(this, QStringLiteral("Пароль"), 4, 256);
     auto* edpsw = new QLineEdit(this);
-    edpsw->setObjectName(QStringLiteral("edpsw"));
+    edpsw->setObjectName(Ctl::edpsw.toString());
     edpsw->setGeometry(4, 276, 121, 26);
     edpsw->setEchoMode(QLineEdit::Password);
     edpsw->setMaxLength(10);
@@ -105,7 +109,7 @@ StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
     button(this, "btnStat", QStringLiteral("Смотреть статистику"), {288, 304, 181, 25});
 
     auto* reg = new QGroupBox(QStringLiteral("Регистрация нового пользователя"), this);
-    reg->setObjectName(QStringLiteral("grbxReg"));
+    reg->setObjectName(Ctl::grbxReg.toString());
     reg->setGeometry(480, 4, 249, 297);
     int top = 20;
     auto addRow = [&](const QString& caption, QWidget* input) {
@@ -115,7 +119,7 @@ StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
         top += 46;
     };
     auto* eduser = new QLineEdit;
-    eduser->setObjectName(QStringLiteral("eduser"));
+    eduser->setObjectName(Ctl::eduser.toString());
     eduser->setMaxLength(20);
     eduser->setText(QStringLiteral("Аноним"));
     addRow(QStringLiteral("Имя (не более 20 символов)"), eduser);
@@ -135,7 +139,7 @@ StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
         spin->resize(90, spin->height());
     }
     auto* edPassword = new QLineEdit;
-    edPassword->setObjectName(QStringLiteral("edPassword"));
+    edPassword->setObjectName(Ctl::edPassword.toString());
     edPassword->setEchoMode(QLineEdit::Password);
     edPassword->setMaxLength(10);
     addRow(QStringLiteral("Пароль (не более 10 символов)"), edPassword);
@@ -143,6 +147,6 @@ StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
 
     label(this, QStringLiteral("Всего пользователей - "), 480, 304, 150);
     auto* count = new QLabel(this);
-    count->setObjectName(QStringLiteral("Label2"));
+    count->setObjectName(Ctl::Label2.toString());
     count->setGeometry(636, 304, 90, 16);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ControlName.h"
+
 #include <QWidget>
 
 class StudentList;
@@ -14,7 +16,7 @@ public:
 
 signals:
     // "DBNavigator2.First", ".Prior", ".Next", ".Last".
-    void navigatorClicked(const QString& name);
+    void navigatorClicked(ControlName name);
 
 private:
     StudentList* m_list;

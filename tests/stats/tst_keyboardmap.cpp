@@ -58,7 +58,8 @@ private slots:
         QCOMPARE(k.characterLabelTop(), top - 16);
         QVERIFY(k.faceColor == colour);
         QCOMPARE(
-            (QStringList{k.characterLabel(), k.clicksLabel(), k.errorsLabel(), k.timeLabel(), k.frame()}),
+            (QStringList{k.characterLabel().toString(), k.clicksLabel().toString(), k.errorsLabel().toString(),
+                         k.timeLabel().toString(), k.frame().toString()}),
             elements);
     }
 
@@ -69,20 +70,20 @@ private slots:
         QCOMPARE(KeyboardMap::tableRow(47, true), 94);
         QCOMPARE(KeyboardMap::SpaceTableRow, KeyRows::RowCount);
         QCOMPARE(KeyboardMap::entries().size(), 48);
-        QCOMPARE(KeyboardMap::entries().last().errors, QStringLiteral("l190"));
+        QCOMPARE(KeyboardMap::entries().last().errors, Ctl::l190);
     }
 
     void startState()
     {
         StatsFixture f;
         KeyboardMap map(f.ctx);
-        f.form.setFilled("dr9", true);
+        f.form.setFilled(ControlName::numbered(Ctl::dr, 9), true);
         map.initControls();
         for (int k = 1; k <= 47; ++k)
             QVERIFY(!map.isFilled(k));
-        QCOMPARE(map.label("L33"), QStringLiteral("L1"));
-        QCOMPARE(map.label("L36"), QStringLiteral("L4"));
-        QCOMPARE(map.label("LMDSimpleLabel20"), QStringLiteral("кол-во ошибок"));
+        QCOMPARE(map.label(ControlName::numbered(Ctl::L, 33)), QStringLiteral("L1"));
+        QCOMPARE(map.label(ControlName::numbered(Ctl::L, 36)), QStringLiteral("L4"));
+        QCOMPARE(map.label(Ctl::LMDSimpleLabel20), QStringLiteral("кол-во ошибок"));
     }
 };
 

@@ -31,7 +31,7 @@ private slots:
 
     void registrationMakesTheWholeStudent() {
         StudentFixture f;
-        for (const QString& button : StudentRegistry::actionButtons())
+        for (ControlName button : StudentRegistry::actionButtons())
             f.form.setEnabled(button, false);
 
         const qint64 id = f.addStudent(QStringLiteral("Иван"), QStringLiteral("Секрет1"), 120, 10, 5);
@@ -40,8 +40,8 @@ private slots:
         QCOMPARE(f.sound.beeps, 0);
         QVERIFY(f.actionsEnabled(true));
         // The new student is current and named, so the password box takes input at once.
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Иван"));
-        QCOMPARE(f.form.text("Label2"), QStringLiteral("1"));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Иван"));
+        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("1"));
         QCOMPARE(f.store.tbluser.state(), Table::Browsing);
 
         Table& users = f.store.tbluser;
@@ -105,8 +105,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, password);
         StudentFixture f;
-        f.form.setText("eduser", name);
-        f.form.setText("edPassword", password);
+        f.form.setText(Ctl::eduser, name);
+        f.form.setText(Ctl::edPassword, password);
         f.registry.btnRegClick();
         QCOMPARE(f.sound.beeps, 1);
         QCOMPARE(f.dialogs.shown.size(), 1);
@@ -121,12 +121,12 @@ private slots:
         const qint64 anon1 = f.addStudent(QStringLiteral("Аноним"), QStringLiteral("1"));
         const qint64 anon2 = f.addStudent(QStringLiteral("Аноним"), QStringLiteral("2"));
         QVERIFY(f.dialogs.shown.isEmpty());
-        QCOMPARE(f.form.text("Label2"), QStringLiteral("3"));
+        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("3"));
         QVERIFY(anon1 != anon2 && space != anon1);
         for (qint64 id : {space, anon1, anon2})
             QVERIFY(rowsOf(f.dir.path(), id).whole());
         f.store.tbluser.first();
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral(" "));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral(" "));
     }
 
     // The window limits the name box to 20 characters; a longer name from elsewhere is refused
@@ -138,55 +138,55 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(StoreError, f.addStudent(QString(21, QChar(u'Щ')), QStringLiteral("2")));
         QCOMPARE(totalsOf(f.dir.path()), before);
         QCOMPARE(f.store.tbluser.state(), Table::Browsing);
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Был"));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Был"));
         f.addStudent(QString(20, QChar(u'Щ')), QStringLiteral("2"));
-        QCOMPARE(f.form.text("lbUser"), QString(20, QChar(u'Щ')));
+        QCOMPARE(f.form.text(Ctl::lbUser), QString(20, QChar(u'Щ')));
     }
 
     // ---- The password check and the three buttons behind it ----
 
     void passwordCheck_data() {
-        QTest::addColumn<QString>("button");
+        QTest::addColumn<ControlName>("button");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
-        QTest::addColumn<QString>("shown");
-        QTest::addColumn<QStringList>("visible");
-        QTest::addColumn<QString>("workMode");
-        const QStringList lesson{QStringLiteral("tbsh1")};
-        const QStringList stats{QStringLiteral("tbsh3"), QStringLiteral("tbsh4"), QStringLiteral("tbsh5")};
-        const QStringList start{QStringLiteral("tbsh3")};
-        const QString none = QStringLiteral("none");
+        QTest::addColumn<ControlName>("shown");
+        QTest::addColumn<QList<ControlName>>("visible");
+        QTest::addColumn<WorkMode>("workMode");
+        const QList<ControlName> lesson{Ctl::tbsh1};
+        const QList<ControlName> stats{Ctl::tbsh3, Ctl::tbsh4, Ctl::tbsh5};
+        const QList<ControlName> start{Ctl::tbsh3};
+        const WorkMode none = WorkMode::None;
         struct Button {
-            const char* name;
-            QString shown;
-            QStringList visible;
-            QString workMode;
+            ControlName name;
+            ControlName shown;
+            QList<ControlName> visible;
+            WorkMode workMode;
         };
-        const Button buttons[] = {{"btnGo", QStringLiteral("tbsh1"), lesson, WorkModeUrok},
-                                  {"btnLoad", QStringLiteral("tbsh1"), lesson, WorkModeFail},
-                                  {"btnStat", QStringLiteral("tbsh4"), stats, none}};
+        const Button buttons[] = {{Ctl::btnGo, Ctl::tbsh1, lesson, WorkMode::Urok},
+                                  {Ctl::btnLoad, Ctl::tbsh1, lesson, WorkMode::Fail},
+                                  {Ctl::btnStat, Ctl::tbsh4, stats, none}};
         for (const Button& b : buttons) {
-            QTest::addRow("%s right", b.name)
+            QTest::addRow("%s right", b.name.view().data())
                 << b.name << QStringLiteral("Ключ-Ёж") << true << b.shown << b.visible << b.workMode;
-            QTest::addRow("%s case only", b.name)
-                << b.name << QStringLiteral("ключ-ёж") << false << QStringLiteral("tbsh3") << start << none;
-            QTest::addRow("%s ё for е", b.name)
-                << b.name << QStringLiteral("Ключ-Еж") << false << QStringLiteral("tbsh3") << start << none;
-            QTest::addRow("%s prefix", b.name)
-                << b.name << QStringLiteral("Ключ") << false << QStringLiteral("tbsh3") << start << none;
-            QTest::addRow("%s longer", b.name)
-                << b.name << QStringLiteral("Ключ-Ёж ") << false << QStringLiteral("tbsh3") << start << none;
-            QTest::addRow("%s empty", b.name)
-                << b.name << QString() << false << QStringLiteral("tbsh3") << start << none;
+            QTest::addRow("%s case only", b.name.view().data())
+                << b.name << QStringLiteral("ключ-ёж") << false << Ctl::tbsh3 << start << none;
+            QTest::addRow("%s ё for е", b.name.view().data())
+                << b.name << QStringLiteral("Ключ-Еж") << false << Ctl::tbsh3 << start << none;
+            QTest::addRow("%s prefix", b.name.view().data())
+                << b.name << QStringLiteral("Ключ") << false << Ctl::tbsh3 << start << none;
+            QTest::addRow("%s longer", b.name.view().data())
+                << b.name << QStringLiteral("Ключ-Ёж ") << false << Ctl::tbsh3 << start << none;
+            QTest::addRow("%s empty", b.name.view().data())
+                << b.name << QString() << false << Ctl::tbsh3 << start << none;
         }
     }
     void passwordCheck() {
-        QFETCH(QString, button);
+        QFETCH(ControlName, button);
         QFETCH(QString, typed);
         QFETCH(bool, accepted);
-        QFETCH(QString, shown);
-        QFETCH(QStringList, visible);
-        QFETCH(QString, workMode);
+        QFETCH(ControlName, shown);
+        QFETCH(QList<ControlName>, visible);
+        QFETCH(WorkMode, workMode);
 
         StudentFixture f;
         f.addStudent(QStringLiteral("Другой"), QStringLiteral("другой"));
@@ -194,9 +194,9 @@ private slots:
         f.addStudent(QStringLiteral("Третий"), QStringLiteral("ключ-ёж"));
         f.choose(1, typed);
 
-        if (button == QLatin1String("btnGo"))
+        if (button == Ctl::btnGo)
             f.registry.btnGoClick();
-        else if (button == QLatin1String("btnLoad"))
+        else if (button == Ctl::btnLoad)
             f.registry.btnLoadClick();
         else
             f.registry.btnStatClick();
@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(f.nav.shownTab(), shown);
         QCOMPARE(f.visibleTabs(), visible);
         QCOMPARE(f.lesson.WorkMode, workMode);
-        QCOMPARE(f.form.text("edpsw"), typed); // never cleared
+        QCOMPARE(f.form.text(Ctl::edpsw), typed); // never cleared
         if (accepted) {
             QCOMPARE(f.sound.beeps, 0);
             QVERIFY(f.dialogs.shown.isEmpty());
@@ -227,24 +227,24 @@ private slots:
         StudentFixture f;
         f.addStudent(QStringLiteral("Отличник"), QStringLiteral("пароль"));
         f.setUrokN(94);
-        f.form.setText("edpsw", typed);
+        f.form.setText(Ctl::edpsw, typed);
 
         f.registry.btnGoClick();
         QCOMPARE(f.dialogs.shown.size(), 1);
         QCOMPARE(f.dialogs.shown.first().kind, QStringLiteral("information"));
         QCOMPARE(f.dialogs.last(), kAllDone);
         QCOMPARE(f.sound.beeps, 0); // the password was not even looked at
-        QCOMPARE(f.nav.shownTab(), QStringLiteral("tbsh3"));
-        QCOMPARE(f.visibleTabs(), QStringList{QStringLiteral("tbsh3")});
+        QCOMPARE(f.nav.shownTab(), Ctl::tbsh3);
+        QCOMPARE(f.visibleTabs(), QList<ControlName>{Ctl::tbsh3});
 
         // Texts from files and the statistics stay open to the student.
-        f.form.setText("edpsw", QStringLiteral("пароль"));
+        f.form.setText(Ctl::edpsw, QStringLiteral("пароль"));
         f.dialogs.clear();
         f.registry.btnStatClick();
-        QCOMPARE(f.nav.shownTab(), QStringLiteral("tbsh4"));
+        QCOMPARE(f.nav.shownTab(), Ctl::tbsh4);
         f.registry.btnLoadClick();
-        QCOMPARE(f.nav.shownTab(), QStringLiteral("tbsh1"));
-        QCOMPARE(f.lesson.WorkMode, WorkModeFail);
+        QCOMPARE(f.nav.shownTab(), Ctl::tbsh1);
+        QCOMPARE(f.lesson.WorkMode, WorkMode::Fail);
         QVERIFY(f.dialogs.shown.isEmpty());
     }
 
@@ -254,19 +254,19 @@ private slots:
         StudentFixture f;
         f.addStudent(QStringLiteral("Остаюсь"), QStringLiteral("п"));
         const TableTotals before = totalsOf(f.dir.path());
-        f.form.setText("edpsw", QStringLiteral("п"));
+        f.form.setText(Ctl::edpsw, QStringLiteral("п"));
         f.dialogs.answers.enqueue(false);
         f.registry.btnDeleteuserClick();
         QCOMPARE(f.dialogs.texts(), QStringList{kDeleteQuestion});
         QCOMPARE(totalsOf(f.dir.path()), before);
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Остаюсь"));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Остаюсь"));
     }
 
     void wrongPasswordAsksNothingAndDeletesNothing() {
         StudentFixture f;
         f.addStudent(QStringLiteral("Остаюсь"), QStringLiteral("п"));
         const TableTotals before = totalsOf(f.dir.path());
-        f.form.setText("edpsw", QStringLiteral("П"));
+        f.form.setText(Ctl::edpsw, QStringLiteral("П"));
         f.dialogs.answers.enqueue(true);
         f.registry.btnDeleteuserClick();
         QCOMPARE(f.dialogs.texts(), QStringList{kWrongPassword});
@@ -299,8 +299,8 @@ private slots:
         const StudentRows staysAfter = rowsOf(f.dir.path(), stays);
         QVERIFY(staysAfter.whole());
         QCOMPARE(staysAfter.days, staysBefore.days);
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Остаюсь"));
-        QCOMPARE(f.form.text("Label2"), QStringLiteral("1"));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Остаюсь"));
+        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("1"));
         QVERIFY(f.actionsEnabled(true));
         QCOMPARE(f.store.tbluser.asInt(UserField::IdUser), stays);
     }
@@ -308,24 +308,24 @@ private slots:
     void deletingTheOnlyStudentLeavesNone() {
         StudentFixture f;
         f.addStudent(QStringLiteral("Один"), QStringLiteral("1"));
-        f.form.setText("edpsw", QStringLiteral("1"));
+        f.form.setText(Ctl::edpsw, QStringLiteral("1"));
         f.dialogs.answers.enqueue(true);
         f.registry.btnDeleteuserClick();
-        QCOMPARE(f.form.text("lbUser"), kNoStudents);
-        QCOMPARE(f.form.text("Label2"), QStringLiteral("0"));
+        QCOMPARE(f.form.text(Ctl::lbUser), kNoStudents);
+        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("0"));
         QVERIFY(f.actionsEnabled(false));
         QCOMPARE(totalsOf(f.dir.path()), TableTotals{});
 
         // The next registration opens the buttons again.
         f.addStudent(QStringLiteral("Новый"), QStringLiteral("2"));
         QVERIFY(f.actionsEnabled(true));
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Новый"));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Новый"));
     }
 
     // The buttons are disabled then; pressed from code they refuse like a wrong password.
     void buttonsWithoutStudentsRefuse() {
         StudentFixture f;
-        f.form.setText("edpsw", QStringLiteral("1"));
+        f.form.setText(Ctl::edpsw, QStringLiteral("1"));
         f.dialogs.answers.enqueue(true);
         f.registry.btnDeleteuserClick();
         f.registry.btnGoClick();
@@ -333,7 +333,7 @@ private slots:
         f.registry.btnStatClick();
         QCOMPARE(f.dialogs.texts(), QStringList(4, kWrongPassword));
         QCOMPARE(f.sound.beeps, 4);
-        QCOMPARE(f.nav.shownTab(), QStringLiteral("tbsh3"));
+        QCOMPARE(f.nav.shownTab(), Ctl::tbsh3);
     }
 
     // ---- Caption, count, password box, the tab ----
@@ -343,21 +343,21 @@ private slots:
         f.addStudent(QStringLiteral("Анна"), QStringLiteral("1"));
         f.addStudent(QStringLiteral("Борис"), QStringLiteral("2"));
         f.addStudent(QStringLiteral("Вера"), QStringLiteral("3"));
-        f.form.setText("Label2", QString());
+        f.form.setText(Ctl::Label2, QString());
         f.store.tbluser.first();
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Анна"));
-        QCOMPARE(f.form.text("Label2"), QStringLiteral("3"));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Анна"));
+        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("3"));
         f.store.tbluser.next();
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Борис"));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Борис"));
         f.store.tbluser.moveTo(2);
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Вера"));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Вера"));
     }
 
     void passwordBoxNeedsAStudent() {
         StudentFixture f;
-        f.form.setText("edpsw", QStringLiteral("а"));
+        f.form.setText(Ctl::edpsw, QStringLiteral("а"));
         f.registry.edpswChange();
-        QCOMPARE(f.form.text("edpsw"), QString());
+        QCOMPARE(f.form.text(Ctl::edpsw), QString());
         QCOMPARE(f.dialogs.texts(), QStringList{kChoose});
         // Emptying the box is a change too; it asks nothing more.
         f.registry.edpswChange();
@@ -366,22 +366,22 @@ private slots:
         // Right after a registration the caption names the student and the box takes input.
         f.addStudent(QStringLiteral("Новый"), QStringLiteral("1"));
         f.dialogs.clear();
-        f.form.setText("edpsw", QStringLiteral("1"));
+        f.form.setText(Ctl::edpsw, QStringLiteral("1"));
         f.registry.edpswChange();
-        QCOMPARE(f.form.text("edpsw"), QStringLiteral("1"));
+        QCOMPARE(f.form.text(Ctl::edpsw), QStringLiteral("1"));
         QVERIFY(f.dialogs.shown.isEmpty());
     }
 
     void studentTabWithoutStudents() {
         StudentFixture f;
         f.registry.tbsh3Show();
-        QVERIFY(f.nav.isTabVisible("tbsh3"));
-        QCOMPARE(f.form.text("lbUser"), kNoStudents);
-        QCOMPARE(f.form.text("Label2"), QStringLiteral("0"));
+        QVERIFY(f.nav.isTabVisible(Ctl::tbsh3));
+        QCOMPARE(f.form.text(Ctl::lbUser), kNoStudents);
+        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("0"));
         QVERIFY(f.actionsEnabled(false));
         QCOMPARE(f.clearLabelCalls, 1);
-        QCOMPARE(f.form.text("stbar1:0"), QStringLiteral("Ученик: "));
-        QCOMPARE(f.form.text("stbar1:2"), QStringLiteral("Норматив: Скор- ,  Ошибок- ,  Аритм- "));
+        QCOMPARE(f.form.text(Ctl::stbar1Student), QStringLiteral("Ученик: "));
+        QCOMPARE(f.form.text(Ctl::stbar1Norms), QStringLiteral("Норматив: Скор- ,  Ошибок- ,  Аритм- "));
     }
 
     void studentTabWithAStudent() {
@@ -391,14 +391,14 @@ private slots:
         f.store.tbluser.first();
         QSignalSpy focus(&f.form, &FormModel::focusRequested);
         f.registry.tbsh3Show();
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Анна"));
-        QCOMPARE(f.form.text("Label2"), QStringLiteral("2"));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Анна"));
+        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("2"));
         QCOMPARE(focus.size(), 1);
-        QCOMPARE(focus.first().first().toString(), QStringLiteral("btnGo"));
+        QCOMPARE(focus.first().first().value<ControlName>(), Ctl::btnGo);
         QVERIFY(f.actionsEnabled(true));
         QCOMPARE(f.clearLabelCalls, 1);
-        QCOMPARE(f.form.text("stbar1:0"), QStringLiteral("Ученик: Анна"));
-        QCOMPARE(f.form.text("stbar1:2"), QStringLiteral("Норматив: Скор- 150,  Ошибок- 3,  Аритм- 12"));
+        QCOMPARE(f.form.text(Ctl::stbar1Student), QStringLiteral("Ученик: Анна"));
+        QCOMPARE(f.form.text(Ctl::stbar1Norms), QStringLiteral("Норматив: Скор- 150,  Ошибок- 3,  Аритм- 12"));
     }
 };
 

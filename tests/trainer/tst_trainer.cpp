@@ -48,10 +48,10 @@ struct Rig {
     void registerStudent(const QString& name, int speed)
     {
         FormModel& f = trainer.form();
-        f.setText(QStringLiteral("eduser"), name);
-        f.setText(QStringLiteral("edPassword"), QStringLiteral("secret"));
-        f.setPosition(QStringLiteral("spedSkorost"), speed);
-        QVERIFY(trainer.click(QStringLiteral("btnReg")));
+        f.setText(Ctl::eduser, name);
+        f.setText(Ctl::edPassword, QStringLiteral("secret"));
+        f.setPosition(Ctl::spedSkorost, speed);
+        QVERIFY(trainer.click(Ctl::btnReg));
     }
     FakeClock clock;
     FakeSound sound;
@@ -69,23 +69,23 @@ void TestTrainer::initTestCase()
 void TestTrainer::verifyChoosingState(Trainer& trainer)
 {
     const FormModel& f = trainer.form();
-    QCOMPARE(trainer.nav().shownTab(), QStringLiteral("tbsh3"));
-    for (const QString& tab : Navigation::tabs())
-        QCOMPARE(f.isVisible(tab), tab == QLatin1String("tbsh3"));
-    QVERIFY(!f.isEnabled(QStringLiteral("Timer1")));
-    QVERIFY(!f.isEnabled(QStringLiteral("Timer2")));
-    QVERIFY(!f.isVisible(QStringLiteral("btnAddStat")));
-    QCOMPARE(f.text(QStringLiteral("eduser")), QStringLiteral("Аноним"));
-    QCOMPARE(f.position(QStringLiteral("spedSkorost")), 20);
-    QCOMPARE(f.position(QStringLiteral("sped1")), 5);
-    QCOMPARE(f.maximum(QStringLiteral("sped1")), 60);
-    QCOMPARE(f.text(QStringLiteral("lblTime")), QStringLiteral("00:00:00"));
-    QVERIFY(f.isChecked(QStringLiteral("rbtndown")));
-    QCOMPARE(f.state(QStringLiteral("grbxHod")).top, 388);
-    QCOMPARE(f.state(QStringLiteral("pgcn")).top, 0);
-    for (const char* label : {"Label3", "Label4", "Label5", "Label6", "Label7", "Label8", "Label9"})
-        QVERIFY2(f.text(QString::fromLatin1(label)).isEmpty(), label);
-    QCOMPARE(f.position(QStringLiteral("p7")), 0);
+    QCOMPARE(trainer.nav().shownTab(), Ctl::tbsh3);
+    for (ControlName tab : Navigation::tabs())
+        QCOMPARE(f.isVisible(tab), tab == Ctl::tbsh3);
+    QVERIFY(!f.isEnabled(Ctl::Timer1));
+    QVERIFY(!f.isEnabled(Ctl::Timer2));
+    QVERIFY(!f.isVisible(Ctl::btnAddStat));
+    QCOMPARE(f.text(Ctl::eduser), QStringLiteral("Аноним"));
+    QCOMPARE(f.position(Ctl::spedSkorost), 20);
+    QCOMPARE(f.position(Ctl::sped1), 5);
+    QCOMPARE(f.maximum(Ctl::sped1), 60);
+    QCOMPARE(f.text(Ctl::lblTime), QStringLiteral("00:00:00"));
+    QVERIFY(f.isChecked(Ctl::rbtndown));
+    QCOMPARE(f.state(Ctl::grbxHod).top, 388);
+    QCOMPARE(f.state(Ctl::pgcn).top, 0);
+    for (ControlName label : {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9})
+        QVERIFY2(f.text(label).isEmpty(), qPrintable(label.toString()));
+    QCOMPARE(f.position(Ctl::p7), 0);
 }
 
 void TestTrainer::startWithoutStudents()
@@ -96,11 +96,11 @@ void TestTrainer::startWithoutStudents()
     QVERIFY2(rig.dialogs.shown.isEmpty(), qPrintable(rig.dialogs.texts().join(QLatin1Char('|'))));
     verifyChoosingState(rig.trainer);
     const FormModel& f = rig.trainer.form();
-    QCOMPARE(f.text(QStringLiteral("lbUser")), QStringLiteral("Пользователей нет"));
-    QCOMPARE(f.text(QStringLiteral("Label2")), QStringLiteral("0"));
-    for (const char* button : {"btnGo", "btnDeleteuser", "btnLoad", "btnStat"})
-        QVERIFY2(!f.isEnabled(QString::fromLatin1(button)), button);
-    QVERIFY(f.isEnabled(QStringLiteral("btnReg")));
+    QCOMPARE(f.text(Ctl::lbUser), QStringLiteral("Пользователей нет"));
+    QCOMPARE(f.text(Ctl::Label2), QStringLiteral("0"));
+    for (ControlName button : {Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat})
+        QVERIFY2(!f.isEnabled(button), qPrintable(button.toString()));
+    QVERIFY(f.isEnabled(Ctl::btnReg));
 }
 
 void TestTrainer::startWithStudents_data()
@@ -126,12 +126,12 @@ void TestTrainer::startWithStudents()
     QVERIFY2(rig.dialogs.shown.isEmpty(), qPrintable(rig.dialogs.texts().join(QLatin1Char('|'))));
     verifyChoosingState(rig.trainer);
     const FormModel& f = rig.trainer.form();
-    QCOMPARE(f.text(QStringLiteral("lbUser")), QStringLiteral("Аня"));
-    QCOMPARE(f.text(QStringLiteral("Label2")), QStringLiteral("2"));
-    QCOMPARE(f.text(QStringLiteral("stbar1:0")), QStringLiteral("Ученик: Аня"));
-    QVERIFY(f.text(QStringLiteral("stbar1:2")).startsWith(QStringLiteral("Норматив: Скор- 120,")));
-    for (const char* button : {"btnGo", "btnDeleteuser", "btnLoad", "btnStat"})
-        QVERIFY2(f.isEnabled(QString::fromLatin1(button)), button);
+    QCOMPARE(f.text(Ctl::lbUser), QStringLiteral("Аня"));
+    QCOMPARE(f.text(Ctl::Label2), QStringLiteral("2"));
+    QCOMPARE(f.text(Ctl::stbar1Student), QStringLiteral("Ученик: Аня"));
+    QVERIFY(f.text(Ctl::stbar1Norms).startsWith(QStringLiteral("Норматив: Скор- 120,")));
+    for (ControlName button : {Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat})
+        QVERIFY2(f.isEnabled(button), qPrintable(button.toString()));
 }
 
 void TestTrainer::foreignTableFile_data()
@@ -166,7 +166,7 @@ void TestTrainer::foreignTableFile()
     // Later actions on the tables fail with an error box, not a crash.
     rig.dialogs.clear();
     rig.registerStudent(QStringLiteral("Аня"), 100);
-    rig.trainer.click(QStringLiteral("DBNavigator2.Next"));
+    rig.trainer.click(Ctl::DBNavigator2Next);
     QVERIFY(!rig.dialogs.shown.isEmpty());
     for (const auto& box : rig.dialogs.shown)
         QCOMPARE(box.kind, QStringLiteral("error"));
@@ -189,7 +189,7 @@ void TestTrainer::damagedTableFoundInBackground()
     Rig rig(dir.path(), true);
     // The window comes up with the students while the check runs.
     QVERIFY(rig.trainer.tablesOpen());
-    QCOMPARE(rig.trainer.form().text(QStringLiteral("Label2")), QStringLiteral("3"));
+    QCOMPARE(rig.trainer.form().text(Ctl::Label2), QStringLiteral("3"));
     QVERIFY(rig.dialogs.shown.isEmpty());
     QTRY_VERIFY(rig.trainer.tablesCheckFinished());
     rig.trainer.takeTablesCheck();
@@ -203,11 +203,11 @@ void TestTrainer::damagedTableFoundInBackground()
     // The window shows no students, as when a table cannot be opened at start.
     verifyChoosingState(rig.trainer);
     const FormModel& f = rig.trainer.form();
-    QCOMPARE(f.text(QStringLiteral("lbUser")), QStringLiteral("Пользователей нет"));
-    QCOMPARE(f.text(QStringLiteral("Label2")), QStringLiteral("0"));
-    QCOMPARE(f.text(QStringLiteral("stbar1:0")), QStringLiteral("Ученик: "));
-    for (const char* button : {"btnGo", "btnDeleteuser", "btnLoad", "btnStat"})
-        QVERIFY2(!f.isEnabled(QString::fromLatin1(button)), button);
+    QCOMPARE(f.text(Ctl::lbUser), QStringLiteral("Пользователей нет"));
+    QCOMPARE(f.text(Ctl::Label2), QStringLiteral("0"));
+    QCOMPARE(f.text(Ctl::stbar1Student), QStringLiteral("Ученик: "));
+    for (ControlName button : {Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat})
+        QVERIFY2(!f.isEnabled(button), qPrintable(button.toString()));
 }
 
 void TestTrainer::tablesFolder()

@@ -4,11 +4,11 @@
 
 ControlMirror::ControlMirror(FormModel& form, QObject* parent) : QObject(parent), m_form(form) {
     connect(&m_form, &FormModel::changed, this,
-            [this](const QString& name, FormModel::Property property) { apply(name, property); });
+            [this](ControlName name, FormModel::Property property) { apply(name, property); });
 }
 
 void ControlMirror::add(QWidget* widget) {
-    const QString name = widget->objectName();
+    const ControlName name = ControlName::fromString(widget->objectName());
     m_widgets.insert(name, widget);
     if (!m_form.contains(name))
         return;
@@ -17,7 +17,7 @@ void ControlMirror::add(QWidget* widget) {
         apply(name, property);
 }
 
-void ControlMirror::apply(const QString& name, FormModel::Property property) {
+void ControlMirror::apply(ControlName name, FormModel::Property property) {
     QWidget* w = m_widgets.value(name);
     if (!w)
         return;

@@ -17,12 +17,12 @@ public:
 
     // Adds a widget and gives it the model's current state.
     void add(QWidget* widget);
-    QWidget* widget(const QString& name) const { return m_widgets.value(name); }
+    QWidget* widget(ControlName name) const { return m_widgets.value(name); }
 
     // Puts one property of the model onto its widget.
-    void apply(const QString& name, FormModel::Property property);
+    void apply(ControlName name, FormModel::Property property);
 
 private:
     FormModel& m_form;
-    QHash<QString, QPointer<QWidget>> m_widgets;
+    QHash<ControlName, QPointer<QWidget>> m_widgets;
 };

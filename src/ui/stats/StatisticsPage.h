@@ -18,7 +18,7 @@ public:
     KeyboardMapWidget* map() const { return m_map; }
 
 private:
-    QPushButton* addButton(const QString& name, const QString& text, const QRect& geometry);
+    QPushButton* addButton(ControlName name, const QString& text, const QRect& geometry);
     void addAssessment();
 
     StatsServices m_services;
