@@ -80,7 +80,9 @@ private:
     void setChecked(ControlName box, bool checked);
     qint64 dayTimeOfToday() const;
     qint64 lessonTime() const; // milliseconds since the first correct character
-    bool isTyping() const;      // the lesson tab is up and the lesson not yet finished
+    // The one check that a lesson is running (its tab is up and it is not yet finished): every
+    // key of the typing field passes it.
+    bool isTyping() const;
 
     Context& m_ctx;
     TextLines m_retext;

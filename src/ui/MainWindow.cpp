@@ -109,7 +109,6 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
     }
 
     m_keys = new KeyFilter(trainer, this);
-    qApp->installEventFilter(m_keys);
 
     // The model drives the widgets from here on.
     FormModel& form = trainer.form();
@@ -177,10 +176,7 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
         move(screen->availableGeometry().center() - QPoint(375, 252));
 }
 
-MainWindow::~MainWindow()
-{
-    qApp->removeEventFilter(m_keys);
-}
+MainWindow::~MainWindow() = default;
 
 LessonPage* MainWindow::lessonPage()
 {
