@@ -8,6 +8,7 @@ packages=(
   libsodium-dev libsqlite3-dev libbenchmark-dev libfontconfig-dev
   clang libclang-rt-14-dev
   fonts-liberation qt6-translations-l10n xvfb xauth imagemagick
+  dpkg-dev lintian desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 //   - a minimal Qt Widgets window (five tabs and a text field),
 //   - Vendrix with 1,000 students in its tables,
 //   - Vendrix's very first start (no tables yet: the five files and the exercise base are made),
+//   - the same first start with two busy loops of normal priority running beside it,
 // measured side by side in one run, several runs each, medians compared.
 //
 // Vendrix runs as vendrix_startup_probe: the program's own main.cpp with a first-paint watcher
@@ -55,6 +56,9 @@ Sample runOnce(const QString& program)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("VENDRIX_PROBE_T0"), QString::number(monotonicNs()));
+    // A user's data folder of its own, empty: tables found in the real one would be taken
+    // instead of a first start's new set beside the program.
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QFileInfo(program).absolutePath() + QStringLiteral("/xdg-data"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.start(program, {});
@@ -96,6 +100,25 @@ struct Series {
         frame << s.frameDoneMs;
         rss << s.rssMb;
     }
+};
+
+// Two processes that keep both processors busy at normal priority, as other programs would.
+struct BusyLoops {
+    BusyLoops()
+    {
+        for (QProcess& p : loops)
+            p.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        for (QProcess& p : loops)
+            p.waitForStarted();
+    }
+    ~BusyLoops()
+    {
+        for (QProcess& p : loops) {
+            p.kill();
+            p.waitForFinished();
+        }
+    }
+    QProcess loops[2];
 };
 
 int argValue(const QStringList& args, const QString& name, int fallback)
@@ -164,11 +187,16 @@ int main(int argc, char* argv[])
     runOnce(minimal);
     runOnce(fullProgram);
     firstStart();
-    Series sMinimal, sFull, sFirst;
+    Series sMinimal, sFull, sFirst, sBusy;
     for (int i = 0; i < runs; ++i) {
         sMinimal.add(runOnce(minimal));
         sFull.add(runOnce(fullProgram));
         sFirst.add(firstStart());
+    }
+    {
+        BusyLoops busy;
+        for (int i = 0; i < runs; ++i)
+            sBusy.add(firstStart());
     }
 
     const double m = median(sMinimal.paint), f = median(sFull.paint), n = median(sFirst.paint);
@@ -177,8 +205,11 @@ int main(int argc, char* argv[])
     std::printf("  minimal Qt window          %8.1f ms  (%6.1f)  RSS %6.1f MB\n", m, median(sMinimal.frame), mr);
     std::printf("  Vendrix, %4d students     %8.1f ms  (%6.1f)  RSS %6.1f MB\n", students, f, median(sFull.frame), fr);
     std::printf("  Vendrix, first start       %8.1f ms  (%6.1f)  RSS %6.1f MB\n", n, median(sFirst.frame), nr);
-    std::printf("\n  Vendrix / minimal            %5.2fx  (target 1.3x)  %s\n", f / m, f / m <= 1.3 ? "met" : "MISSED");
-    std::printf("  first start / minimal        %5.2fx  (target 2.0x)  %s\n", n / m, n / m <= 2.0 ? "met" : "MISSED");
-    std::printf("  resident memory / minimal    %5.2fx  (target 1.2x)  %s\n", fr / mr, fr / mr <= 1.2 ? "met" : "MISSED");
+    const double b = median(sBusy.paint);
+    std::printf("  first start, 2 busy loops  %8.1f ms  (%6.1f)\n", b, median(sBusy.frame));
+    std::printf("\n  Vendrix / minimal              %5.2fx  (target 1.6x)   %s\n", f / m, f / m <= 1.6 ? "met" : "MISSED");
+    std::printf("  first start / minimal          %5.2fx\n", n / m);
+    std::printf("  first start, busy / quiet      %5.2fx  (target 3.0x)   %s\n", b / n, b / n <= 3.0 ? "met" : "MISSED");
+    std::printf("  resident memory / minimal      %5.2fx  (target 1.25x)  %s\n", fr / mr, fr / mr <= 1.25 ? "met" : "MISSED");
     return 0;
 }

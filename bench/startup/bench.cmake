@@ -4,7 +4,7 @@
 if(TARGET vendrix_ui)
   set(STARTUP_DIR ${CMAKE_CURRENT_LIST_DIR})
   add_executable(vendrix_startup_probe ${CMAKE_SOURCE_DIR}/src/app/main.cpp ${STARTUP_DIR}/FirstPaintProbe.cpp)
-  target_link_libraries(vendrix_startup_probe PRIVATE vendrix_ui Qt6::Widgets)
+  target_link_libraries(vendrix_startup_probe PRIVATE vendrix_app vendrix_ui Qt6::Widgets)
 
   add_executable(minimal_startup_probe ${STARTUP_DIR}/MinimalWindow.cpp ${STARTUP_DIR}/FirstPaintProbe.cpp)
   target_link_libraries(minimal_startup_probe PRIVATE Qt6::Widgets)

@@ -294,7 +294,7 @@ bool LessonEngine::reKeyPress(QChar& character)
         return true;
     }
     wrongCharacter();
-    return s.BackspaceMode;
+    return s.BackspaceDue;
 }
 
 void LessonEngine::correctCharacter()
@@ -323,7 +323,10 @@ void LessonEngine::wrongCharacter()
     }
     s.ErrorCount += 1;
     m_ctx.sound.beep();
-    if (s.BackspaceMode) {
+    // A key that comes while no character is expected (the next key of a fast typist, pressed
+    // before the line's last key is up) is discarded as without backspace mode: there is
+    // nothing to correct, and a correction left due would let the next line through unchecked.
+    if (s.BackspaceMode && s.Column <= s.LineLength) {
         m_re.setInsertionColor(Colors::Red);
         s.BackspaceDue = true;
         s.Accepting = false;

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "platform/ControlName.h"
 #include "TextLines.h"
 #include "TypingField.h"
 #include "platform/Color.h"
+#include "platform/ControlName.h"
 
 #include <QObject>
 
 struct Context;
+class Table;
 
 // Key codes of key-down and key-up events that the lesson tells apart; any other key is
 // passed as some other non-zero code.
@@ -77,6 +78,10 @@ private:
     void metricsKeyDown();
     void progressKeyUp();
     void startLine();
+    void stopClocks();
+    // The map shows the exercise just typed, on the statistics tab with the other tabs back.
+    void showLessonStatistics();
+    void addToDay(Table& day, qint64 lesson, qint64 typed, qint64 errors);
     void setChecked(ControlName box, bool checked);
     qint64 dayTimeOfToday() const;
     qint64 lessonTime() const; // milliseconds since the first correct character

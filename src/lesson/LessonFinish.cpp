@@ -9,41 +9,91 @@
 #include "platform/FormModel.h"
 #include "store/TableStore.h"
 
+#include <exception>
+
 void LessonEngine::FinishLesson()
 {
     LessonState& s = m_ctx.lesson;
     FormModel& f = m_ctx.form;
+    // The lesson takes no more keys and its clocks stop before anything is written, so that
+    // neither a key nor a tick of the countdown can end it a second time.
     m_finished = true;
     s.TextDone = false;
-    UpdateDailyTotals();
+    stopClocks();
+    // The panel shows the errors that are stored, also of a key still down when the countdown ends.
+    f.setText(Ctl::Label5, QString::number(s.ErrorCount));
+    std::exception_ptr failed;
+    try {
+        UpdateDailyTotals();
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    m_re.clear();
+    m_retext.clear();
+    f.setText(Ctl::re0, QString());
+    if (failed) {
+        // The lesson was not stored: it is not judged, and nothing of it can be added to the
+        // summary. The window gives back its tabs; the write's own error is shown.
+        f.setVisible(Ctl::btnAddStat, false);
+        try {
+            showLessonStatistics();
+        } catch (...) {
+            // The first error is the one the student has to see.
+        }
+        std::rethrow_exception(failed);
+    }
+    showLessonStatistics();
+    if (m_ctx.hooks.zachet)
+        m_ctx.hooks.zachet();
+}
+
+void LessonEngine::stopClocks()
+{
+    FormModel& f = m_ctx.form;
     f.setEnabled(Ctl::Timer1, false);
-    if (s.WorkMode == WorkMode::Fail) {
+    if (m_ctx.lesson.WorkMode == WorkMode::Fail) {
         f.setEnabled(Ctl::Timer2, false);
         f.setText(Ctl::lblTime, QStringLiteral("00:00:00"));
         setChecked(Ctl::chbxTime, false);
         f.setEnabled(Ctl::chbxTime, true);
     }
-    m_re.clear();
-    m_retext.clear();
-    f.setText(Ctl::re0, QString());
-    s.StatSource = StatSource::Urok;
+}
+
+void LessonEngine::showLessonStatistics()
+{
+    FormModel& f = m_ctx.form;
+    m_ctx.lesson.StatSource = StatSource::Urok;
     if (m_ctx.hooks.statUrok)
         m_ctx.hooks.statUrok();
     m_ctx.nav.lessonFinished();
+    // The map shows the exercise in absolute values: title and view buttons say so, whatever
+    // view was chosen after an earlier lesson.
     f.setText(Ctl::lbl1, QStringLiteral("абсолютная статистика текущего упражнения"));
-    if (m_ctx.hooks.zachet)
-        m_ctx.hooks.zachet();
+    f.setText(Ctl::btnTblStat, QStringLiteral("Показать общ статист"));
+    f.setText(Ctl::btnAbsOtn, QStringLiteral("Показать отн"));
 }
 
 void LessonEngine::UpdateDailyTotals()
 {
-    const FormModel& f = m_ctx.form;
+    const LessonState& s = m_ctx.lesson;
     const qint64 lesson = lessonTime();
-    // A lesson that ended before anything was shown counts its empty labels as 0.
-    const qint64 typed = Format::toIntOrZero(f.text(Ctl::Label3));
-    const qint64 errors = Format::toIntOrZero(f.text(Ctl::Label5));
+    // The lesson's own counters: the panel shows the errors only at the next key-up, which for
+    // a key still down at the end comes after this.
+    const qint64 typed = s.CharNo - 1;
+    const qint64 errors = s.ErrorCount;
 
     Table& day = m_ctx.store.tblStatDate;
+    try {
+        addToDay(day, lesson, typed, errors);
+    } catch (...) {
+        // Nothing of a failed write stays pending for a later move to store.
+        day.cancel();
+        throw;
+    }
+}
+
+void LessonEngine::addToDay(Table& day, qint64 lesson, qint64 typed, qint64 errors)
+{
     if (day.eof()) {
         const qint64 idUser = m_ctx.store.tbluser.asInt(UserField::IdUser);
         day.insert();

@@ -98,13 +98,19 @@ void LessonEngine::StatRecord()
                            Filter::quote(QString(expected)) + QLatin1Char(')'));
         }
         keys.edit();
-        if (s.RecordingError) {
-            keys.setInt(BukvaField::Error, keys.asInt(BukvaField::Error) + 1);
-        } else {
-            keys.setInt(BukvaField::Summa, keys.asInt(BukvaField::Summa) + 1);
-            keys.setFloat(BukvaField::Time, keys.asFloat(BukvaField::Time) + reaction);
+        try {
+            if (s.RecordingError) {
+                keys.setInt(BukvaField::Error, keys.asInt(BukvaField::Error) + 1);
+            } else {
+                keys.setInt(BukvaField::Summa, keys.asInt(BukvaField::Summa) + 1);
+                keys.setFloat(BukvaField::Time, keys.asFloat(BukvaField::Time) + reaction);
+            }
+            keys.post();
+        } catch (...) {
+            // The keystroke is neither counted nor kept for the next one to write.
+            keys.cancel();
+            throw;
         }
-        keys.post();
     }
     s.LastRecordTime = now;
 }

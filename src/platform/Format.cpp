@@ -71,6 +71,12 @@ QString shortDateFormat()
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    // A form that spells out a month or a weekday ("13 Dec 2026"), or that takes more than ten
+    // characters for the widest day, does not fit the date column of the per-day grid: such
+    // locales get the Russian form.
+    const bool spelledOut = format.contains(QLatin1String("MMM")) || format.contains(QLatin1String("ddd"));
+    if (spelledOut || QDate(2026, 12, 28).toString(format).size() > 10)
+        return QStringLiteral("dd.MM.yyyy");
     return format;
 }
 

@@ -26,8 +26,6 @@ constexpr ControlName btnTblStat = Ctl::btnTblStat;
 constexpr ControlName btnShift = Ctl::btnShift;
 constexpr ControlName btnAddStat = Ctl::btnAddStat;
 constexpr ControlName lbl1 = Ctl::lbl1;
-constexpr ControlName Label3 = Ctl::Label3;
-constexpr ControlName Label5 = Ctl::Label5;
 const QString Zero = QStringLiteral("0");
 
 QString studentFilter(const TableStore& store)
@@ -177,14 +175,14 @@ void MapView::showRelative()
             m_map.setLabel(e.time,
                            Format::fixed(Format::toNumber(m_map.label(e.time)) / Format::toInt(clicks), 2));
     }
-    // A lesson that the countdown ended before its first key-up or correct character left the
-    // counters empty: they count as 0, and the shares stay as they are.
-    const double errors = double(Format::toIntOrZero(m_ctx.form.text(Label5)));
+    // The finished lesson's own counters, as its day row and verdict took them; a lesson without
+    // errors or correct characters leaves those shares as they are.
+    const double errors = m_ctx.lesson.ErrorCount;
     if (errors != 0) {
         for (const MapEntry& e : entries)
             m_map.setLabel(e.errors, Format::fixed(Format::toInt(m_map.label(e.errors)) / errors * 100, 2));
     }
-    const double typed = double(Format::toIntOrZero(m_ctx.form.text(Label3)));
+    const double typed = qMax(0, m_ctx.lesson.CharNo - 1);
     if (typed != 0) {
         const double all = typed;
         for (const MapEntry& e : entries)

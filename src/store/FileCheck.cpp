@@ -12,13 +12,14 @@ namespace {
 std::atomic<bool> g_holdWorkers{false}; // test hook: workers wait as if they got no processor
 } // namespace
 
-FileCheck::FileCheck(const QVector<File>& files) : m_files(files)
+FileCheck::FileCheck(const QVector<File>& files, std::function<void()> finished)
+    : m_files(files), m_notify(std::move(finished))
 {
     if (m_files.isEmpty()) {
         m_finished = true;
         return;
     }
-    m_worker.start([this] { work(); });
+    m_worker = std::thread([this] { work(); });
 }
 
 FileCheck::~FileCheck() { stopWorker(); }
@@ -47,8 +48,12 @@ void FileCheck::work()
         }
         ++m_checked;
     }
-    std::lock_guard lock(m_mutex);
-    m_finished = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_finished = true;
+    }
+    if (m_notify)
+        m_notify();
 }
 
 void FileCheck::stopWorker()

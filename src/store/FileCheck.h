@@ -1,21 +1,21 @@
 #pragma once
 
-#include "platform/IdleThread.h"
-
 #include <QString>
 #include <QVector>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 class FilePeek;
 struct sqlite3;
 
 // The deep check of existing table files: every page is read (PRAGMA quick_check). With a
 // thousand students that takes longer than building the whole window, so the program runs it
-// on a worker thread beside the start-up, at idle priority: it takes a processor only when
-// nothing else wants one. Writes wait for its verdict, so nothing is written into a file
-// before it is known to be sound; a write that comes while the worker is still reading stops
-// it and checks the files that are left itself, at the writer's own priority.
+// on a worker thread beside the start-up. Nothing waits for the worker: a write needs the
+// verdict first, so nothing is written into a file before it is known to be sound, and a write
+// that comes while the worker still reads interrupts it and checks the files that are left
+// itself.
 class FileCheck {
 public:
     struct File {
@@ -25,8 +25,9 @@ public:
         bool logBeside = false;
     };
 
-    // Starts the worker; an empty list gives a sound verdict at once.
-    explicit FileCheck(const QVector<File>& files);
+    // Starts the worker; an empty list gives a sound verdict at once. `finished` is called on
+    // the worker's thread when it has its verdict (not when a write took the check over).
+    explicit FileCheck(const QVector<File>& files, std::function<void()> finished = {});
     ~FileCheck();
     FileCheck(const FileCheck&) = delete;
     FileCheck& operator=(const FileCheck&) = delete;
@@ -57,5 +58,6 @@ private:
     bool m_finished = false;
     int m_checked = 0;  // files found sound so far, in order
     QString m_verdict;  // the refusal of the first damaged file
-    IdleThread m_worker;
+    std::function<void()> m_notify;
+    std::thread m_worker;
 };

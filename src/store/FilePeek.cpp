@@ -1,14 +1,11 @@
 #include "FilePeek.h"
 
-#include "SqliteMemory.h"
-
 #include <QByteArray>
 #include <QUrl>
 #include <sqlite3.h>
 
 FilePeek::FilePeek(const QString& path, bool logBeside)
 {
-    SqliteMemory::configure();
     QByteArray name;
     int flags = SQLITE_OPEN_READONLY;
     if (logBeside) {

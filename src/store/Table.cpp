@@ -6,10 +6,23 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <exception>
+
 using namespace TableDetail;
 
 namespace {
 int g_failAfter = 0; // test hook: the n-th post or delete from now on fails
+
+// Cancels the cursor's changes when the scope is left by an error.
+struct CancelOnError {
+    Table& table;
+    const int errors = std::uncaught_exceptions();
+    ~CancelOnError()
+    {
+        if (std::uncaught_exceptions() > errors)
+            table.cancel();
+    }
+};
 } // namespace
 
 Table::Table(const TableSchema& schema, QObject* parent)
@@ -39,21 +52,17 @@ void Table::readView()
     sql += d->orderSql;
     QVector<QVector<QVariant>> rows;
     QString error;
-    if (!d->preloadSql.isEmpty() && d->preloadSql == sql && d->filter.values.isEmpty())
-        rows = std::move(d->preloaded);
-    else if (!d->viewReader.read(d->db, sql, d->filter.values, m_schema.fields.size(), rows, &error))
+    if (!d->viewReader.read(d->db, sql, d->filter.values, m_schema.fields.size(), rows, &error))
         failFile(m_schema.fileName, QStringLiteral("ошибка записи или чтения: %1").arg(error));
-    dropPreload();
+    forgetOnDemand();
     emit viewAboutToReset();
     d->rows = std::move(rows);
     d->stale = false;
     emit viewReset();
 }
 
-void Table::dropPreload()
+void Table::forgetOnDemand()
 {
-    d->preloadSql.clear();
-    d->preloaded.clear();
     d->demandKey = QVariant();
     d->demandValues.clear();
 }
@@ -254,7 +263,7 @@ void Table::awaitFileCheck() const
 void Table::failIfFaulted()
 {
     awaitFileCheck();
-    dropPreload();
+    forgetOnDemand();
     if (g_failAfter > 0 && --g_failAfter == 0)
         failFile(m_schema.fileName, QStringLiteral("сбой записи"));
     if (d->readOnly)
@@ -266,6 +275,9 @@ void Table::post()
     requireOpen();
     if (m_state == Browsing)
         return;
+    // A post that fails leaves nothing pending: the table holds what was committed, and no
+    // later move or filter change writes the failed changes.
+    const CancelOnError cancelOnError{*this};
     failIfFaulted();
     QVector<QVariant> values;
     values.reserve(m_schema.fields.size());
@@ -347,7 +359,7 @@ void Table::deleteRow()
 void Table::refresh()
 {
     requireOpen();
-    dropPreload(); // a refresh reads the file as it is now
+    forgetOnDemand(); // a refresh reads the file as it is now
     if (d->stale)
         return; // nothing read yet: the next use reads the view as it is
     checkBrowse();
@@ -377,7 +389,7 @@ void Table::beginBulk()
     if (d->bulk)
         return;
     awaitFileCheck();
-    dropPreload();
+    forgetOnDemand();
     if (!d->db.transaction())
         failFile(m_schema.fileName, d->db.lastError().text());
     d->bulk = true;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "FileCheck.h"
-#include "PreparedTables.h"
 #include "Schema.h"
 
 #include <QDate>
@@ -37,18 +36,6 @@ public:
     // `deferredCheck`, an existing file's pages are not read here: the file is added to the
     // list for a FileCheck, which the caller then hands to setFileCheck.
     void open(const QString& folder, bool create = true, QVector<FileCheck::File>* deferredCheck = nullptr);
-    // The file side of open alone: checks <folder>/<file> (every page with `deepCheck`) or builds
-    // it, and connects to it. It touches no Table, so any thread may call it (the connection
-    // is then the calling thread's until handed on); errors come back in the result.
-    static PreparedFile prepareFile(const TableSchema& schema, const QString& folder, bool create, bool deepCheck);
-    // The rest of open, on a prepared file: throws the file's error, or takes its connection. Rows
-    // read ahead are taken by the first reading of the view instead of the file, if its
-    // statement is that one and nothing was written or refreshed before.
-    void attach(PreparedFile& file, QVector<FileCheck::File>* deferredCheck = nullptr);
-    // The statement of a freshly opened table's view: every row, in key order. Made of the
-    // view's head (every field, a field read on demand as NULL) and the key order, as the
-    // table itself reads its view.
-    static QString viewSql(const TableSchema& schema);
     void close();
     bool isOpen() const;
 
@@ -129,11 +116,10 @@ private:
     void setFileCheck(std::shared_ptr<FileCheck> check);
     void awaitFileCheck() const;
 
-    static QString viewHead(const TableSchema& schema);
-    static QString keyOrder(const TableSchema& schema);
+    void prepareStatements();
     static void buildFile(const TableSchema& schema, const QString& path);
     static void createSchema(const TableSchema& schema, QSqlDatabase& db);
-    void dropPreload();
+    void forgetOnDemand();
     // A row's fields read on demand (FieldDef::onDemand), read from the file.
     const QVector<QVariant>& onDemand(const QVariant& key) const;
     void ensureView() const;

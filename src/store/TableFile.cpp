@@ -4,8 +4,6 @@
 #include "ExerciseBase.h"
 #include "FileCheck.h"
 #include "FilePeek.h"
-#include "PreparedTables.h"
-#include "SqliteMemory.h"
 #include "StoreError.h"
 
 #include <QDir>
@@ -157,113 +155,49 @@ QString connectTo(const QString& path, bool readOnly, const QString& fileName)
 
 } // namespace
 
-PreparedFile::~PreparedFile() { dropConnection(); }
-
-void PreparedFile::dropConnection()
-{
-    if (connection.isEmpty())
-        return;
-    QSqlDatabase::database(connection, false).close();
-    QSqlDatabase::removeDatabase(std::exchange(connection, QString()));
-}
-
-PreparedFile::PreparedFile(PreparedFile&& other) noexcept { *this = std::move(other); }
-
-PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept
-{
-    if (this != &other) {
-        dropConnection();
-        path = std::move(other.path);
-        fresh = other.fresh;
-        readOnly = other.readOnly;
-        logBeside = other.logBeside;
-        error = std::move(other.error);
-        connection = std::exchange(other.connection, QString());
-        viewSql = std::move(other.viewSql);
-        view = std::move(other.view);
-    }
-    return *this;
-}
-
-PreparedFile Table::prepareFile(const TableSchema& schema, const QString& folder, bool create, bool deepCheck)
-{
-    SqliteMemory::configure(); // before the first connection of the program
-    PreparedFile file;
-    try {
-        const QDir dir(folder);
-        if (folder.isEmpty() || !dir.exists())
-            throw StoreError(QStringLiteral("Папка с таблицами не найдена: %1").arg(QDir::toNativeSeparators(folder)));
-        const QString path = dir.absoluteFilePath(schema.fileName);
-        file.path = path;
-        const QFileInfo info(path);
-        const bool existed = info.exists();
-        if (existed && !info.isFile())
-            failFile(schema.fileName, QStringLiteral("%1 не является файлом").arg(QDir::toNativeSeparators(path)));
-
-        file.fresh = !existed || info.size() == 0;
-        if (!file.fresh) {
-            file.logBeside = QFile::exists(path + QStringLiteral("-wal"));
-            file.fresh = !checkExisting(path, schema, file.logBeside, deepCheck);
-        }
-        if (file.fresh && !create)
-            throw StoreError(QStringLiteral("Файл таблицы не найден: %1").arg(QDir::toNativeSeparators(path)));
-        const bool folderWritable = QFileInfo(dir.absolutePath()).isWritable();
-        if (file.fresh && !folderWritable)
-            throw StoreError(QStringLiteral("Нет права записи в папку %1: не удаётся создать файл %2")
-                                 .arg(QDir::toNativeSeparators(dir.absolutePath()), schema.fileName));
-        if (file.fresh) {
-            file.logBeside = false;
-            buildFile(schema, path);
-        }
-        // Read-write when possible; a write-protected file is opened for reading only.
-        file.readOnly = existed && !file.fresh && !(info.isWritable() && folderWritable);
-        file.connection = connectTo(path, file.readOnly, schema.fileName);
-    } catch (const StoreError& e) {
-        file.error = e.message();
-    }
-    return file;
-}
-
-QString Table::viewHead(const TableSchema& schema)
-{
-    QStringList names;
-    for (const FieldDef& f : schema.fields)
-        names.append(f.onDemand ? QStringLiteral("NULL") : ident(f.name)); // read when asked for
-    return QStringLiteral("SELECT %1 FROM %2").arg(names.join(u','), ident(schema.tableName));
-}
-
-QString Table::keyOrder(const TableSchema& schema)
-{
-    return QStringLiteral(" ORDER BY %1").arg(ident(schema.fields[schema.keyField()].name));
-}
-
-QString Table::viewSql(const TableSchema& schema) { return viewHead(schema) + keyOrder(schema); }
-
 void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* deferredCheck)
 {
     close();
-    PreparedFile file = prepareFile(m_schema, folder, create, !deferredCheck);
-    attach(file, deferredCheck);
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        throw StoreError(QStringLiteral("Папка с таблицами не найдена: %1").arg(QDir::toNativeSeparators(folder)));
+    const QString path = dir.absoluteFilePath(m_schema.fileName);
+    const QFileInfo info(path);
+    const bool existed = info.exists();
+    if (existed && !info.isFile())
+        failFile(m_schema.fileName, QStringLiteral("%1 не является файлом").arg(QDir::toNativeSeparators(path)));
+
+    bool fresh = !existed || info.size() == 0;
+    bool logBeside = false;
+    if (!fresh) {
+        logBeside = QFile::exists(path + QStringLiteral("-wal"));
+        fresh = !checkExisting(path, m_schema, logBeside, !deferredCheck);
+    }
+    if (fresh && !create)
+        throw StoreError(QStringLiteral("Файл таблицы не найден: %1").arg(QDir::toNativeSeparators(path)));
+    const bool folderWritable = QFileInfo(dir.absolutePath()).isWritable();
+    if (fresh && !folderWritable)
+        throw StoreError(QStringLiteral("Нет права записи в папку %1: не удаётся создать файл %2")
+                             .arg(QDir::toNativeSeparators(dir.absolutePath()), m_schema.fileName));
+    if (fresh)
+        buildFile(m_schema, path);
+    else if (deferredCheck)
+        deferredCheck->append({path, logBeside});
+
+    // Read-write when possible; a write-protected file is opened for reading only.
+    d->readOnly = existed && !fresh && !(info.isWritable() && folderWritable);
+    d->path = path;
+    d->connection = connectTo(path, d->readOnly, m_schema.fileName);
+    d->db = QSqlDatabase::database(d->connection, false);
+    prepareStatements();
+    d->rows.clear();
+    d->cur = -1;
+    d->stale = true;
+    moved(); // opening is a move of the cursor
 }
 
-void Table::attach(PreparedFile& file, QVector<FileCheck::File>* deferredCheck)
+void Table::prepareStatements()
 {
-    close();
-    if (!file.error.isEmpty())
-        throw StoreError(file.error);
-    const QString& path = file.path;
-    if (!file.fresh && deferredCheck)
-        deferredCheck->append({path, file.logBeside});
-
-    d->readOnly = file.readOnly;
-    d->path = path;
-    d->connection = std::exchange(file.connection, QString());
-    d->db = QSqlDatabase::database(d->connection, false);
-    if (!d->db.isOpen()) { // a prepared file brings an open connection or its error
-        close();
-        failFile(m_schema.fileName, QStringLiteral("соединение с файлом не передано"));
-    }
-
     QStringList sets, inserts, marks;
     for (const FieldDef& f : m_schema.fields) {
         if (f.rowKey)
@@ -274,22 +208,18 @@ void Table::attach(PreparedFile& file, QVector<FileCheck::File>* deferredCheck)
     }
     const QString table = ident(m_schema.tableName);
     const QString key = ident(m_schema.fields[d->keyPos].name);
-    d->selectHead = viewHead(m_schema);
+    QStringList names;
+    for (const FieldDef& f : m_schema.fields)
+        names.append(f.onDemand ? QStringLiteral("NULL") : ident(f.name)); // read when asked for
+    d->selectHead = QStringLiteral("SELECT %1 FROM %2").arg(names.join(u','), table);
     d->insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, inserts.join(u','), marks.join(u','));
     d->updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(u','), key);
     d->deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, key);
     d->filter = {};
-    d->orderSql = keyOrder(m_schema);
+    d->orderSql = QStringLiteral(" ORDER BY %1").arg(key);
     m_filterText.clear();
     m_indexName.clear();
     m_state = Browsing;
-
-    d->rows.clear();
-    d->cur = -1;
-    d->stale = true;
-    d->preloadSql = file.viewSql;
-    d->preloaded = std::move(file.view);
-    moved(); // opening is a move of the cursor
 }
 
 void Table::buildFile(const TableSchema& schema, const QString& path)
@@ -406,15 +336,14 @@ void Table::close()
     QSqlDatabase::removeDatabase(d->connection);
     d->connection.clear();
     d->rows.clear();
-    d->preloadSql.clear();
-    d->preloaded.clear();
     d->cur = -1;
     d->eof = d->bof = true;
     d->detached = false;
     d->bulk = false;
     d->stale = false;
     d->check.reset();
-    m_state = Browsing;    emit viewReset();
+    m_state = Browsing;
+    emit viewReset();
 }
 
 bool Table::isOpen() const { return d->db.isOpen(); }
@@ -430,7 +359,7 @@ QSqlQuery& Table::prepared(const QString& sql) { return preparedIn(d->queries, d
 void Table::exec(const QString& sql, const QVariantList& values)
 {
     awaitFileCheck();
-    dropPreload();
+    forgetOnDemand();
     QSqlQuery& q = prepared(sql);
     run(q, values, m_schema.fileName);
     q.finish();

@@ -54,10 +54,6 @@ struct Table::Impl {
     // The rows of the view are read when the cursor is first used, not when the table opens:
     // the per-key tables of a thousand students are filtered to one student before any use.
     bool stale = false;
-    // The view's rows as read ahead from the file before it was opened (see attach),
-    // until the view is first read or something is written.
-    QString preloadSql;
-    QVector<QVector<QVariant>> preloaded;
     // The fields read on demand of the last row asked for (by its key), until the view is read
     // again or something is written.
     QVariant demandKey;

@@ -2,14 +2,9 @@
 
 #include "Filter.h"
 #include "StoreError.h"
-#include "ViewReader.h"
 #include "platform/Format.h"
 
 #include <QDir>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QThread>
-#include <sqlite3.h>
 
 namespace {
 const QString PendingKindRegistration = QStringLiteral("registration");
@@ -24,57 +19,16 @@ TableStore::TableStore()
 
 TableStore::~TableStore() = default;
 
-PreparedTables TableStore::prepare(const QString& folder, DeepCheck deepCheck, QThread* owner)
+void TableStore::open(const QString& folder, DeepCheck deepCheck, std::function<void()> checkFinished)
 {
-    PreparedTables prepared;
-    prepared.folder = folder;
-    for (const TableSchema* schema : Schemas::all()) {
-        prepared.files.push_back(Table::prepareFile(*schema, folder, true, deepCheck == DeepCheck::BeforeOpen));
-        if (!prepared.files.back().error.isEmpty())
-            break; // the tables after the failing one are not looked at, as in opening
-    }
-    // The student list is the first thing the window shows: its rows are read here, beside the
-    // start-up, from an existing file (a new one holds no student).
-    PreparedFile& users = prepared.files.front();
-    if (users.error.isEmpty() && !users.fresh) {
-        const QString sql = Table::viewSql(Schemas::user());
-        sqlite3* handle = ViewReader::handleOf(QSqlDatabase::database(users.connection, false));
-        QString error;
-        if (ViewReader::readOnce(handle, sql, Schemas::user().fields.size(), users.view, &error))
-            users.viewSql = sql;
-        else
-            users.view.clear(); // the table reads its view itself, and reports what is wrong then
-        // The rows are kept by the table: the pages they came from need not stay cached.
-        if (handle)
-            sqlite3_db_release_memory(handle);
-    }
-    // The connections go to the thread that opens the tables.
-    if (owner && owner != QThread::currentThread()) {
-        for (const PreparedFile& file : prepared.files) {
-            if (!file.connection.isEmpty())
-                QSqlDatabase::database(file.connection, false).driver()->moveToThread(owner);
-        }
-    }
-    return prepared;
-}
-
-void TableStore::open(const QString& folder, DeepCheck deepCheck) { open(prepare(folder, deepCheck), deepCheck); }
-
-void TableStore::open(PreparedTables&& prepared, DeepCheck deepCheck)
-{
-    const QString& folder = prepared.folder;
     if (folder.isEmpty() || !QDir(folder).exists())
         throw StoreError(QStringLiteral("Папка с таблицами не найдена: %1").arg(QDir::toNativeSeparators(folder)));
     close();
     m_folder = folder;
     QVector<FileCheck::File> deferred;
     try {
-        int i = 0;
-        for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate}) {
-            if (i >= int(prepared.files.size())) // cannot happen: preparing stops only at an error
-                throw StoreError(QStringLiteral("Таблица %1 не подготовлена к открытию").arg(t->name()));
-            t->attach(prepared.files[i++], deepCheck == DeepCheck::InBackground ? &deferred : nullptr);
-        }
+        for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
+            t->open(folder, true, deepCheck == DeepCheck::InBackground ? &deferred : nullptr);
         // A lesson posts one page per keystroke; 20,000 pages are far more than a lesson writes.
         tblbukva2.exec(QStringLiteral("PRAGMA wal_autocheckpoint=20000"));
     } catch (const StoreError&) {
@@ -84,11 +38,11 @@ void TableStore::open(PreparedTables&& prepared, DeepCheck deepCheck)
         throw;
     }
     if (!deferred.isEmpty()) {
-        m_check = std::make_shared<FileCheck>(deferred);
+        m_check = std::make_shared<FileCheck>(deferred, std::move(checkFinished));
         for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
             t->setFileCheck(m_check);
     }
-    recover(); // writes only after a crash, and then waits for the check
+    recover(); // writes only after a crash, and then takes the check over
 }
 
 void TableStore::close()

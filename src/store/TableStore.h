@@ -4,8 +4,7 @@
 
 #include <QDate>
 #include <QString>
-
-class QThread;
+#include <functional>
 
 // The five tables of the trainer, each a SQLite file in one folder, with one cursor each.
 class TableStore {
@@ -23,15 +22,10 @@ public:
     // bukva2.db, StatDate.db, creating missing files (empty, the exercise base filled).
     // Stops at the first table that cannot be opened and throws its StoreError; the tables
     // opened before it are closed again. Finishes any registration or deletion that a crash
-    // interrupted.
-    void open(const QString& folder, DeepCheck deepCheck = DeepCheck::BeforeOpen);
-    // The same in two steps. prepare does all the work on the files (checking, building the
-    // missing ones, connecting, reading the student list ahead) and touches no table, so it may
-    // run on another thread while the window is built; its connections are handed to the
-    // thread `owner` (null: the calling thread), which then opens the tables on them. With
-    // DeepCheck::InBackground, prepare reads no page beyond those it needs.
-    static PreparedTables prepare(const QString& folder, DeepCheck deepCheck, QThread* owner = nullptr);
-    void open(PreparedTables&& prepared, DeepCheck deepCheck);
+    // interrupted. With DeepCheck::InBackground, `checkFinished` is called on the worker's
+    // thread once the background check has its verdict (see awaitFileCheck).
+    void open(const QString& folder, DeepCheck deepCheck = DeepCheck::BeforeOpen,
+              std::function<void()> checkFinished = {});
     QString folder() const { return m_folder; }
     void close();
 

@@ -107,28 +107,6 @@ int collect(sqlite3_stmt* stmt, int columns, QVector<QVector<QVariant>>& rows)
 
 ViewReader::~ViewReader() { clear(); }
 
-bool ViewReader::readOnce(sqlite3* handle, const QString& sql, int columns, QVector<QVector<QVariant>>& rows,
-                          QString* error)
-{
-    if (!handle) {
-        *error = QStringLiteral("нет соединения с файлом");
-        return false;
-    }
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errmsg(handle));
-        sqlite3_finalize(stmt);
-        return false;
-    }
-    const int rc = collect(stmt, columns, rows);
-    if (rc != SQLITE_DONE)
-        *error = QString::fromUtf8(sqlite3_errmsg(handle));
-    sqlite3_finalize(stmt);
-    return rc == SQLITE_DONE;
-}
-
-
 void ViewReader::clear()
 {
     for (sqlite3_stmt* stmt : std::as_const(m_statements))

@@ -27,9 +27,6 @@ public:
               QVector<QVector<QVariant>>& rows, QString* error);
     // The SQLite connection under a Qt one; null when it is not open or not SQLite.
     static sqlite3* handleOf(const QSqlDatabase& db);
-    // The same for a statement without values, run once on a connection of its own (a FilePeek).
-    static bool readOnce(sqlite3* handle, const QString& sql, int columns, QVector<QVector<QVariant>>& rows,
-                         QString* error);
     // Finalizes the statements: before their connection closes.
     void clear();
 

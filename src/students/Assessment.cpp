@@ -32,8 +32,10 @@ void Assessment::Zachet() {
 
     form.setText(Ctl::lb4, form.text(Ctl::Label9));
     form.setText(Ctl::lb5, form.text(Ctl::Label8));
-    const double wrong = shown(form, Ctl::Label5);
-    const double typed = shown(form, Ctl::Label3);
+    // The lesson's own counters: the panel shows the errors only at the next key-up, which for
+    // a key still down when the lesson ended comes after this.
+    const double wrong = m_ctx.lesson.ErrorCount;
+    const double typed = m_ctx.lesson.CharNo - 1;
     // Nothing typed correctly: no share to take, shown as 0.
     form.setText(Ctl::lb6, Format::fixed(typed > 0 ? wrong / typed * 100 : 0.0, 2));
 
@@ -46,7 +48,7 @@ void Assessment::Zachet() {
 
     // A lesson that stopped before the speed, the arrhythmia or a single correct character was
     // shown has no results to judge; it counts as not finished, like a text not typed to its end.
-    const bool finished = form.text(Ctl::Label4) == form.text(Ctl::Label3) &&
+    const bool finished = form.text(Ctl::Label4) == QString::number(m_ctx.lesson.CharNo - 1) &&
                           !isBlank(form, Ctl::Label9) &&
                           !isBlank(form, Ctl::Label8) && typed > 0;
 

@@ -185,20 +185,16 @@ void Trainer::initControls()
 
 void Trainer::FormCreate(const QString& folder, bool checkInBackground)
 {
-    openTables([&] {
-        d->store.open(folder, checkInBackground ? TableStore::DeepCheck::InBackground : TableStore::DeepCheck::BeforeOpen);
-    });
-}
-
-void Trainer::FormCreate(PreparedTables&& prepared)
-{
-    openTables([&] { d->store.open(std::move(prepared), TableStore::DeepCheck::InBackground); });
-}
-
-void Trainer::openTables(const std::function<void()>& open)
-{
     Parts& p = *d;
-    p.tablesOpen = guarded(open);
+    p.tablesOpen = guarded([&] {
+        if (!checkInBackground) {
+            p.store.open(folder);
+            return;
+        }
+        // The verdict comes on the check's own thread; it is taken on this one, between events.
+        p.store.open(folder, TableStore::DeepCheck::InBackground,
+                     [this] { QMetaObject::invokeMethod(this, &Trainer::takeTablesCheck, Qt::QueuedConnection); });
+    });
     if (!p.tablesOpen)
         return; // the tables after the failing one, the bindings and the start values stay undone
     p.students.connectTable();

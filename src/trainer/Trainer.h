@@ -13,7 +13,6 @@ class FormModel;
 class TableStore;
 class Navigation;
 class LessonEngine;
-struct PreparedTables;
 class MapView;
 class DetailedStats;
 class DailyStats;
@@ -31,11 +30,9 @@ public:
     // Opens the five tables from `folder` and gives every control its start state. A table that
     // cannot be opened: its error is shown in the general error box and the rest is skipped.
     // With `checkInBackground`, the pages of the existing files are read on a worker thread
-    // while the window comes up; writes wait for that check (see takeTablesCheck).
+    // while the window comes up; writes take the check over if it has not finished, and its
+    // verdict is taken (takeTablesCheck) by the event loop as soon as it is in.
     void FormCreate(const QString& folder, bool checkInBackground = false);
-    // The same on tables already prepared (see TablesOpening), their pages checked in the
-    // background.
-    void FormCreate(PreparedTables&& prepared);
     // The background check of the tables: whether its verdict is in, and taking it. A damaged
     // file is shown in the general error box, every table is closed and the window returns to
     // its start state, as if FormCreate had found it.
@@ -79,7 +76,6 @@ public:
 private:
     // The start state of every control, as the window is designed.
     void initControls();
-    void openTables(const std::function<void()>& open);
 
     struct Parts;
     std::unique_ptr<Parts> d;

@@ -2,7 +2,10 @@
 #include "AboutBox.h"
 
 #include "Fonts.h"
+#include "platform/Version.h"
 
+#include <QDir>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -31,7 +34,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     };
     const Line lines[] = {
         {"lblAbout1", QStringLiteral("Клавиатурный тренажер \"Vendrix\""), 16, true},
-        {"lblAbout2", QStringLiteral("Версия 2.0"), 40, false},
+        {"lblAbout2", QStringLiteral("Версия %1").arg(QStringLiteral(VENDRIX_VERSION)), 40, false},
         {"lblAbout3", QStringLiteral("Сайт: https://vendrix.example.org"), 84, false},
         {"lblAbout4", QStringLiteral("Почта: support@vendrix.example.org"), 108, false},
         {"lblAbout5", QStringLiteral("© 2026, все права защищены"), 132, false},
@@ -44,6 +47,12 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
         label->setGeometry(left, line.top, width() - left - 8, 20);
     }
 
+    m_dataFolder = new QLabel(this);
+    m_dataFolder->setObjectName(QStringLiteral("lblAboutData"));
+    m_dataFolder->setFont(Fonts::mono(12));
+    m_dataFolder->setGeometry(12, 156, width() - 20, 20);
+    m_dataFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(Ctl::Button1.toString());
     ok->setGeometry(137, 180, 75, 27);
@@ -52,4 +61,17 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void AboutBox::setDataFolder(const QString& folder)
+{
+    QString path = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    const QString home = QDir::toNativeSeparators(QDir::homePath());
+    if (path.startsWith(home + QDir::separator()))
+        path = QStringLiteral("~") + path.mid(home.size());
+    const QString text = folder.isEmpty() ? QStringLiteral("Данные: таблицы не открыты")
+                                          : QStringLiteral("Данные: %1").arg(path);
+    // A long path keeps its start and its end; the whole of it is in the tip.
+    m_dataFolder->setText(QFontMetrics(m_dataFolder->font()).elidedText(text, Qt::ElideMiddle, m_dataFolder->width()));
+    m_dataFolder->setToolTip(QDir::toNativeSeparators(folder));
 }

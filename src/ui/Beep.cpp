@@ -21,10 +21,14 @@ Beep::~Beep() = default;
 
 QStringList Beep::defaultModuleFolders()
 {
-    QStringList folders{QCoreApplication::applicationDirPath()};
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    QStringList folders{programFolder};
 #ifdef VENDRIX_SOUND_MODULE
-    // The build tree last, for programs run from other folders of it (tests, start-up probes).
-    folders << QStringLiteral(VENDRIX_SOUND_INSTALL_DIR) << QStringLiteral(VENDRIX_SOUND_BUILD_DIR);
+    // The installed folder is taken from the program's own place, so that a copy installed under
+    // any prefix (or unpacked from the package anywhere) finds its module. The build tree last,
+    // for programs run from other folders of it (tests, start-up probes).
+    folders << QDir::cleanPath(programFolder + QLatin1Char('/') + QStringLiteral(VENDRIX_SOUND_INSTALL_DIR))
+            << QStringLiteral(VENDRIX_SOUND_BUILD_DIR);
 #endif
     folders.removeDuplicates();
     return folders;

@@ -3,6 +3,7 @@
 
 #include "Fonts.h"
 #include "FormBinder.h"
+#include "UnderlineCursor.h"
 #include "lesson/LessonEngine.h"
 #include "platform/FormModel.h"
 
@@ -71,20 +72,16 @@ LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
     yellow.setColor(QPalette::Base, WidgetState::resolve(Colors::InfoBk, yellow));
     m_re->setPalette(yellow);
 
-    m_re0 = new QLabel(this);
+    m_re0 = new UnderlineCursor(this);
     m_re0->setObjectName(Ctl::re0.toString());
     QFont underlined = Fonts::mono(TextPixels);
     underlined.setUnderline(true);
     m_re0->setFont(underlined);
-    m_re0->setAutoFillBackground(true);
     m_re0->setContentsMargins(0, 0, 0, 0);
     m_re0->setIndent(0);
     m_re0->setMargin(0);
     m_re0->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_re0->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette base = m_re0->palette();
-    base.setColor(QPalette::Window, m_retext->palette().color(QPalette::Base));
-    m_re0->setPalette(base);
     m_re0->hide();
 
     checkBox(this, "chbxback", QStringLiteral("Включить использование backspace"), 484, 292, 241);
@@ -198,6 +195,8 @@ void LessonPage::placeOverlay()
     const int index = qRound(double(s.left) / CellWidth);
     const double left = characterLeft(index);
     int width;
+    // The cue stands after the line's end, where the source view shows nothing to underline.
+    m_re0->setTextDrawn(s.width >= EnterCueWidth);
     if (s.width >= EnterCueWidth)
         width = qCeil(metrics.horizontalAdvance(s.text.isEmpty() ? QStringLiteral("Enter") : s.text)) + 2;
     else

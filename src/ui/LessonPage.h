@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UnderlineCursor.h"
+
 #include <QWidget>
 
 class FormModel;
@@ -36,5 +38,5 @@ private:
     LessonEngine& m_engine;
     QTextEdit* m_retext;
     QTextEdit* m_re;
-    QLabel* m_re0;
+    UnderlineCursor* m_re0;
 };

@@ -51,6 +51,13 @@ const QStringList& tabCaptions()
 }
 } // namespace
 
+void MainWindow::setApplicationIdentity()
+{
+    QApplication::setApplicationName(QStringLiteral("vendrix"));
+    QApplication::setOrganizationName(QStringLiteral("Vendrix"));
+    // No display name: the window system would show it after every window's title.
+}
+
 MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent), m_trainer(trainer)
 {
     initUiResources();
@@ -211,6 +218,7 @@ AboutBox* MainWindow::about()
         m_about = new AboutBox(this);
         m_about->hide();
     }
+    m_about->setDataFolder(m_trainer.tablesOpen() ? m_trainer.store().folder() : QString());
     return m_about;
 }
 

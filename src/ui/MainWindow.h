@@ -39,6 +39,9 @@ public:
     void N4Click();
     void N5Click();
 
+    // The application's name and organisation (where its settings and data would be kept).
+    static void setApplicationIdentity();
+
     // The help document beside the program (or in its installed data folder); empty if none.
     static QString helpFile();
 

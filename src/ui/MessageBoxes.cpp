@@ -1,7 +1,6 @@
 #include "MessageBoxes.h"
 
 #include "FontWarmUp.h"
-#include "QtTexts.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -86,7 +85,6 @@ QMessageBox::StandardButton MessageBoxes::show(QMessageBox::Icon icon, const QSt
         return fallback;
     QWidget* owner = m_owner ? m_owner : QApplication::activeWindow();
     FontWarmUp::finish(); // a box at start-up may come before the window's first font
-    QtTexts::load();      // the standard buttons
     QMessageBox box(icon, title, text, buttons, owner);
     box.setWindowModality(Qt::ApplicationModal);
     box.setObjectName(QStringLiteral("MessageBox"));
@@ -129,6 +127,5 @@ QString MessageBoxes::openFileName(const QString& filter)
     if (autoAnswer())
         return QString();
     QWidget* owner = m_owner ? m_owner : QApplication::activeWindow();
-    QtTexts::load();
     return QFileDialog::getOpenFileName(owner, QString(), QString(), qtFilter(filter));
 }

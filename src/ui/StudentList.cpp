@@ -2,12 +2,12 @@
 #include "StudentList.h"
 
 #include "Fonts.h"
-#include "ValueField.h"
 #include "store/Table.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -17,6 +17,21 @@ namespace {
 constexpr int ValueColumns[4] = {0, 14, 28, 45};
 constexpr int ValueFields[4] = {UserField::Skorost, UserField::Aritm, UserField::Error, UserField::UrokN};
 const ControlFamily ValueNames[4] = {Ctl::dbedskorostRow, Ctl::dbedAritmRow, Ctl::dbedErrorRow, Ctl::dbedurokRow};
+
+// A bound edit box of the list: shows a value, which can be selected and copied but not changed.
+QLineEdit* valueBox(QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setReadOnly(true);
+    return edit;
+}
+
+// Each setText lays the text out again; the list is refreshed often with nothing changed.
+void showValue(QLineEdit* edit, const QString& text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
 } // namespace
 
 StudentList::StudentList(QWidget* parent) : QWidget(parent)
@@ -36,13 +51,16 @@ StudentList::StudentList(QWidget* parent) : QWidget(parent)
         // window's font and then again in their own.
         p.frame->setFont(headingFont);
 
-        p.name = new ValueField(p.frame);
+        p.name = valueBox(p.frame);
         p.name->setObjectName(ControlName::numbered(Ctl::dbeduserRow, i).toString());
         QFont nameFont = Fonts::mono(13, true);
         nameFont.setUnderline(true);
         p.name->setFont(nameFont);
         p.name->setFrame(false);
         p.name->setGeometry(4, 2, 300, 18);
+        QPalette clear = p.name->palette();
+        clear.setColor(QPalette::Base, Qt::transparent);
+        p.name->setPalette(clear);
         p.name->installEventFilter(this);
 
         auto* heading =
@@ -51,7 +69,7 @@ StudentList::StudentList(QWidget* parent) : QWidget(parent)
         heading->installEventFilter(this);
 
         for (int v = 0; v < 4; ++v) {
-            auto* edit = new ValueField(p.frame);
+            QLineEdit* edit = valueBox(p.frame);
             edit->setObjectName(ControlName::numbered(ValueNames[v], i).toString());
             edit->setGeometry(6 + int(ValueColumns[v] * advance), 34, 60, 19);
             edit->installEventFilter(this);
@@ -118,7 +136,7 @@ void StudentList::refresh()
         const int row = m_top + i;
         const bool filled = row < count;
         p.name->setVisible(filled);
-        for (ValueField* edit : p.values)
+        for (QLineEdit* edit : p.values)
             edit->setVisible(filled);
         const auto children = p.frame->findChildren<QLabel*>();
         for (QLabel* label : children)
@@ -130,9 +148,9 @@ void StudentList::refresh()
         p.frame->setPalette(palette);
         if (!filled)
             continue;
-        p.name->setText(m_table->value(row, UserField::User).toString());
+        showValue(p.name, m_table->value(row, UserField::User).toString());
         for (int v = 0; v < 4; ++v)
-            p.values[v]->setText(m_table->value(row, ValueFields[v]).toString());
+            showValue(p.values[v], m_table->value(row, ValueFields[v]).toString());
     }
 }
 

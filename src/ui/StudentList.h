@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class Table;
-class ValueField;
+class QLineEdit;
 class QScrollBar;
 class QFrame;
 
@@ -31,8 +31,8 @@ protected:
 private:
     struct Panel {
         QFrame* frame = nullptr;
-        ValueField* name = nullptr;
-        ValueField* values[4] = {};
+        QLineEdit* name = nullptr;
+        QLineEdit* values[4] = {};
     };
     void refresh();
     void scrollTo(int row);

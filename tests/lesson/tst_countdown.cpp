@@ -78,6 +78,20 @@ private slots:
         QCOMPARE(day.asFloat(StatDateField::ErrorProc), 0.0);
     }
 
+    void wrongKeyStillDownWhenTheTimeIsUp()
+    {
+        CountdownRig rig;
+        rig.startFile(rig.path);
+        rig.arm(1);
+        rig.type(QStringLiteral("абв"), 1000);
+        QVERIFY(rig.engine.keyDown(Key::Other));
+        rig.engine.keyPress(QChar(u'ю'));
+        rig.tickFor(60);
+        QCOMPARE(rig.zachetCalls, 1);
+        QCOMPARE(rig.store.tblStatDate.asInt(StatDateField::Error), 1);
+        QCOMPARE(rig.label(5), QStringLiteral("1"));
+    }
+
     void finishedBeforeTheTimeIsUp()
     {
         CountdownRig rig;

@@ -238,6 +238,57 @@ private slots:
         QCOMPARE(rig.label(3), QStringLiteral("4"));
     }
 
+    void backspaceModeRolloverAtLineEnd_data()
+    {
+        QTest::addColumn<bool>("enterRequired");
+        QTest::addRow("with Enter") << true;
+        QTest::addRow("without Enter") << false;
+    }
+    void backspaceModeRolloverAtLineEnd()
+    {
+        QFETCH(bool, enterRequired);
+        LessonRig rig;
+        rig.startExercise(QStringLiteral("абв\nгдежзийклм"));
+        rig.form.setChecked(Ctl::chbxback, true);
+        rig.engine.chbxbackClick();
+        if (!enterRequired) {
+            rig.form.setChecked(Ctl::chbxEnter, true);
+            rig.engine.chbxEnterClick();
+        }
+        rig.type(QStringLiteral("аб"));
+        // "в" goes down, and "x" goes down before "в" comes up: no character is expected then.
+        QVERIFY(rig.engine.keyDown(Key::Other));
+        rig.engine.keyPress(QChar(u'в'));
+        QVERIFY(rig.engine.keyDown(Key::Other));
+        rig.engine.keyPress(QChar(u'x'));
+        rig.engine.keyUp(Key::Other);
+        rig.engine.keyUp(Key::Other);
+        // Counted, beeped and discarded, as without backspace mode; no correction is due.
+        QCOMPARE(rig.lesson.ErrorCount, 1);
+        QCOMPARE(rig.sound.beeps, 1);
+        QVERIFY(!rig.lesson.BackspaceDue);
+        QCOMPARE(rig.engine.re().text().left(4), enterRequired ? QStringLiteral("абв") : QStringLiteral("абв\n"));
+        if (enterRequired)
+            rig.enter();
+        QCOMPARE(rig.lesson.CurrentLine, QStringLiteral("гдежзийклм"));
+
+        // The next line checks every character: a wrong one waits for its correction...
+        rig.type(QStringLiteral("гя"));
+        QCOMPARE(rig.lesson.ErrorCount, 2);
+        QCOMPARE(rig.sound.beeps, 2);
+        QCOMPARE(rig.label(3), QStringLiteral("4"));
+        QVERIFY(rig.lesson.BackspaceDue);
+        QCOMPARE(rig.engine.re().content().last().color, Colors::Red);
+        rig.type(QStringLiteral("д"));
+        QCOMPARE(rig.label(3), QStringLiteral("4"));
+        // ...and the Backspace erases that wrong letter, not one typed right.
+        rig.backspace();
+        QCOMPARE(rig.engine.re().text().right(2), QStringLiteral("\nг"));
+        rig.type(QStringLiteral("д"));
+        QCOMPARE(rig.label(3), QStringLiteral("5"));
+        QCOMPARE(rig.engine.re().text().right(3), QStringLiteral("\nгд"));
+    }
+
     void escHeldLetsCharactersThrough()
     {
         LessonRig rig;

@@ -192,25 +192,25 @@ private slots:
 
     void relativeView_data()
     {
-        QTest::addColumn<QString>("label5");
-        QTest::addColumn<QString>("label3");
+        QTest::addColumn<int>("errorCount"); // of the finished lesson
+        QTest::addColumn<int>("typedCount");
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<QStringList>("untyped");
         QTest::addColumn<QStringList>("space");
-        QTest::addRow("with errors") << "8" << "200" << QStringList{"5,00", "25,00", "0,45"}
+        QTest::addRow("with errors") << 8 << 200 << QStringList{"5,00", "25,00", "0,45"}
                                      << QStringList{"0,00", "12,50", "0,000"}
                                      << QStringList{"10,00", "0,00", "0,15"};
         QTest::addRow("no errors keeps counts")
-            << "0" << "200" << QStringList{"5,00", "2", "0,45"} << QStringList{"0,00", "1", "0,000"}
+            << 0 << 200 << QStringList{"5,00", "2", "0,45"} << QStringList{"0,00", "1", "0,000"}
             << QStringList{"10,00", "0", "0,15"};
-        QTest::addRow("empty counters of a lesson the countdown ended count as 0")
-            << "" << "" << QStringList{"10", "2", "0,45"} << QStringList{"0", "1", "0,000"}
+        QTest::addRow("a lesson the countdown ended before a correct character")
+            << 0 << 0 << QStringList{"10", "2", "0,45"} << QStringList{"0", "1", "0,000"}
             << QStringList{"20", "0", "0,15"};
     }
     void relativeView()
     {
-        QFETCH(QString, label5);
-        QFETCH(QString, label3);
+        QFETCH(int, errorCount);
+        QFETCH(int, typedCount);
         QFETCH(QStringList, typed);
         QFETCH(QStringList, untyped);
         QFETCH(QStringList, space);
@@ -218,8 +218,8 @@ private slots:
         StatsFixture::setCounts(f->store.tblbukva2, id, 21, 0, 1, 0);
         StatsFixture::setCounts(f->store.tblbukva2, id, 95, 20, 0, 3);
         drawCurrent();
-        f->form.setText(Ctl::Label5, label5);
-        f->form.setText(Ctl::Label3, label3);
+        f->lesson.ErrorCount = errorCount;
+        f->lesson.CharNo = typedCount + 1;
 
         view->btnAbsOtnClick();
 
@@ -242,8 +242,8 @@ private slots:
         StatsFixture::setCounts(f->store.tblbukva2, id, 20, 10, 2, 4.5);
         StatsFixture::setCounts(f->store.tblbukva, id, 20, 50, 5, 10);
         drawCurrent();
-        f->form.setText(Ctl::Label5, "8");
-        f->form.setText(Ctl::Label3, "200");
+        f->lesson.ErrorCount = 8;
+        f->lesson.CharNo = 201;
         view->btnAbsOtnClick(); // relative view
 
         view->btnTblStatClick();

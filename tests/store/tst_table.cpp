@@ -250,6 +250,39 @@ private slots:
         QCOMPARE(keys.asText(BukvaField::Bukva), character);
     }
 
+    void failedPostLeavesNothingPending_data()
+    {
+        QTest::addColumn<bool>("inserting");
+        QTest::addRow("edited row") << false;
+        QTest::addRow("new row") << true;
+    }
+    void failedPostLeavesNothingPending()
+    {
+        QFETCH(bool, inserting);
+        Table& day = m_store->tblStatDate;
+        day.setFilter(QStringLiteral("IdUser='%1'").arg(m_first));
+        const qint64 before = day.asInt(StatDateField::CharSumma);
+        if (inserting) {
+            day.insert();
+            day.setInt(StatDateField::IdUser, m_first);
+            day.setDate(StatDateField::Date, QDate(2026, 3, 3));
+        } else {
+            day.edit();
+        }
+        day.setInt(StatDateField::CharSumma, before + 18);
+        StoreFaults::failAfter(1);
+        QVERIFY_THROWS_EXCEPTION(StoreError, day.post());
+        QCOMPARE(day.state(), Table::Browsing);
+
+        // Neither the next move nor a new filter writes what failed.
+        day.first();
+        day.next();
+        day.setFilter(QStringLiteral("IdUser='%1'").arg(m_first));
+        QCOMPARE(day.recordCount(), 1);
+        QCOMPARE(day.asInt(StatDateField::CharSumma), before);
+        QCOMPARE(totalRows(day), 2);
+    }
+
     void notificationsFollowEveryMoveButPost()
     {
         Table t(Schemas::bukva());

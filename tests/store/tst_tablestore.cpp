@@ -1,7 +1,6 @@
 #include "StoreFixture.h"
 #include "store/ExerciseBase.h"
 #include "store/StoreError.h"
-#include "store/TablesOpening.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,6 +10,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 
 #include <csignal>
 #include <functional>
@@ -285,41 +285,23 @@ private slots:
             QVERIFY2(fileHash(dir.filePath(FileNames[i])) == before[i], qPrintable(FileNames[i]));
     }
 
-    // Preparing on a worker thread (checking, building missing files, reading the student list
-    // ahead) and opening afterwards give the same tables as opening at once.
-    void preparedOnAWorker_data()
+    // The background check tells when its verdict is in, from its own thread, without any write
+    // asking for it.
+    void backgroundCheckReportsItsVerdict()
     {
-        QTest::addColumn<int>("students");
-        QTest::addRow("first start") << 0;
-        QTest::addRow("three students") << 3;
-    }
-
-    void preparedOnAWorker()
-    {
-        QFETCH(int, students);
         QTemporaryDir dir;
-        QStringList names;
-        if (students > 0) {
+        {
             TableStore store;
             store.open(dir.path());
-            for (int i = 1; i <= students; ++i) {
-                names << QStringLiteral("Ученик %1").arg(i);
-                addStudent(store, names.last());
-            }
+            addStudent(store, QStringLiteral("Аня"));
         }
-        TablesOpening opening(dir.path());
+        std::atomic<int> reports{0};
         TableStore store;
-        store.open(opening.take(), TableStore::DeepCheck::InBackground);
+        store.open(dir.path(), TableStore::DeepCheck::InBackground, [&] { ++reports; });
+        QTRY_COMPARE(reports.load(), 1);
+        QVERIFY(store.fileCheckFinished());
         store.awaitFileCheck();
-        for (const QString& name : FileNames) {
-            QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
-            QVERIFY2(!QFile::exists(dir.filePath(name + QStringLiteral(".new"))), qPrintable(name));
-        }
-        QCOMPARE(store.tblurok.recordCount(), ExerciseBase::shipped().size());
-        QCOMPARE(store.tbluser.recordCount(), students);
-        for (int i = 0; i < students; ++i)
-            QCOMPARE(store.tbluser.value(i, UserField::User).toString(), names[i]);
-        QCOMPARE(totalRows(store.tblbukva2), students * KeyRows::RowCount);
+        QCOMPARE(store.tbluser.recordCount(), 1);
     }
 
     // The password hash is read from the file when asked for, not kept with the list's rows;
@@ -352,91 +334,6 @@ private slots:
         QCOMPARE(queryFile(dir.filePath(QStringLiteral("user.db")),
                            QStringLiteral("SELECT psw || '/' || skorost FROM user WHERE user = 'Борис'")),
                  QStringLiteral("$argon2id$hash-of-Борис/99"));
-    }
-
-    // Connections prepared for tables that never open (the program quit, or an earlier table
-    // failed) are closed with the preparation.
-    void connectionsNoTableTookAreClosed()
-    {
-        QTemporaryDir dir;
-        const QStringList before = QSqlDatabase::connectionNames();
-        {
-            TablesOpening opening(dir.path());
-            const PreparedTables prepared = opening.take();
-            QCOMPARE(int(prepared.files.size()), FileNames.size());
-            QCOMPARE(QSqlDatabase::connectionNames().size(), before.size() + FileNames.size());
-        }
-        QCOMPARE(QSqlDatabase::connectionNames(), before);
-        {
-            TablesOpening unused(dir.path()); // never taken
-        }
-        QCOMPARE(QSqlDatabase::connectionNames(), before);
-    }
-
-    // The preparation runs on a thread that is there anyway when that thread takes it; files
-    // still to be built are made on a worker of its own at once.
-    void preparationHandedToAnotherThread_data()
-    {
-        QTest::addColumn<bool>("tablesThere");
-        QTest::addColumn<bool>("accepted");
-        QTest::addColumn<bool>("handedOver");
-        QTest::addRow("taken") << true << true << true;
-        QTest::addRow("refused: a worker of its own") << true << false << false;
-        QTest::addRow("first start: not offered") << false << true << false;
-    }
-
-    void preparationHandedToAnotherThread()
-    {
-        QFETCH(bool, tablesThere);
-        QFETCH(bool, accepted);
-        QFETCH(bool, handedOver);
-        QTemporaryDir dir;
-        if (tablesThere) {
-            TableStore store;
-            store.open(dir.path());
-            addStudent(store, QStringLiteral("Аня"));
-        }
-        std::thread other;
-        bool offered = false;
-        {
-            TablesOpening opening(dir.path(), [&](std::function<void()> job) {
-                offered = true;
-                if (!accepted)
-                    return false;
-                other = std::thread(std::move(job));
-                return true;
-            });
-            TableStore store;
-            store.open(opening.take(), TableStore::DeepCheck::InBackground);
-            store.awaitFileCheck();
-            QCOMPARE(store.tbluser.recordCount(), tablesThere ? 1 : 0);
-            QCOMPARE(store.tblurok.recordCount(), ExerciseBase::shipped().size());
-        }
-        QCOMPARE(offered, tablesThere);
-        QCOMPARE(other.joinable(), handedOver);
-        if (other.joinable())
-            other.join();
-    }
-
-    // The student list read ahead is a snapshot taken before the tables opened: a write before
-    // the list is first read makes the table read the file as it is.
-    void studentsReadAheadGiveWayToAWrite()
-    {
-        QTemporaryDir dir;
-        {
-            TableStore store;
-            store.open(dir.path());
-            addStudent(store, QStringLiteral("Аня"));
-            addStudent(store, QStringLiteral("Борис"));
-        }
-        PreparedTables prepared = TableStore::prepare(dir.path(), TableStore::DeepCheck::InBackground);
-        QCOMPARE(prepared.files.front().view.size(), 2);
-        TableStore store;
-        store.open(std::move(prepared), TableStore::DeepCheck::InBackground);
-        addBareUser(store, QStringLiteral("Вера"));
-        QCOMPARE(store.tbluser.recordCount(), 3);
-        QCOMPARE(store.tbluser.asText(UserField::User), QStringLiteral("Вера"));
-        QCOMPARE(store.tbluser.value(0, UserField::User).toString(), QStringLiteral("Аня"));
     }
 
     void missingOrReadOnlyFolderIsReported()
@@ -558,8 +455,7 @@ private slots:
         keys.edit();
         keys.setInt(BukvaField::Summa, 2);
         QVERIFY_THROWS_EXCEPTION(StoreError, keys.post());
-        QCOMPARE(keys.state(), Table::Editing);
-        keys.cancel();
+        QCOMPARE(keys.state(), Table::Browsing); // the failed post was cancelled: nothing pending
         keys.setFilter(QStringLiteral("Summa<>0"));
         QCOMPARE(keys.recordCount(), 1);
         keys.deleteRow(); // the hook fired once and is off again

@@ -37,6 +37,9 @@ struct AssessmentFixture : StudentFixture {
         form.setText(Ctl::Label5, errors);
         form.setText(Ctl::Label3, typed);
         form.setText(Ctl::Label4, total);
+        // The counters behind the panel's two counts.
+        lesson.ErrorCount = errors.toInt();
+        lesson.CharNo = typed.toInt() + 1;
     }
     int urokN() const { return int(store.tbluser.asInt(UserField::UrokN)); }
 };

@@ -3,7 +3,6 @@
 #include "trainer/Trainer.h"
 #include "platform/FormModel.h"
 #include "store/TableStore.h"
-#include "store/TablesOpening.h"
 #include "support/Fakes.h"
 
 #include <QFile>
@@ -37,12 +36,6 @@ struct Rig {
     explicit Rig(const QString& folder, bool checkInBackground = false)
     {
         trainer.FormCreate(folder, checkInBackground);
-        trainer.FormShow();
-    }
-    // As the program starts: the tables prepared on a worker thread, then opened.
-    Rig(TablesOpening&& opening)
-    {
-        trainer.FormCreate(opening.take());
         trainer.FormShow();
     }
     void registerStudent(const QString& name, int speed)
@@ -105,14 +98,14 @@ void TestTrainer::startWithoutStudents()
 
 void TestTrainer::startWithStudents_data()
 {
-    QTest::addColumn<bool>("prepared");
-    QTest::addRow("opened at once") << false;
-    QTest::addRow("prepared on a worker") << true;
+    QTest::addColumn<bool>("inBackground");
+    QTest::addRow("pages checked before opening") << false;
+    QTest::addRow("pages checked in the background") << true;
 }
 
 void TestTrainer::startWithStudents()
 {
-    QFETCH(bool, prepared);
+    QFETCH(bool, inBackground);
     QTemporaryDir dir;
     {
         Rig first(dir.path());
@@ -120,9 +113,7 @@ void TestTrainer::startWithStudents()
         first.registerStudent(QStringLiteral("Борис"), 90);
         QVERIFY(first.dialogs.shown.isEmpty());
     }
-    std::unique_ptr<Rig> made = prepared ? std::make_unique<Rig>(TablesOpening(dir.path()))
-                                         : std::make_unique<Rig>(dir.path());
-    Rig& rig = *made;
+    Rig rig(dir.path(), inBackground);
     QVERIFY2(rig.dialogs.shown.isEmpty(), qPrintable(rig.dialogs.texts().join(QLatin1Char('|'))));
     verifyChoosingState(rig.trainer);
     const FormModel& f = rig.trainer.form();
@@ -191,9 +182,8 @@ void TestTrainer::damagedTableFoundInBackground()
     QVERIFY(rig.trainer.tablesOpen());
     QCOMPARE(rig.trainer.form().text(Ctl::Label2), QStringLiteral("3"));
     QVERIFY(rig.dialogs.shown.isEmpty());
-    QTRY_VERIFY(rig.trainer.tablesCheckFinished());
-    rig.trainer.takeTablesCheck();
-    QVERIFY(!rig.trainer.tablesOpen());
+    // The verdict reaches the trainer through the event loop.
+    QTRY_VERIFY(!rig.trainer.tablesOpen());
     QCOMPARE(rig.dialogs.texts().size(), 1);
     QCOMPARE(rig.dialogs.shown.first().kind, QStringLiteral("error"));
     QVERIFY2(rig.dialogs.texts().first().contains(QStringLiteral("bukva2.db"))
@@ -213,11 +203,12 @@ void TestTrainer::damagedTableFoundInBackground()
 void TestTrainer::tablesFolder()
 {
     QTemporaryDir dir;
-    QCOMPARE(TablesFolder::choose(dir.path()), dir.path());
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QCOMPARE(TablesFolder::choose(dir.path(), user).folder, dir.path());
     // A folder that cannot be written: the user's data folder, created.
     const QString missing = dir.filePath(QStringLiteral("no/such/folder"));
-    const QString chosen = TablesFolder::choose(missing);
-    QCOMPARE(chosen, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QString chosen = TablesFolder::choose(missing, user).folder;
+    QCOMPARE(chosen, user);
     QVERIFY(QFileInfo(chosen).isDir());
     QVERIFY(TablesFolder::isWritable(chosen));
 }

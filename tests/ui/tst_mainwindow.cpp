@@ -1,17 +1,19 @@
 #include "WindowRig.h"
 
 #include "lesson/LessonState.h"
-#include "store/TablesOpening.h"
+#include "store/TableStore.h"
 #include "support/Fixtures.h"
+#include "platform/Version.h"
 #include "ui/AboutBox.h"
 #include "ui/LessonPage.h"
 #include "ui/StudentList.h"
-#include "ui/ValueField.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -21,6 +23,8 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTextLayout>
+#include <QWindow>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -31,6 +35,7 @@ private slots:
     void initTestCase();
     void startUpState();
     void tablesOpenAfterTheWindowIsBuilt();
+    void aboutBoxNamesVersionAndDataFolder();
     void registrationAndWrongPassword();
     void wholeExerciseEndsOnStatistics();
     void escNeedsElevenCharacters();
@@ -39,6 +44,9 @@ private slots:
     void deletionAsksFirst();
     void fileLessonWithCountdown();
     void screenshots();
+    void cursorStaysInsideItsLine();
+    void failedDayRowGivesTheTabsBack();
+    void windowTitlesAreExact();
 
 private:
     // Registers "Маша" with password "пароль1", picks her and starts the next exercise.
@@ -114,7 +122,7 @@ void TestMainWindow::startUpState()
     const int widths[] = {100, 100, 450, 75};
     for (int i = 0; i < 4; ++i)
         QCOMPARE(rig.find(ControlName::numbered(Ctl::stbar1Panel, i))->width(), widths[i]);
-    QCOMPARE(rig.find<QLabel>(ControlName::numbered(Ctl::stbar1Panel, 0))->text(), QStringLiteral("Ученик: "));
+    QCOMPARE(rig.find<QLabel>(Ctl::stbar1Student)->text(), QStringLiteral("Ученик: "));
     for (ControlName action : {Ctl::N2, Ctl::N4, Ctl::N5})
         QVERIFY2(w.findChild<QAction*>(action.toString()), qPrintable(action.toString()));
     QCOMPARE(w.about()->windowTitle(), QStringLiteral("О программе"));
@@ -125,8 +133,34 @@ void TestMainWindow::startUpState()
     QVERIFY(MessageBoxes::shown().isEmpty());
 }
 
-// The program builds its window while a worker prepares the tables, and opens them after:
-// the student list fills in then, from the rows the worker read ahead.
+// "О программе" gives the version the package and --version give, and the folder of the tables,
+// which is no longer always the program's own.
+void TestMainWindow::aboutBoxNamesVersionAndDataFolder()
+{
+    WindowRig rig;
+    AboutBox* about = rig.window->about();
+    QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblAbout2"))->text(),
+             QStringLiteral("Версия " VENDRIX_VERSION));
+    const QLabel* data = about->findChild<QLabel*>(QStringLiteral("lblAboutData"));
+    QVERIFY(data);
+    QCOMPARE(data->toolTip(), QDir::toNativeSeparators(rig.dir.path()));
+    QVERIFY2(data->text().startsWith(QStringLiteral("Данные: ")), qPrintable(data->text()));
+    // A path too long for the line keeps its end, the folder's own name.
+    QVERIFY2(data->text().endsWith(QDir(rig.dir.path()).dirName()), qPrintable(data->text()));
+    QVERIFY(data->fontMetrics().horizontalAdvance(data->text()) <= data->width());
+    QCOMPARE(about->size(), QSize(350, 228));
+
+    about->setDataFolder(QDir::homePath() + QStringLiteral("/.local/share/Vendrix/vendrix"));
+    QCOMPARE(data->text(), QStringLiteral("Данные: ~/.local/share/Vendrix/vendrix"));
+    const QString deep = QStringLiteral("/srv/класс/") + QString(60, QLatin1Char('x')) + QStringLiteral("/tables");
+    about->setDataFolder(deep);
+    QVERIFY2(data->text().endsWith(QStringLiteral("/tables")), qPrintable(data->text()));
+    QVERIFY(data->fontMetrics().horizontalAdvance(data->text()) <= data->width());
+    QCOMPARE(data->toolTip(), deep);
+}
+
+// The program builds its window first and opens the tables after, their pages checked in the
+// background: the student list fills in then.
 void TestMainWindow::tablesOpenAfterTheWindowIsBuilt()
 {
     QTemporaryDir dir;
@@ -146,9 +180,8 @@ void TestMainWindow::tablesOpenAfterTheWindowIsBuilt()
     FakeSound sound;
     MessageBoxes dialogs;
     Trainer trainer(clock, sound, dialogs);
-    TablesOpening opening(dir.path());
     MainWindow window(trainer);
-    trainer.FormCreate(opening.take());
+    trainer.FormCreate(dir.path(), true);
     window.show();
     trainer.FormShow();
     QTest::qWait(0);
@@ -157,9 +190,9 @@ void TestMainWindow::tablesOpenAfterTheWindowIsBuilt()
     QCOMPARE(window.findChild<QLabel*>(Ctl::lbUser.toString())->text(), QStringLiteral("Ученик 1"));
     QCOMPARE(window.findChild<QLabel*>(Ctl::Label2.toString())->text(), QStringLiteral("6"));
     for (int i = 0; i < StudentList::Panels; ++i) {
-        QCOMPARE(window.findChild<ValueField*>(ControlName::numbered(Ctl::dbeduserRow, i).toString())->text(),
+        QCOMPARE(window.findChild<QLineEdit*>(ControlName::numbered(Ctl::dbeduserRow, i).toString())->text(),
                  QStringLiteral("Ученик %1").arg(i + 1));
-        QCOMPARE(window.findChild<ValueField*>(ControlName::numbered(Ctl::dbedskorostRow, i).toString())->text(), QString::number(101 + i));
+        QCOMPARE(window.findChild<QLineEdit*>(ControlName::numbered(Ctl::dbedskorostRow, i).toString())->text(), QString::number(101 + i));
     }
     QVERIFY(window.findChild<QAbstractButton*>(Ctl::btnGo.toString())->isEnabled());
 }
@@ -171,8 +204,8 @@ void TestMainWindow::registrationAndWrongPassword()
     QCOMPARE(rig.find<QLabel>(Ctl::Label2)->text(), QStringLiteral("1"));
     for (ControlName name : {Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat})
         QVERIFY2(rig.find(name)->isEnabled(), qPrintable(name.toString()));
-    QCOMPARE(rig.find<ValueField>(ControlName::numbered(Ctl::dbeduserRow, 0))->text(), QStringLiteral("Маша"));
-    QCOMPARE(rig.find<ValueField>(ControlName::numbered(Ctl::dbedskorostRow, 0))->text(), QStringLiteral("20"));
+    QCOMPARE(rig.find<QLineEdit>(ControlName::numbered(Ctl::dbeduserRow, 0))->text(), QStringLiteral("Маша"));
+    QCOMPARE(rig.find<QLineEdit>(ControlName::numbered(Ctl::dbedskorostRow, 0))->text(), QStringLiteral("20"));
     QVERIFY(MessageBoxes::shown().isEmpty());
 
     QCOMPARE(rig.find<QLabel>(Ctl::lbUser)->text(), QStringLiteral("Маша"));
@@ -205,7 +238,7 @@ void TestMainWindow::wholeExerciseEndsOnStatistics()
     QVERIFY(lines.size() >= 2);
     QCOMPARE(page->retext()->toPlainText(), lines.join(QLatin1Char('\n')));
     QCOMPARE(rig.visibleTabs(), QList<ControlName>{Ctl::tbsh1});
-    QCOMPARE(rig.find<QLabel>(ControlName::numbered(Ctl::stbar1Panel, 1))->text(), QStringLiteral("Урок№ 1"));
+    QCOMPARE(rig.find<QLabel>(Ctl::stbar1Lesson)->text(), QStringLiteral("Урок№ 1"));
 
     // The overlay sits on the expected character as the font really draws it.
     rig.type(re, lines.first().left(5), 300);
@@ -361,7 +394,7 @@ void TestMainWindow::fileLessonWithCountdown()
     QCOMPARE(rig.shownTab(), Ctl::tbsh1);
     LessonPage* page = rig.window->lessonPage();
     QCOMPARE(page->retext()->toPlainText(), QStringLiteral("первая строка текста\nвторая строка"));
-    QCOMPARE(rig.find<QLabel>(ControlName::numbered(Ctl::stbar1Panel, 1))->text(), QStringLiteral("Текст "));
+    QCOMPARE(rig.find<QLabel>(Ctl::stbar1Lesson)->text(), QStringLiteral("Текст "));
     QVERIFY(rig.find(Ctl::grbxTime)->isVisible());
     auto* enter = rig.find<QCheckBox>(Ctl::chbxEnter);
     QVERIFY(enter->isChecked());
@@ -441,6 +474,107 @@ void TestMainWindow::screenshots()
     rig.type(re, rig.trainer->engine().retext().line(0).left(20), 300);
     QTest::qWait(50);
     QVERIFY(rig.window->grab().save(folder + QStringLiteral("/lesson-file.png")));
+}
+
+// The underline cursor changes no pixel outside the first line of the source view, and covers
+// nothing: the accents of the next line that reach up into the first stay whole.
+void TestMainWindow::cursorStaysInsideItsLine()
+{
+    WindowRig rig;
+    Fixtures::setExerciseText(rig.trainer->store(), 1, QStringLiteral("ёёёёёёёёёё\nЁЁЁЁЁЁЁЁЁЁ\nЙЙЙЙЙЙЙЙЙЙ"));
+    startExercise(rig);
+    LessonPage* page = rig.window->lessonPage();
+    QLabel* re0 = page->re0();
+    QVERIFY(re0->isVisible());
+    QCOMPARE(re0->text(), QStringLiteral("ё"));
+    const QImage with = page->grab().toImage();
+    re0->hide();
+    const QImage without = page->grab().toImage();
+    re0->show();
+
+    const QTextLayout* layout = page->retext()->document()->firstBlock().layout();
+    const double lineTop = page->retext()->viewport()->mapTo(page, QPoint(0, 0)).y() + layout->position().y() +
+                           layout->lineAt(0).y();
+    const double lineBottom = lineTop + layout->lineAt(0).height();
+    int changed = 0, lowest = -1;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) == without.pixel(x, y))
+                continue;
+            ++changed;
+            lowest = qMax(lowest, y);
+            const QString where = QStringLiteral("pixel %1,%2, line %3..%4").arg(x).arg(y).arg(lineTop).arg(lineBottom);
+            QVERIFY2(y >= qFloor(lineTop) && y < qCeil(lineBottom), qPrintable(where));
+            // The cursor only adds its line: nothing drawn there before is covered.
+            QVERIFY2(qGray(with.pixel(x, y)) < qGray(without.pixel(x, y)), qPrintable(where));
+        }
+    }
+    // The cursor is drawn, and its underline lies under the letter.
+    QVERIFY(changed > 0);
+    QVERIFY2(lowest > (lineTop + lineBottom) / 2, qPrintable(QString::number(lowest)));
+}
+
+// The day row of a finished exercise cannot be written: the error is shown, the clock stops and
+// the window is usable again, with its tabs back.
+void TestMainWindow::failedDayRowGivesTheTabsBack()
+{
+    WindowRig rig;
+    const QString text = QStringLiteral("абвгдежзийк");
+    Fixtures::setExerciseText(rig.trainer->store(), 1, text);
+    startExercise(rig);
+    QTextEdit* re = rig.window->lessonPage()->re();
+    rig.type(re, text.left(10), 300);
+    QVERIFY(rig.window->timer(Ctl::Timer1)->isActive());
+    StoreFaults::failAfter(2); // the last key's row, then the day row
+    rig.type(re, text.right(1), 300);
+    StoreFaults::failAfter(0);
+    QVERIFY(!MessageBoxes::shown().isEmpty());
+    QVERIFY2(MessageBoxes::shown().last().startsWith(QStringLiteral("error: ")), qPrintable(MessageBoxes::shown().last()));
+    QVERIFY(!rig.window->timer(Ctl::Timer1)->isActive());
+    QCOMPARE(rig.visibleTabs(), (QList<ControlName>{Ctl::tbsh3, Ctl::tbsh2,
+                                             Ctl::tbsh4, Ctl::tbsh5}));
+    QCOMPARE(rig.shownTab(), Ctl::tbsh2);
+    // The student tab answers the mouse again.
+    rig.window->pages()->setCurrentIndex(0);
+    QCOMPARE(rig.shownTab(), Ctl::tbsh3);
+    QVERIFY(rig.find(Ctl::btnGo)->isEnabled());
+}
+
+// The titles the window system shows, exactly: Qt would append an application display name.
+void TestMainWindow::windowTitlesAreExact()
+{
+    MainWindow::setApplicationIdentity();
+    // Without a display name of its own the application falls back to its name, and the window
+    // system gets each window's title unchanged.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
+    QCoreApplication::setApplicationName(name);
+
+    WindowRig rig;
+    QVERIFY(rig.window->windowHandle());
+    QCOMPARE(rig.window->windowHandle()->title(), QStringLiteral("Клавиатурный тренажер \"Vendrix\""));
+    AboutBox* about = rig.window->about();
+    QString aboutTitle;
+    QTimer::singleShot(0, about, [&] {
+        aboutTitle = about->windowHandle() ? about->windowHandle()->title() : QString();
+        about->accept();
+    });
+    about->exec();
+    QCOMPARE(aboutTitle, QStringLiteral("О программе"));
+
+    MessageBoxes::setAutoAnswer(false);
+    QString errorTitle;
+    QTimer::singleShot(0, rig.window.get(), [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        errorTitle = box->windowHandle() ? box->windowHandle()->title() : QString();
+        box->accept();
+    });
+    rig.dialogs.error(QStringLiteral("сбой записи"));
+    MessageBoxes::setAutoAnswer(true);
+    QCOMPARE(errorTitle, QStringLiteral("Ошибка"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -133,6 +133,10 @@ private slots:
     void chartFollowsTheDays_data();
     void chartFollowsTheDays();
     void pagesInTheWindowTakeOneClickEach();
+    void gridsHaveNoBorder();
+    void datesFitTheDateColumn_data();
+    void datesFitTheDateColumn();
+    void cleanup();
 };
 
 void TestStatsPages::initTestCase() {
@@ -364,6 +368,58 @@ void TestStatsPages::totalsOfTwoDays() {
     rig.trainer.showTab(Ctl::tbsh4);
     QCOMPARE(gr3->model()->rowCount(), 0);
     QCOMPARE(page.chart()->days().size(), 0);
+}
+
+void TestStatsPages::cleanup() {
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+}
+
+void TestStatsPages::gridsHaveNoBorder() {
+    StatsRig rig;
+    DetailedPage detailed(StatsServices::of(rig.trainer));
+    DailyPage daily(StatsServices::of(rig.trainer));
+    for (QTableView* grid : {detailed.summaryGrid(), detailed.exerciseGrid(), daily.grid()}) {
+        QCOMPARE(grid->frameShape(), QFrame::NoFrame);
+        QCOMPARE(grid->frameWidth(), 0);
+    }
+}
+
+// The widest day of a year, under locales whose short forms are long or spelled out.
+void TestStatsPages::datesFitTheDateColumn_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia);
+    QTest::addRow("C") << QLocale::c();
+    QTest::addRow("English, United States") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::addRow("English, United Kingdom") << QLocale(QLocale::English, QLocale::UnitedKingdom);
+    QTest::addRow("German") << QLocale(QLocale::German, QLocale::Germany);
+    QTest::addRow("Hungarian") << QLocale(QLocale::Hungarian, QLocale::Hungary);
+    QTest::addRow("Korean") << QLocale(QLocale::Korean, QLocale::SouthKorea);
+    QTest::addRow("Chinese") << QLocale(QLocale::Chinese, QLocale::China);
+    QTest::addRow("Arabic, Egypt") << QLocale(QLocale::Arabic, QLocale::Egypt);
+}
+void TestStatsPages::datesFitTheDateColumn() {
+    QFETCH(QLocale, locale);
+    QLocale::setDefault(locale);
+    const QDate day(2026, 12, 28);
+    StatsRig rig({}, false);
+    rig.openTables({}, day);
+    DailyPage page(StatsServices::of(rig.trainer));
+    page.resize(741, 362);
+    page.show();
+    rig.trainer.nav().statisticsAccepted(); // "Статистики нет" on the detailed tab
+    rig.trainer.showTab(Ctl::tbsh5);
+    rig.dialogs.clear();
+    QTableView* gr3 = page.grid();
+    QCOMPARE(gr3->model()->rowCount(), 1);
+    const QString text = column(gr3, 0).value(0);
+    QCOMPARE(Format::parseShortDate(text), day);
+    // The cell's text is drawn one pixel in from each side.
+    const double width = QFontMetricsF(gr3->font()).horizontalAdvance(text) + 2;
+    QVERIFY2(width <= gr3->columnWidth(0), qPrintable(QStringLiteral("%1: %2 px").arg(text).arg(width)));
+    // Leaving the tab finds today's row again by the same form.
+    rig.trainer.showTab(Ctl::tbsh3);
+    QCOMPARE(rig.store().tblStatDate.recordCount(), 0); // the fake clock's today is another day
+    QVERIFY2(rig.dialogs.shown.isEmpty(), qPrintable(rig.dialogs.texts().join(u'|')));
 }
 
 void TestStatsPages::chartFollowsTheDays_data() {

@@ -79,6 +79,7 @@ StatsGrid::StatsGrid(const QString& name, Table& table, const QVector<GridColumn
     model->setSourceModel(m_source);
     setModel(model);
 
+    setFrameShape(QFrame::NoFrame);
     setFont(Fonts::mono(11));
     setItemDelegate(new NarrowCellDelegate(this));
     horizontalHeader()->setFont(Fonts::ui(11));

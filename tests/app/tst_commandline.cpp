@@ -1,0 +1,101 @@
+#include "app/CommandLine.h"
+#include "platform/Version.h"
+
+#include <QTest>
+
+// The program's command line: what starts the window, what prints and exits, and the language
+// of what it prints.
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void arguments_data();
+    void arguments();
+    void language_data();
+    void language();
+};
+
+using Language = CommandLine::Language;
+
+void TestCommandLine::arguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<int>("exitCode"); // -1: the window starts
+    QTest::addColumn<QString>("output"); // a part of what is printed
+    QTest::addColumn<QString>("dataDir");
+
+    const auto row = [](const char* name, QStringList arguments, Language language, int exitCode,
+                        const QString& output, const QString& dataDir = QString()) {
+        arguments.prepend(QStringLiteral("vendrix"));
+        QTest::addRow("%s", name) << arguments << language << exitCode << output << dataDir;
+    };
+    const Language ru = Language::Russian;
+    const Language en = Language::English;
+    row("nothing", {}, ru, -1, "");
+    row("--data-dir DIR", {"--data-dir", "/tmp/классы"}, ru, -1, "", "/tmp/классы");
+    row("--data-dir=DIR", {"--data-dir=/tmp/a b"}, ru, -1, "", "/tmp/a b");
+    row("Qt's own options pass", {"-platform", "offscreen", "-style", "fusion", "-reverse"}, ru, -1, "");
+    row("--help", {"--help"}, ru, 0, "--data-dir ПАПКА");
+    row("-h in English", {"-h"}, en, 0, "Usage: vendrix [options]");
+    row("help before a bad value", {"--help", "--data-dir", "x"}, ru, 0, "Использование: vendrix");
+    row("--version", {"--version"}, ru, 0, QStringLiteral("версия " VENDRIX_VERSION "\n"));
+    row("-v in English", {"-v"}, en, 0, QStringLiteral("version " VENDRIX_VERSION "\n"));
+    row("unknown option", {"--bogus"}, ru, 2, "vendrix: неизвестный параметр «--bogus».");
+    row("unknown short option", {"-x"}, en, 2, "vendrix: unknown option '-x'.");
+    row("unknown after a good one", {"--data-dir", "d", "--server"}, ru, 2, "«--server»");
+    row("--data-dir without a folder", {"--data-dir"}, ru, 2, "после --data-dir нужно указать значение");
+    row("--data-dir empty", {"--data-dir="}, en, 2, "--data-dir needs a value");
+    row("a value for a flag", {"--version=2"}, ru, 2, "у параметра --version не бывает значения");
+    row("a file", {"lesson.txt"}, ru, 2, "лишний аргумент «lesson.txt»");
+    row("the way to the help", {"--bogus"}, en, 2, "Try 'vendrix --help'");
+}
+
+void TestCommandLine::arguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Language, language);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(QString, dataDir);
+
+    const CommandLine line(arguments, language);
+    QCOMPARE(line.exitCode(), exitCode);
+    QCOMPARE(line.starts(), exitCode < 0);
+    QCOMPARE(line.isError(), exitCode == 2);
+    QVERIFY2(line.output().contains(output), qPrintable(line.output()));
+    if (exitCode < 0)
+        QVERIFY(line.output().isEmpty());
+    QCOMPARE(line.dataDir(), dataDir);
+}
+
+void TestCommandLine::language_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<Language>("expected");
+
+    const Language ru = Language::Russian;
+    const Language en = Language::English;
+    QTest::addRow("Russian locale") << QStringList{"LANG=ru_RU.UTF-8"} << ru;
+    QTest::addRow("C.UTF-8 names no other language") << QStringList{"LC_ALL=C.UTF-8"} << ru;
+    QTest::addRow("English locale") << QStringList{"LANG=en_US.UTF-8"} << en;
+    QTest::addRow("German locale") << QStringList{"LANG=de_DE.utf8"} << en;
+    QTest::addRow("plain C cannot show Cyrillic") << QStringList{"LANG=C"} << en;
+    QTest::addRow("nothing set") << QStringList{} << en;
+    QTest::addRow("Russian in KOI8-R") << QStringList{"LANG=ru_RU.KOI8-R"} << en;
+    QTest::addRow("LC_ALL over LANG") << QStringList{"LANG=en_US.UTF-8", "LC_ALL=ru_RU.UTF-8"} << ru;
+    QTest::addRow("LC_MESSAGES over LANG") << QStringList{"LANG=ru_RU.UTF-8", "LC_MESSAGES=en_GB.UTF-8"} << en;
+    QTest::addRow("LANGUAGE first") << QStringList{"LANG=en_US.UTF-8", "LANGUAGE=ru:en"} << ru;
+    QTest::addRow("LANGUAGE skips others") << QStringList{"LANG=ru_RU.UTF-8", "LANGUAGE=de:en:ru"} << en;
+    QTest::addRow("LANGUAGE without ours") << QStringList{"LANG=ru_RU.UTF-8", "LANGUAGE=de"} << ru;
+    QTest::addRow("modifier after the codeset") << QStringList{"LANG=ru_RU.UTF-8@euro"} << ru;
+}
+
+void TestCommandLine::language()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(Language, expected);
+    QCOMPARE(CommandLine::languageOf(environment), expected);
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

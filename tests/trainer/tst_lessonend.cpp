@@ -1,0 +1,270 @@
+// The end of a lesson through the trainer: what is stored when a write fails, what the window
+// is left in, and what the statistics tab and the verdict show after the lesson.
+#include "lesson/LessonEngine.h"
+#include "lesson/LessonState.h"
+#include "platform/FormModel.h"
+#include "platform/Navigation.h"
+#include "stats/KeyboardMap.h"
+#include "stats/MapView.h"
+#include "store/TableStore.h"
+#include "students/PasswordHash.h"
+#include "support/Fakes.h"
+#include "support/Fixtures.h"
+#include "trainer/Trainer.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString Text = QStringLiteral("абвгдежзийк"); // 11 characters, the shortest lesson
+
+struct Rig {
+    QTemporaryDir dir;
+    FakeClock clock;
+    FakeSound sound;
+    FakeDialogs dialogs;
+    Trainer trainer{clock, sound, dialogs};
+    QString filePath;
+
+    Rig()
+    {
+        trainer.FormCreate(dir.path());
+        trainer.FormShow();
+        FormModel& f = form();
+        f.setText(Ctl::eduser, QStringLiteral("Аня"));
+        f.setText(Ctl::edPassword, QStringLiteral("secret"));
+        trainer.click(Ctl::btnReg);
+        Fixtures::setExerciseText(trainer.store(), 1, Text);
+        filePath = dir.filePath(QStringLiteral("текст.txt"));
+        QFile file(filePath);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(Text.toUtf8());
+    }
+    ~Rig() { StoreFaults::failAfter(0); }
+
+    FormModel& form() { return trainer.form(); }
+    LessonState& lesson() { return trainer.lesson(); }
+    void startExercise()
+    {
+        form().setText(Ctl::edpsw, QStringLiteral("secret"));
+        trainer.click(Ctl::btnGo);
+    }
+    void startTimedFile(int minutes)
+    {
+        dialogs.fileNames.enqueue(filePath);
+        form().setText(Ctl::edpsw, QStringLiteral("secret"));
+        trainer.click(Ctl::btnLoad);
+        form().setPosition(Ctl::sped1, minutes);
+        form().setChecked(Ctl::chbxTime, true);
+        trainer.click(Ctl::chbxTime);
+    }
+    void down(QChar c)
+    {
+        if (trainer.keyDown(Key::Other))
+            trainer.keyPress(c);
+    }
+    void up() { trainer.keyUp(Key::Other); }
+    void type(const QString& text, qint64 gap = 1000)
+    {
+        for (QChar c : text) {
+            down(c);
+            up();
+            clock.advance(gap);
+        }
+    }
+    // Ticks of the countdown once a second, as long as it runs, at most `seconds` times.
+    void tickCountdown(int seconds)
+    {
+        for (int i = 0; i < seconds && form().isEnabled(Ctl::Timer2); ++i) {
+            clock.advance(1000);
+            trainer.tick(Ctl::Timer2);
+        }
+    }
+
+    // The student's key row of one character in bukva2.db.
+    qint64 keyField(QChar c, int field)
+    {
+        Table& keys = trainer.store().tblbukva2;
+        keys.setFilter(
+            QStringLiteral("(IdUser='%1')and(Bukva='%2')").arg(trainer.store().currentUserId(), QString(c)));
+        return keys.asInt(field);
+    }
+    // The student's row of today in StatDate.db, as the lesson binds it.
+    qint64 day(int field)
+    {
+        trainer.store().userTbl(clock.today());
+        return trainer.store().tblStatDate.asInt(field);
+    }
+    qint64 dayTime()
+    {
+        trainer.store().userTbl(clock.today());
+        return trainer.store().tblStatDate.asDuration(StatDateField::Time);
+    }
+    bool errorShown() const { return !dialogs.shown.isEmpty() && dialogs.shown.last().kind == QLatin1String("error"); }
+    QList<ControlName> visibleTabs()
+    {
+        QList<ControlName> visible;
+        for (ControlName tab : Navigation::tabs())
+            if (trainer.nav().isTabVisible(tab))
+                visible << tab;
+        return visible;
+    }
+};
+} // namespace
+
+class TestLessonEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        PasswordHash::setFastForTests(true);
+    }
+
+    void failedKeystrokeIsNeitherCountedNorWrittenLater_data()
+    {
+        QTest::addColumn<QChar>("key");
+        QTest::addColumn<int>("typed");  // correct characters counted after the second try
+        QTest::addColumn<int>("errors"); // errors counted after the second try
+        QTest::addColumn<int>("field");  // the field of "б"'s row that the key adds to
+        QTest::addRow("correct key") << QChar(u'б') << 2 << 0 << int(BukvaField::Summa);
+        QTest::addRow("wrong key") << QChar(u'x') << 1 << 1 << int(BukvaField::Error);
+    }
+    void failedKeystrokeIsNeitherCountedNorWrittenLater()
+    {
+        QFETCH(QChar, key);
+        QFETCH(int, typed);
+        QFETCH(int, errors);
+        QFETCH(int, field);
+        Rig rig;
+        rig.startExercise();
+        rig.type(QStringLiteral("а"));
+        StoreFaults::failAfter(1);
+        rig.type(QString(key));
+        QVERIFY(rig.errorShown());
+        QCOMPARE(rig.lesson().CharNo, 2);
+        QCOMPARE(rig.lesson().ErrorCount, 0);
+        QCOMPARE(rig.trainer.engine().re().text(), QStringLiteral("а"));
+
+        // The same key again, once the disk works: it is written once.
+        rig.type(QString(key));
+        QCOMPARE(rig.lesson().CharNo - 1, typed);
+        QCOMPARE(rig.lesson().ErrorCount, errors);
+        QCOMPARE(rig.keyField(u'б', field), 1);
+    }
+
+    void failedDayRowEndsTheLessonWithoutCountingIt_data()
+    {
+        QTest::addColumn<bool>("countdown");
+        QTest::addRow("exercise, ended by its last key") << false;
+        QTest::addRow("file, ended by the countdown") << true;
+    }
+    void failedDayRowEndsTheLessonWithoutCountingIt()
+    {
+        QFETCH(bool, countdown);
+        Rig rig;
+        const qint64 charsBefore = rig.day(StatDateField::CharSumma);
+        const qint64 urokN = rig.trainer.store().tbluser.asInt(UserField::UrokN);
+        auto lesson = [&](bool failing) {
+            if (countdown) {
+                rig.startTimedFile(1);
+                rig.type(QStringLiteral("абвгд"));
+                rig.tickCountdown(54);
+                if (failing)
+                    StoreFaults::failAfter(1); // the day row
+                rig.tickCountdown(10);
+            } else {
+                rig.startExercise();
+                rig.type(Text.left(10));
+                if (failing)
+                    StoreFaults::failAfter(2); // the last key's row, then the day row
+                rig.type(Text.right(1));
+            }
+        };
+
+        lesson(true);
+        QVERIFY(rig.errorShown());
+        QVERIFY(rig.dialogs.last().contains(QStringLiteral("сбой записи")));
+        // Both clocks stopped; the window is usable again and takes no more keys of the lesson.
+        QVERIFY(!rig.form().isEnabled(Ctl::Timer1));
+        QVERIFY(!rig.form().isEnabled(Ctl::Timer2));
+        QCOMPARE(rig.visibleTabs(), (QList<ControlName>{Ctl::tbsh3, Ctl::tbsh2, Ctl::tbsh4, Ctl::tbsh5}));
+        QCOMPARE(rig.trainer.nav().shownTab(), Ctl::tbsh2);
+        if (countdown) {
+            QVERIFY(!rig.form().isChecked(Ctl::chbxTime));
+            QVERIFY(rig.form().isEnabled(Ctl::chbxTime));
+        }
+        // Not stored, so neither judged nor offered for the summary.
+        QVERIFY(rig.form().text(Ctl::RichEdit1).isEmpty());
+        QVERIFY(!rig.form().isVisible(Ctl::btnAddStat));
+        QCOMPARE(rig.trainer.store().tbluser.asInt(UserField::UrokN), urokN);
+        const int shown = rig.dialogs.shown.size();
+        QVERIFY(!rig.trainer.keyDown(Key::Esc));
+        rig.trainer.keyUp(Key::Esc);
+        rig.tickCountdown(600);
+        QCOMPARE(rig.dialogs.shown.size(), shown);
+        QCOMPARE(rig.day(StatDateField::CharSumma), charsBefore);
+
+        // The same lesson again: only this one is counted.
+        rig.dialogs.clear();
+        lesson(false);
+        QVERIFY2(!rig.errorShown(), qPrintable(rig.dialogs.last()));
+        QCOMPARE(rig.day(StatDateField::CharSumma), charsBefore + (countdown ? 5 : 11));
+        QCOMPARE(rig.dayTime(), countdown ? 60000 : 10000);
+        QVERIFY(!rig.form().text(Ctl::RichEdit1).isEmpty());
+    }
+
+    void mapViewAfterALessonMatchesItsCaptions()
+    {
+        Rig rig;
+        rig.startExercise();
+        rig.type(Text);
+        // The student looks at the summary, then types the next lesson.
+        rig.trainer.click(Ctl::btnTblStat);
+        QCOMPARE(rig.form().text(Ctl::btnTblStat), MapView::ShowCurrent);
+        rig.startExercise();
+        rig.type(Text);
+
+        QCOMPARE(rig.lesson().StatSource, StatSource::Urok);
+        QCOMPARE(rig.form().text(Ctl::lbl1), MapView::TitleAbsolute);
+        QCOMPARE(rig.form().text(Ctl::btnTblStat), MapView::ShowSummary);
+        QCOMPARE(rig.form().text(Ctl::btnAbsOtn), MapView::ShowRelative);
+        rig.trainer.click(Ctl::btnAbsOtn);
+        QCOMPARE(rig.form().text(Ctl::lbl1), MapView::TitleRelative);
+        rig.trainer.click(Ctl::btnTblStat);
+        QCOMPARE(rig.form().text(Ctl::lbl1), MapView::TitleSummary);
+        QCOMPARE(rig.lesson().StatSource, StatSource::Summa);
+    }
+
+    void errorsTypedWhileTheLastKeyIsDownCount()
+    {
+        Rig rig;
+        const qint64 errorsBefore = rig.day(StatDateField::Error);
+        rig.startExercise();
+        rig.type(QStringLiteral("аx"));
+        rig.type(Text.mid(1, 9));
+        // The last key goes down, a wrong key goes down before it comes up.
+        rig.down(Text.back());
+        rig.down(u'я');
+        rig.up();
+        rig.up();
+        QCOMPARE(rig.lesson().ErrorCount, 2);
+        QCOMPARE(rig.form().text(Ctl::Label5), QStringLiteral("2"));
+        QCOMPARE(rig.day(StatDateField::Error), errorsBefore + 2);
+        QCOMPARE(rig.form().text(Ctl::lb6), QStringLiteral("18,18")); // 2 of 11
+        // The relative view shares the errors among the same two.
+        KeyboardMap& map = rig.trainer.mapView().map();
+        ControlName errorsOfB;
+        for (const MapKey& key : KeyboardMap::keys())
+            if (map.label(key.characterLabel()) == QStringLiteral("б"))
+                errorsOfB = key.errorsLabel();
+        QCOMPARE(map.label(errorsOfB), QStringLiteral("1"));
+        rig.trainer.click(Ctl::btnAbsOtn);
+        QCOMPARE(map.label(errorsOfB), QStringLiteral("50,00"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLessonEnd)
+#include "tst_lessonend.moc"
