@@ -57,12 +57,23 @@ void LessonEngine::initControls()
 
 void LessonEngine::tbsh1Show()
 {
-    FormModel& f = m_ctx.form;
-    LessonState& s = m_ctx.lesson;
-    TableStore& store = m_ctx.store;
     m_finished = false;
+    m_ctx.store.userTbl(m_ctx.clock.today());
+    resetOptionsAndPanel();
+    resetLessonState();
+    if (m_ctx.lesson.WorkMode != WorkMode::Fail)
+        loadExercise();
+    else
+        loadTextFile();
+    showStudentAndNorms();
+    settleText();
+    placeFirstCharacter();
+    clearExerciseKeys();
+}
 
-    store.userTbl(m_ctx.clock.today());
+void LessonEngine::resetOptionsAndPanel()
+{
+    FormModel& f = m_ctx.form;
     f.setEnabled(Ctl::chbxback, true);
     f.setEnabled(Ctl::CheckBox1, true);
     f.setEnabled(Ctl::chbxEnter, true);
@@ -72,7 +83,12 @@ void LessonEngine::tbsh1Show()
     setChecked(Ctl::CheckBox1, false);
     setChecked(Ctl::chbxEnter, false);
     f.setVisible(Ctl::re0, true);
+}
 
+void LessonEngine::resetLessonState()
+{
+    FormModel& f = m_ctx.form;
+    LessonState& s = m_ctx.lesson;
     s.BackspaceMode = false;
     s.Accepting = true;
     s.AwaitingEnter = s.SkipNextMismatch = s.RecordingError = s.BackspaceDue = s.ClockStarted = false;
@@ -86,32 +102,44 @@ void LessonEngine::tbsh1Show()
     m_retext.clear();
     m_re.clear();
     m_re.setInsertionColor(Colors::Black);
+}
 
-    const Table& user = store.tbluser;
-    const QString urokN = QString::number(user.asInt(UserField::UrokN));
-    if (s.WorkMode != WorkMode::Fail) {
-        store.tblurok.setIndex(QStringLiteral("nupr2ind"));
-        store.tblurok.setFilter(QStringLiteral("Nupr='") + urokN + QLatin1Char('\''));
-        if (!store.tblurok.eof())
-            m_retext.addText(store.tblurok.asText(UrokField::Tekst));
-        f.setText(Ctl::stbar1Lesson, QStringLiteral("Урок№ ") + urokN);
-        f.setVisible(Ctl::grbxTime, false);
-    } else {
-        const QString path = m_ctx.dialogs.openFileName(FileFilter);
-        if (!path.isEmpty()) {
-            s.TextFileName = path;
-            const TextFile::Result file = TextFile::load(path);
-            if (!file.error.isEmpty())
-                m_ctx.dialogs.warning(file.error);
-            else
-                m_retext.addText(file.text);
-            setChecked(Ctl::chbxEnter, true);
-            f.setEnabled(Ctl::chbxEnter, false);
-            f.setText(Ctl::stbar1Lesson, QStringLiteral("Текст "));
-            f.setVisible(Ctl::grbxTime, true);
-        }
-    }
+// The exercise numbered urokN of the base.
+void LessonEngine::loadExercise()
+{
+    TableStore& store = m_ctx.store;
+    const QString urokN = QString::number(store.tbluser.asInt(UserField::UrokN));
+    store.tblurok.setIndex(QStringLiteral("nupr2ind"));
+    store.tblurok.setFilter(QStringLiteral("Nupr='") + urokN + QLatin1Char('\''));
+    if (!store.tblurok.eof())
+        m_retext.addText(store.tblurok.asText(UrokField::Tekst));
+    m_ctx.form.setText(Ctl::stbar1Lesson, QStringLiteral("Урок№ ") + urokN);
+    m_ctx.form.setVisible(Ctl::grbxTime, false);
+}
 
+// A text file the student chooses; a cancelled choice leaves the text empty.
+void LessonEngine::loadTextFile()
+{
+    FormModel& f = m_ctx.form;
+    const QString path = m_ctx.dialogs.openFileName(FileFilter);
+    if (path.isEmpty())
+        return;
+    m_ctx.lesson.TextFileName = path;
+    const TextFile::Result file = TextFile::load(path);
+    if (!file.error.isEmpty())
+        m_ctx.dialogs.warning(file.error);
+    else
+        m_retext.addText(file.text);
+    setChecked(Ctl::chbxEnter, true);
+    f.setEnabled(Ctl::chbxEnter, false);
+    f.setText(Ctl::stbar1Lesson, QStringLiteral("Текст "));
+    f.setVisible(Ctl::grbxTime, true);
+}
+
+void LessonEngine::showStudentAndNorms()
+{
+    FormModel& f = m_ctx.form;
+    const Table& user = m_ctx.store.tbluser;
     f.setText(Ctl::stbar1Student, QStringLiteral("Ученик: ") + user.asText(UserField::User));
     f.setText(Ctl::stbar1Norms, QStringLiteral("Норматив: Скор- ") +
                                               QString::number(user.asInt(UserField::Skorost)) +
@@ -119,7 +147,12 @@ void LessonEngine::tbsh1Show()
                                               QString::number(user.asInt(UserField::Error)) +
                                               QStringLiteral(",  Аритм- ") +
                                               QString::number(user.asInt(UserField::Aritm)));
+}
 
+// A text shorter than the least a lesson needs is replaced by the warning itself.
+void LessonEngine::settleText()
+{
+    LessonState& s = m_ctx.lesson;
     s.LineCount = m_retext.count();
     int total = 0;
     for (const QString& line : m_retext.lines())
@@ -132,18 +165,25 @@ void LessonEngine::tbsh1Show()
         m_ctx.dialogs.warning(TooShortText);
     }
     m_total = total;
-    f.setText(Ctl::Label4, QString::number(total));
+    m_ctx.form.setText(Ctl::Label4, QString::number(total));
+}
 
+void LessonEngine::placeFirstCharacter()
+{
+    LessonState& s = m_ctx.lesson;
     s.LinesDone = 0;
     s.CurrentLine = m_retext.line(0);
     s.LineLength = s.CurrentLine.size();
     s.CharNo = 1;
     s.Column = 1;
     AddS();
-    f.setFocus(Ctl::re);
+    m_ctx.form.setFocus(Ctl::re);
+}
 
-    // The current exercise's statistics start from zero.
-    Table& keys = store.tblbukva2;
+// The current exercise's statistics start from zero.
+void LessonEngine::clearExerciseKeys()
+{
+    Table& keys = m_ctx.store.tblbukva2;
     while (!keys.eof()) {
         keys.edit();
         keys.setInt(BukvaField::Summa, 0);
@@ -152,7 +192,7 @@ void LessonEngine::tbsh1Show()
         keys.post();
         keys.next();
     }
-    store.checkpoint();
+    m_ctx.store.checkpoint();
 }
 
 void LessonEngine::ClearLabel()

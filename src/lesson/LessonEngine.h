@@ -72,6 +72,15 @@ public:
     void initControls();
 
 private:
+    // The steps of tbsh1Show.
+    void resetOptionsAndPanel();
+    void resetLessonState();
+    void loadExercise();
+    void loadTextFile();
+    void showStudentAndNorms();
+    void settleText();
+    void placeFirstCharacter();
+    void clearExerciseKeys();
     void correctCharacter();
     void wrongCharacter();
     void nextLineWithoutEnter();
