@@ -23,18 +23,18 @@ constexpr int TextPixels = 16; // 12 points at 96 dpi
 constexpr int CellWidth = 10;  // the engine's character cell
 constexpr int EnterCueWidth = 66;
 
-QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, int left, int top, int width)
+QCheckBox* checkBox(QWidget* parent, ControlName name, const QString& text, int left, int top, int width)
 {
     auto* box = new QCheckBox(text, parent);
-    box->setObjectName(QString::fromLatin1(name));
+    box->setObjectName(name.toString());
     box->setGeometry(left, top, width, 17);
     return box;
 }
 
-QTextEdit* textView(QWidget* parent, const char* name, const QRect& geometry)
+QTextEdit* textView(QWidget* parent, ControlName name, const QRect& geometry)
 {
     auto* view = new QTextEdit(parent);
-    view->setObjectName(QString::fromLatin1(name));
+    view->setObjectName(name.toString());
     view->setGeometry(geometry);
     view->setFont(Fonts::mono(TextPixels));
     view->setReadOnly(true);
@@ -50,8 +50,18 @@ LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
     : QWidget(parent), m_form(form), m_engine(engine)
 {
     // The window's tab tbsh1 holds this page (and carries the name).
+    buildTextViews();
+    buildOptions();
+    buildTimerBox();
+    followEngine();
+    mirrorAll();
+}
 
-    m_retext = textView(this, "retext", {0, 5, 725, 128});
+// The exercise text, the progress bar, the typing field and the underline over the expected
+// character.
+void LessonPage::buildTextViews()
+{
+    m_retext = textView(this, Ctl::retext, {0, 5, 725, 128});
     m_retext->setLineWrapMode(QTextEdit::NoWrap);
     m_retext->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_retext->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -65,7 +75,7 @@ LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
     p1->setRange(0, 100);
     p1->setValue(0);
 
-    m_re = textView(this, "re", {0, 156, 725, 129});
+    m_re = textView(this, Ctl::re, {0, 156, 725, 129});
     m_re->setFocusPolicy(Qt::StrongFocus);
     m_re->setTextInteractionFlags(Qt::NoTextInteraction);
     QPalette yellow = m_re->palette();
@@ -83,12 +93,16 @@ LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
     m_re0->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_re0->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_re0->hide();
+}
 
-    checkBox(this, "chbxback", QStringLiteral("Включить использование backspace"), 484, 292, 241);
-    checkBox(this, "CheckBox1", QStringLiteral("Отключить подчеркивание символа"), 484, 308, 241);
-    checkBox(this, "chbxEnter", QStringLiteral("Выключть \"Enter\""), 484, 324, 241);
-    checkBox(this, "chbxfont", QStringLiteral("Включить слепую печать"), 484, 340, 241);
-    checkBox(this, "chbxArt", QStringLiteral("Устранить артефакты"), 156, 336, 245);
+// The lesson options and the place of the panel "Ход урока".
+void LessonPage::buildOptions()
+{
+    checkBox(this, Ctl::chbxback, QStringLiteral("Включить использование backspace"), 484, 292, 241);
+    checkBox(this, Ctl::CheckBox1, QStringLiteral("Отключить подчеркивание символа"), 484, 308, 241);
+    checkBox(this, Ctl::chbxEnter, QStringLiteral("Выключть \"Enter\""), 484, 324, 241);
+    checkBox(this, Ctl::chbxfont, QStringLiteral("Включить слепую печать"), 484, 340, 241);
+    checkBox(this, Ctl::chbxArt, QStringLiteral("Устранить артефакты"), 156, 336, 245);
 
     auto* upDown = new QGroupBox(QStringLiteral("Местоположение панели \"Ход урока\""), this);
     upDown->setObjectName(Ctl::grbxUpDown.toString());
@@ -100,11 +114,14 @@ LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
     auto* up = new QRadioButton(QStringLiteral("вверху"), upDown);
     up->setObjectName(Ctl::rbtnup.toString());
     up->setGeometry(120, 17, 90, 17);
+}
 
+void LessonPage::buildTimerBox()
+{
     auto* timeBox = new QGroupBox(QStringLiteral("Режим таймера"), this);
     timeBox->setObjectName(Ctl::grbxTime.toString());
     timeBox->setGeometry(0, 292, 145, 61);
-    checkBox(timeBox, "chbxTime", QStringLiteral("включить"), 8, 17, 130);
+    checkBox(timeBox, Ctl::chbxTime, QStringLiteral("включить"), 8, 17, 130);
     auto* minutes = new QSpinBox(timeBox);
     minutes->setObjectName(Ctl::sped1.toString());
     minutes->setRange(1, 60);
@@ -114,7 +131,11 @@ LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
     left->setObjectName(Ctl::lblTime.toString());
     left->setFont(Fonts::mono(13, true));
     left->setGeometry(66, 37, 76, 17);
+}
 
+// The source view and the typing field show the engine's lines and typed characters as they change.
+void LessonPage::followEngine()
+{
     connect(&m_engine.retext(), &TextLines::changed, this, &LessonPage::showSourceLines);
     TypingField& field = m_engine.re();
     connect(&field, &TypingField::inserted, this, [this](QChar character, Color color) {
@@ -137,7 +158,6 @@ LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
         m_re->setTextCursor(cursor);
     });
     connect(&field, &TypingField::cleared, m_re, &QTextEdit::clear);
-    mirrorAll();
 }
 
 void LessonPage::mirrorAll()
