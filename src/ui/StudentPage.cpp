@@ -47,10 +47,10 @@ QIcon navigatorIcon(int move, const QColor& color)
     return QIcon(pixmap);
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
+QPushButton* button(QWidget* parent, ControlName name, const QString& text, const QRect& geometry)
 {
     auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
+    b->setObjectName(name.toString());
     b->setGeometry(geometry);
     return b;
 }
@@ -59,10 +59,16 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, cons
 StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(Ctl::tbsh3.toString());
-
     m_list = new StudentList(this);
     m_list->setGeometry(0, 4, 469, 220);
+    buildNavigator();
+    buildAccess();
+    buildRegistration();
+}
 
+// The record navigator of the student list: first, previous, next, last.
+void StudentPage::buildNavigator()
+{
     auto* navigator = new QWidget(this);
     navigator->setObjectName(Ctl::DBNavigator2.toString());
     navigator->setGeometry(244, 228, 224, 25);
@@ -87,7 +93,11 @@ StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
         connect(b, &QToolButton::clicked, this, [this, name] { emit navigatorClicked(name); });
         x += 56;
     }
+}
 
+// The selected student, the password and the three buttons behind it.
+void StudentPage::buildAccess()
+{
     auto* lbUser = new QLabel(this);
     lbUser->setObjectName(Ctl::lbUser.toString());
     lbUser->setGeometry(4, 228, 236, 22);
@@ -103,11 +113,15 @@ StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
     edpsw->setEchoMode(QLineEdit::Password);
     edpsw->setMaxLength(10);
 
-    button(this, "btnGo", QStringLiteral("Начать урок"), {132, 276, 153, 25});
-    button(this, "btnDeleteuser", QStringLiteral("Удалить пользователя"), {288, 276, 181, 25});
-    button(this, "btnLoad", QStringLiteral("Загрузить из файла"), {132, 304, 153, 25});
-    button(this, "btnStat", QStringLiteral("Смотреть статистику"), {288, 304, 181, 25});
+    button(this, Ctl::btnGo, QStringLiteral("Начать урок"), {132, 276, 153, 25});
+    button(this, Ctl::btnDeleteuser, QStringLiteral("Удалить пользователя"), {288, 276, 181, 25});
+    button(this, Ctl::btnLoad, QStringLiteral("Загрузить из файла"), {132, 304, 153, 25});
+    button(this, Ctl::btnStat, QStringLiteral("Смотреть статистику"), {288, 304, 181, 25});
+}
 
+// The registration box and the number of students under it.
+void StudentPage::buildRegistration()
+{
     auto* reg = new QGroupBox(QStringLiteral("Регистрация нового пользователя"), this);
     reg->setObjectName(Ctl::grbxReg.toString());
     reg->setGeometry(480, 4, 249, 297);
@@ -124,15 +138,15 @@ StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
     eduser->setText(QStringLiteral("Аноним"));
     addRow(QStringLiteral("Имя (не более 20 символов)"), eduser);
     const struct {
-        const char* name;
+        ControlName name;
         const char* caption;
         int minimum, maximum;
-    } spins[] = {{"spedSkorost", "Скорость зн/мин (от 20 до 500)", 20, 500},
-                 {"spedAritm", "Аритмия (от 0 до 50%)", 0, 50},
-                 {"spedError", "% ошибок (от 0 до 20)", 0, 20}};
+    } spins[] = {{Ctl::spedSkorost, "Скорость зн/мин (от 20 до 500)", 20, 500},
+                 {Ctl::spedAritm, "Аритмия (от 0 до 50%)", 0, 50},
+                 {Ctl::spedError, "% ошибок (от 0 до 20)", 0, 20}};
     for (const auto& s : spins) {
         auto* spin = new QSpinBox;
-        spin->setObjectName(QString::fromLatin1(s.name));
+        spin->setObjectName(s.name.toString());
         spin->setRange(s.minimum, s.maximum);
         spin->setValue(s.minimum);
         addRow(QString::fromUtf8(s.caption), spin);
@@ -143,7 +157,7 @@ StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
     edPassword->setEchoMode(QLineEdit::Password);
     edPassword->setMaxLength(10);
     addRow(QStringLiteral("Пароль (не более 10 символов)"), edPassword);
-    button(reg, "btnReg", QStringLiteral("Зарегистрировать"), {12, top + 6, 225, 28});
+    button(reg, Ctl::btnReg, QStringLiteral("Зарегистрировать"), {12, top + 6, 225, 28});
 
     label(this, QStringLiteral("Всего пользователей - "), 480, 304, 150);
     auto* count = new QLabel(this);

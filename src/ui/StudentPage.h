@@ -19,5 +19,9 @@ signals:
     void navigatorClicked(ControlName name);
 
 private:
+    void buildNavigator();
+    void buildAccess();
+    void buildRegistration();
+
     StudentList* m_list;
 };
