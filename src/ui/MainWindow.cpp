@@ -73,7 +73,20 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
     setFont(Fonts::ui(11));
 
     buildMenu();
+    buildPages();
+    buildTimers();
+    m_keys = new KeyFilter(trainer, this);
+    // The model drives the widgets from here on.
+    bindModel();
+    connectNavigation();
+    connectStudentTab();
+    showModel();
+    placeOnScreen();
+}
 
+// The page control with the student page; the other pages wait for their tab (see buildPage).
+void MainWindow::buildPages()
+{
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("Form1Client"));
     central->setFixedSize(742, 438);
@@ -104,7 +117,10 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
 
     buildProgressPanel(central);
     buildStatusBar();
+}
 
+void MainWindow::buildTimers()
+{
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(Ctl::Timer1.toString());
     m_timer2 = new QTimer(this);
@@ -114,13 +130,13 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
         const ControlName name = ControlName::fromString(timer->objectName());
         connect(timer, &QTimer::timeout, this, [this, name] { m_trainer.tick(name); });
     }
+}
 
-    m_keys = new KeyFilter(trainer, this);
-
-    // The model drives the widgets from here on.
-    FormModel& form = trainer.form();
-    m_binder = new FormBinder(form, this, {m_pages[2], m_pages[3], m_pages[4]}, this);
-    for (ControlName tab : tabs)
+// The binder puts the model onto the window's widgets; these controls need their own treatment.
+void MainWindow::bindModel()
+{
+    m_binder = new FormBinder(m_trainer.form(), this, {m_pages[2], m_pages[3], m_pages[4]}, this);
+    for (ControlName tab : Navigation::tabs())
         m_binder->setApplier(tab, [this, tab](FormModel::Property property) {
             if (property == FormModel::Visible)
                 applyTabVisible(tab);
@@ -150,11 +166,16 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
         const ControlState& s = m_trainer.form().state(Ctl::pgcn);
         m_pgcn->move(s.left, s.top);
     });
+}
+
+// The shown tab follows the model, and a tab the user picks goes to the trainer.
+void MainWindow::connectNavigation()
+{
     connect(m_binder, &FormBinder::edited, this, [this](ControlName name) {
         if (name == Ctl::edpsw)
             m_trainer.passwordChanged();
     });
-    connect(&trainer.nav(), &Navigation::shownTabChanged, this, &MainWindow::showTabFromModel);
+    connect(&m_trainer.nav(), &Navigation::shownTabChanged, this, &MainWindow::showTabFromModel);
     connect(m_pgcn, &QTabWidget::currentChanged, this, [this](int index) {
         buildPage(index);
         if (m_switchingTab || index < 0)
@@ -163,20 +184,29 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
         if (tab != m_trainer.nav().shownTab())
             m_trainer.showTab(tab);
     });
+}
 
-    m_student->list()->setTable(&trainer.store().tbluser);
+void MainWindow::connectStudentTab()
+{
+    m_student->list()->setTable(&m_trainer.store().tbluser);
     connect(m_student->list(), &StudentList::rowPicked, this,
             [this](int row) { m_trainer.pickStudent(row); });
     connect(m_student, &StudentPage::navigatorClicked, this,
             [this](ControlName name) { m_trainer.click(name); });
     connectButtons(m_student);
+}
 
+void MainWindow::showModel()
+{
     m_binder->syncAll();
-    for (ControlName tab : tabs)
+    for (ControlName tab : Navigation::tabs())
         applyTabVisible(tab);
-    showTabFromModel(trainer.nav().shownTab());
+    showTabFromModel(m_trainer.nav().shownTab());
+}
 
-    // 750 × 505 with the frame; centred on the screen.
+// 750 × 505 with the frame; centred on the screen.
+void MainWindow::placeOnScreen()
+{
     adjustSize();
     setFixedSize(sizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen())

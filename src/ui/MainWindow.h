@@ -46,6 +46,13 @@ public:
     static QString helpFile();
 
 private:
+    void buildPages();
+    void buildTimers();
+    void bindModel();
+    void connectNavigation();
+    void connectStudentTab();
+    void showModel();
+    void placeOnScreen();
     QWidget* buildProgressPanel(QWidget* parent);
     void buildMenu();
     void buildStatusBar();
