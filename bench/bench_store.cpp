@@ -1,7 +1,9 @@
 // The store's per-keystroke path: set the one-character filter on bukva2.db, edit the row,
-// add to summa, error and time, post. Measured with 1 and with 1,000 students in the tables.
+// add to summa, error and time, post. Measured with 1 and with 1,000 students in the tables,
+// in rounds between rounds of SQLite's own single-row commit on a table of the same shape.
 #include "support/Fixtures.h"
 #include "support/Percentiles.h"
+#include "support/SqliteFloor.h"
 #include "store/KeyRows.h"
 #include "store/TableStore.h"
 
@@ -37,6 +39,8 @@ struct Fixture {
 };
 
 std::map<int, double> g_medians;
+// Keystrokes (and floor commits) per round: 20,000 keystrokes make ten rounds of each.
+constexpr int RoundLength = 2000;
 
 void perKeystroke(benchmark::State& state)
 {
@@ -46,9 +50,12 @@ void perKeystroke(benchmark::State& state)
     // The characters of a Russian text, so that the filter names a different row each time.
     const QString text = QStringLiteral("съешьжеещёэтихмягкихфранцузскихбулокдавыпейчаю");
     const QString pattern = QStringLiteral("(IdUser='%1')and(Bukva='%2')").arg(f.student);
+    SqliteFloor floor(students);
     Percentiles samples;
     int n = 0;
     for (auto _ : state) {
+        if (n % RoundLength == 0)
+            floor.run(RoundLength);
         const QString filter = pattern.arg(text.at(n++ % text.size()));
         const auto start = Percentiles::Clock::now();
         keys.setFilter(filter);
@@ -64,9 +71,11 @@ void perKeystroke(benchmark::State& state)
     state.counters["median_us"] = samples.median();
     state.counters["p99_us"] = samples.p99();
     g_medians[students] = samples.median();
+    state.counters["floor_p99_us"] = floor.samples().p99();
+    floor.samples().print(students == 1 ? "SQLite floor, 1 student" : "SQLite floor, 1000 students");
     samples.print(students == 1 ? "per keystroke, 1 student" : "per keystroke, 1000 students");
-    // The rare slow posts are the log's checkpoints into the table file.
     std::printf("%-48s p99.9 %8.1f us   max %8.1f us\n", "", samples.percentile(99.9), samples.percentile(100));
+    floor.printRatios("per keystroke / floor", samples, 2);
 }
 
 // Start-up with 1,000 students: the five files are checked (quick_check) and read.

@@ -303,14 +303,14 @@ void LessonEngine::reKeyDown(int key)
         f.setEnabled(Ctl::CheckBox1, false);
         f.setEnabled(Ctl::chbxEnter, false);
         if (s.WorkMode == WorkMode::Fail && f.isChecked(Ctl::chbxTime)) {
-            s.CountdownStart = m_ctx.clock.now();
+            s.CountdownStart = moment();
             s.CountdownLength = qint64(f.position(Ctl::sped1)) * 60 * 1000;
             f.setEnabled(Ctl::Timer2, true);
             f.setEnabled(Ctl::chbxTime, false);
         }
     }
     if (s.CharNo == 1)
-        s.LastRecordTime = m_ctx.clock.now();
+        s.LastRecordTime = moment();
     if (key != Key::Shift)
         metricsKeyDown();
 }
@@ -341,7 +341,7 @@ void LessonEngine::correctCharacter()
 {
     LessonState& s = m_ctx.lesson;
     if (!s.ClockStarted) {
-        s.StartTime = m_ctx.clock.now();
+        s.StartTime = moment();
         s.ClockStarted = true;
     }
     if (s.CharNo > 1)

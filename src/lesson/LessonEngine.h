@@ -5,7 +5,10 @@
 #include "platform/Color.h"
 #include "platform/ControlName.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
+#include <QString>
 
 struct Context;
 class Table;
@@ -97,10 +100,16 @@ private:
     // The one check that a lesson is running (its tab is up and it is not yet finished): every
     // key of the typing field passes it.
     bool isTyping() const;
+    const QString& keyFilter(QChar expected, const QString& id);
+    // The lesson's moments serve only for spans between them: they are taken in UTC (see Clock).
+    QDateTime moment() const;
 
     Context& m_ctx;
     TextLines m_retext;
     TypingField m_re;
     int m_total = 0;         // characters of the lesson's text
     bool m_finished = false; // FinishLesson has run for the current lesson
+    // The filter that selects the student's row of a character, made once per character.
+    QHash<QChar, QString> m_keyFilters;
+    QString m_keyFiltersId; // the student they select for
 };

@@ -121,7 +121,7 @@ void LessonEngine::Timer2Timer()
 {
     const LessonState& s = m_ctx.lesson;
     const QDateTime end = s.CountdownStart.addMSecs(s.CountdownLength);
-    const QDateTime now = m_ctx.clock.now();
+    const QDateTime now = moment();
     if (now < end)
         m_ctx.form.setText(Ctl::lblTime, Format::timeText(now.msecsTo(end)));
     else

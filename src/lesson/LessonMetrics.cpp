@@ -14,11 +14,13 @@ namespace {
 double seconds(const QDateTime& from, const QDateTime& to) { return from.msecsTo(to) / 1000.0; }
 } // namespace
 
+QDateTime LessonEngine::moment() const { return m_ctx.clock.nowUtc(); }
+
 void LessonEngine::metricsKeyDown()
 {
     FormModel& f = m_ctx.form;
     LessonState& s = m_ctx.lesson;
-    const QDateTime now = m_ctx.clock.now();
+    const QDateTime now = moment();
     if (s.CharNo == 10) {
         s.ReactionTime = seconds(s.StartTime, now) / 10;
         f.setText(Ctl::Label6, Format::fixed(s.ReactionTime, 3));
@@ -50,7 +52,7 @@ qint64 LessonEngine::lessonTime() const
 {
     const LessonState& s = m_ctx.lesson;
     // Before the first correct character the lesson clock has not started.
-    return s.ClockStarted ? qMax<qint64>(0, s.StartTime.msecsTo(m_ctx.clock.now())) : 0;
+    return s.ClockStarted ? qMax<qint64>(0, s.StartTime.msecsTo(moment())) : 0;
 }
 
 qint64 LessonEngine::dayTimeOfToday() const
@@ -79,10 +81,28 @@ Color LessonEngine::p7GetColor(int index)
     return Colors::Maroon;
 }
 
+const QString& LessonEngine::keyFilter(QChar expected, const QString& id)
+{
+    if (id != m_keyFiltersId) {
+        m_keyFilters.clear();
+        m_keyFiltersId = id;
+    }
+    auto it = m_keyFilters.find(expected);
+    if (it == m_keyFilters.end()) {
+        // The space is the student's last row, found in the student's view, never by its character.
+        const QString filter = expected == QLatin1Char(' ')
+                                   ? QStringLiteral("IdUser='") + id + QLatin1Char('\'')
+                                   : QStringLiteral("(IdUser='") + id + QStringLiteral("')and(Bukva=")
+                                         + Filter::quote(QString(expected)) + QLatin1Char(')');
+        it = m_keyFilters.insert(expected, filter);
+    }
+    return *it;
+}
+
 void LessonEngine::StatRecord()
 {
     LessonState& s = m_ctx.lesson;
-    const QDateTime now = m_ctx.clock.now();
+    const QDateTime now = moment();
     const double reaction = seconds(s.LastRecordTime, now);
     const bool hasExpected = s.Column >= 1 && s.Column <= s.LineLength;
     const QChar expected = hasExpected ? s.CurrentLine.at(s.Column - 1) : QChar();
@@ -90,13 +110,9 @@ void LessonEngine::StatRecord()
     if (hasExpected && KeyRows::hasRow(expected)) {
         Table& keys = m_ctx.store.tblbukva2;
         const QString id = m_ctx.store.currentUserId();
-        if (expected == QLatin1Char(' ')) {
-            keys.setFilter(QStringLiteral("IdUser='") + id + QLatin1Char('\''));
+        keys.setFilter(keyFilter(expected, id));
+        if (expected == QLatin1Char(' '))
             keys.last();
-        } else {
-            keys.setFilter(QStringLiteral("(IdUser='") + id + QStringLiteral("')and(Bukva=") +
-                           Filter::quote(QString(expected)) + QLatin1Char(')'));
-        }
         keys.edit();
         try {
             if (s.RecordingError) {

@@ -13,6 +13,21 @@ using namespace TableDetail;
 namespace {
 int g_failAfter = 0; // test hook: the n-th post or delete from now on fails
 
+// Whether a value is stored as NULL, as the SQL driver binds it.
+bool storedAsNull(const QVariant& v)
+{
+    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull());
+}
+
+// Whether storing `value` over `stored` would leave the field as it is.
+bool sameStored(const QVariant& value, const QVariant& stored)
+{
+    const bool nullValue = storedAsNull(value);
+    if (nullValue || storedAsNull(stored))
+        return nullValue && storedAsNull(stored);
+    return value.typeId() == stored.typeId() && value == stored;
+}
+
 // Cancels the cursor's changes when the scope is left by an error.
 struct CancelOnError {
     Table& table;
@@ -28,6 +43,7 @@ struct CancelOnError {
 Table::Table(const TableSchema& schema, QObject* parent)
     : QObject(parent), m_schema(schema), d(std::make_unique<Impl>())
 {
+    Q_ASSERT(m_schema.fields.size() <= 64); // the written fields are bits of one word
     d->keyPos = m_schema.keyField();
     for (const FieldDef& f : m_schema.fields)
         d->hasOnDemand = d->hasOnDemand || f.onDemand;
@@ -54,11 +70,31 @@ void Table::readView()
     QString error;
     if (!d->viewReader.read(d->db, sql, d->filter.values, m_schema.fields.size(), rows, &error))
         failFile(m_schema.fileName, QStringLiteral("ошибка записи или чтения: %1").arg(error));
+    showRows(std::move(rows));
+}
+
+void Table::showRows(QVector<QVector<QVariant>>&& rows)
+{
     forgetOnDemand();
     emit viewAboutToReset();
     d->rows = std::move(rows);
     d->stale = false;
     emit viewReset();
+}
+
+void Table::keepView(const FilterExpression& expression)
+{
+    quint64 fields = 0;
+    for (const FilterTerm& term : expression.terms) {
+        const int pos = m_schema.fieldIndex(term.field);
+        // A date literal is read in the user's date format, which may change: read such views.
+        if (pos < 0 || m_schema.fields[pos].type == FieldType::Date)
+            return;
+        fields |= quint64(1) << pos;
+    }
+    if (const IndexDef* index = m_schema.index(m_indexName))
+        fields |= quint64(1) << m_schema.fieldIndex(index->field);
+    d->views.keep(m_filterText, d->orderSql, d->filter, fields, d->rows, d->keyPos);
 }
 
 void Table::forgetOnDemand()
@@ -111,11 +147,25 @@ void Table::checkBrowse()
 void Table::setFilter(const QString& expression)
 {
     requireOpen();
-    const BoundFilter bound = Filter::bind(Filter::parse(expression), m_schema);
+    // A view set before is taken as kept; its rows have followed every post since.
+    QVector<QVector<QVariant>> rows;
+    BoundFilter bound;
+    const bool kept = fileUnchanged() && m_state == Browsing && d->views.find(expression, d->orderSql, bound, rows);
+    FilterExpression parsed;
+    if (!kept) {
+        parsed = Filter::parse(expression);
+        bound = Filter::bind(parsed, m_schema);
+    }
     checkBrowse();
     d->filter = bound;
     m_filterText = expression;
-    readView();
+    if (kept) {
+        showRows(std::move(rows));
+    } else {
+        readView();
+        fileUnchanged(); // the views kept before are dropped if the read found the file changed
+        keepView(parsed);
+    }
     place(0);
     moved();
 }
@@ -231,12 +281,14 @@ void Table::edit()
         if (d->rows.isEmpty())
             failFile(m_schema.fileName, QStringLiteral("нет записи для изменения (выборка пуста)"));
         d->buffer = d->rows[d->cur];
-        // The row is written back whole: its fields read on demand are read first.
+        // Fields read on demand are read first, so that the buffer can be read whole.
         for (int i = 0; d->hasOnDemand && i < m_schema.fields.size(); ++i) {
             if (m_schema.fields[i].onDemand)
                 d->buffer[i] = onDemand(d->buffer[d->keyPos])[i];
         }
     }
+    d->original = d->buffer;
+    d->written = 0;
     d->modified = false;
     m_state = Editing;
 }
@@ -247,6 +299,7 @@ void Table::insert()
     checkBrowse();
     d->buffer = QVector<QVariant>(m_schema.fields.size());
     d->detached = false;
+    d->written = 0;
     d->modified = false;
     m_state = Inserting;
     moved();
@@ -279,28 +332,15 @@ void Table::post()
     // later move or filter change writes the failed changes.
     const CancelOnError cancelOnError{*this};
     failIfFaulted();
+    if (m_state == Editing) {
+        postEdit();
+        return;
+    }
     QVector<QVariant> values;
     values.reserve(m_schema.fields.size());
     for (int i = 0; i < m_schema.fields.size(); ++i) {
         if (i != d->keyPos)
             values.append(d->buffer[i]);
-    }
-    if (m_state == Editing) {
-        values.append(d->buffer[d->keyPos]);
-        QSqlQuery& q = prepared(d->updateSql);
-        run(q, values, m_schema.fileName);
-        const int changed = q.numRowsAffected();
-        q.finish();
-        m_state = Browsing;
-        d->modified = false;
-        if (changed != 1)
-            failFile(m_schema.fileName, QStringLiteral("запись не найдена, изменение не сохранено"));
-        if (!d->detached) {
-            // The row keeps its place in the view until the view is read again.
-            d->rows[d->cur] = d->buffer;
-            emit rowChanged(d->cur);
-        }
-        return;
     }
 
     QSqlQuery& q = prepared(d->insertSql);
@@ -308,6 +348,7 @@ void Table::post()
     const QVariant key = q.lastInsertId();
     q.finish();
     d->buffer[d->keyPos] = key.toLongLong();
+    d->views.clear(); // the new row may belong to any view
     m_state = Browsing;
     d->modified = false;
     d->detached = true; // stays current even when the view does not show it
@@ -321,6 +362,43 @@ void Table::post()
         }
     }
     emit currentChanged(d->cur);
+}
+
+void Table::postEdit()
+{
+    // Only the fields whose values changed are written: a keystroke adds to one or two counters
+    // of its row, and an update that names an indexed field rewrites a page of that index too.
+    quint64 changed = 0;
+    QVector<QVariant> values;
+    for (int i = 0; i < m_schema.fields.size(); ++i) {
+        if ((d->written & (quint64(1) << i)) && !sameStored(d->buffer[i], d->original[i])) {
+            changed |= quint64(1) << i;
+            values.append(d->buffer[i]);
+        }
+    }
+    if (changed) {
+        values.append(d->buffer[d->keyPos]);
+        int rows = 0;
+        QString error;
+        if (!d->viewReader.write(d->db, updateSql(changed), values, &rows, &error))
+            failFile(m_schema.fileName, QStringLiteral("ошибка записи или чтения: %1").arg(error));
+        if (rows != 1) {
+            m_state = Browsing;
+            d->modified = false;
+            d->views.clear();
+            failFile(m_schema.fileName, QStringLiteral("запись не найдена, изменение не сохранено"));
+        }
+        d->views.posted(d->buffer, d->keyPos, changed);
+        ++d->dataVersion; // this commit's own change
+        fileUnchanged();
+    }
+    m_state = Browsing;
+    d->modified = false;
+    if (changed && !d->detached) {
+        // The row keeps its place in the view until the view is read again.
+        d->rows[d->cur] = d->buffer;
+        emit rowChanged(d->cur);
+    }
 }
 
 void Table::cancel()
@@ -360,6 +438,7 @@ void Table::refresh()
 {
     requireOpen();
     forgetOnDemand(); // a refresh reads the file as it is now
+    d->views.clear();
     if (d->stale)
         return; // nothing read yet: the next use reads the view as it is
     checkBrowse();
@@ -390,6 +469,7 @@ void Table::beginBulk()
         return;
     awaitFileCheck();
     forgetOnDemand();
+    d->views.clear(); // posts in the transaction may yet be rolled back
     if (!d->db.transaction())
         failFile(m_schema.fileName, d->db.lastError().text());
     d->bulk = true;

@@ -12,6 +12,7 @@
 
 class QSqlDatabase;
 class QSqlQuery;
+struct FilterExpression;
 class TableStore;
 
 // One cursor over one table file: a filter, a named index, a current row, editing.
@@ -127,6 +128,11 @@ private:
     QSqlQuery& prepared(const QString& sql);
     void checkBrowse();
     void readView();
+    void showRows(QVector<QVector<QVariant>>&& rows);
+    void keepView(const FilterExpression& expression);
+    bool fileUnchanged();
+    void postEdit();
+    const QString& updateSql(quint64 fields);
     void place(int row);
     void moved();
     void failIfFaulted();

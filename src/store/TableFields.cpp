@@ -46,6 +46,7 @@ QVariant& Table::writable(int pos)
     if (pos == d->keyPos)
         failFile(m_schema.fileName, QStringLiteral("поле «%1» заполняется само").arg(m_schema.fields[pos].name));
     d->modified = true;
+    d->written |= quint64(1) << pos;
     return d->buffer[pos];
 }
 

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <utility>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 using namespace TableDetail;
@@ -198,11 +199,10 @@ void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* d
 
 void Table::prepareStatements()
 {
-    QStringList sets, inserts, marks;
+    QStringList inserts, marks;
     for (const FieldDef& f : m_schema.fields) {
         if (f.rowKey)
             continue;
-        sets.append(ident(f.name) + QStringLiteral(" = ?"));
         inserts.append(ident(f.name));
         marks.append(QStringLiteral("?"));
     }
@@ -213,9 +213,11 @@ void Table::prepareStatements()
         names.append(f.onDemand ? QStringLiteral("NULL") : ident(f.name)); // read when asked for
     d->selectHead = QStringLiteral("SELECT %1 FROM %2").arg(names.join(u','), table);
     d->insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, inserts.join(u','), marks.join(u','));
-    d->updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(u','), key);
+    d->updateSql.clear();
     d->deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, key);
     d->filter = {};
+    d->views.clear();
+    d->dataVersion = ~0u;
     d->orderSql = QStringLiteral(" ORDER BY %1").arg(key);
     m_filterText.clear();
     m_indexName.clear();
@@ -336,6 +338,7 @@ void Table::close()
     QSqlDatabase::removeDatabase(d->connection);
     d->connection.clear();
     d->rows.clear();
+    d->views.clear();
     d->cur = -1;
     d->eof = d->bof = true;
     d->detached = false;
@@ -356,10 +359,45 @@ void Table::requireOpen() const
 
 QSqlQuery& Table::prepared(const QString& sql) { return preparedIn(d->queries, d->db, sql, m_schema.fileName); }
 
+const QString& Table::updateSql(quint64 fields)
+{
+    auto it = d->updateSql.find(fields);
+    if (it == d->updateSql.end()) {
+        QStringList sets;
+        for (int i = 0; i < m_schema.fields.size(); ++i) {
+            if (fields & (quint64(1) << i))
+                sets.append(ident(m_schema.fields[i].name) + QStringLiteral(" = ?"));
+        }
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                .arg(ident(m_schema.tableName), sets.join(u','), ident(m_schema.fields[d->keyPos].name));
+        it = d->updateSql.insert(fields, sql);
+    }
+    return *it;
+}
+
+bool Table::fileUnchanged()
+{
+    // SQLite counts the changes to the file as this connection has seen them: one for each of
+    // its own commits, one when a transaction finds that another connection (another copy of
+    // the program) has written. The count is read from memory, so a foreign change is noticed
+    // at this connection's next statement (every keystroke's post is one), not at a view taken
+    // as kept. Views kept are dropped when the count moved otherwise than by this cursor's posts.
+    unsigned int version = 0;
+    sqlite3* handle = ViewReader::handleOf(d->db);
+    if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        version = ~0u;
+    if (version != ~0u && version == d->dataVersion)
+        return true;
+    d->views.clear();
+    d->dataVersion = version;
+    return false;
+}
+
 void Table::exec(const QString& sql, const QVariantList& values)
 {
     awaitFileCheck();
     forgetOnDemand();
+    d->views.clear();
     QSqlQuery& q = prepared(sql);
     run(q, values, m_schema.fileName);
     q.finish();

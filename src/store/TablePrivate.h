@@ -5,6 +5,7 @@
 
 #include "Filter.h"
 #include "Table.h"
+#include "ViewCache.h"
 #include "ViewReader.h"
 
 #include <QHash>
@@ -37,7 +38,8 @@ struct Table::Impl {
     QHash<QString, QSqlQuery> queries;
     ViewReader viewReader; // the view's rows, read straight through SQLite
 
-    QString selectHead, insertSql, updateSql, deleteSql;
+    QString selectHead, insertSql, deleteSql;
+    QHash<quint64, QString> updateSql; // by the fields an update writes, a bit per position
     BoundFilter filter;
     QString orderSql;
     int keyPos = 0;
@@ -48,6 +50,8 @@ struct Table::Impl {
     bool bof = true;
 
     QVector<QVariant> buffer; // the row being edited or inserted, or a posted new row outside the view
+    QVector<QVariant> original; // the edited row as it was read
+    quint64 written = 0; // a bit for every field given a value since edit or insert
     bool modified = false;
     bool detached = false; // the current row is a new row that the view does not hold
     bool bulk = false;
@@ -59,5 +63,7 @@ struct Table::Impl {
     QVariant demandKey;
     QVector<QVariant> demandValues;
     bool hasOnDemand = false;
+    ViewCache views;
+    unsigned int dataVersion = ~0u; // the file's count of changes when the views were last checked
     std::shared_ptr<FileCheck> check; // the file's deep check, while it may be running
 };

@@ -114,6 +114,31 @@ void ViewReader::clear()
     m_statements.clear();
 }
 
+sqlite3_stmt* ViewReader::statement(sqlite3* handle, const QString& sql, const QVector<QVariant>& values,
+                                    QString* error)
+{
+    sqlite3_stmt* stmt = m_statements.value(sql);
+    if (!stmt) {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
+            != SQLITE_OK) {
+            *error = QString::fromUtf8(sqlite3_errmsg(handle));
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+        m_statements.insert(sql, stmt);
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        if (bind(stmt, i + 1, values[i]) != SQLITE_OK) {
+            *error = QString::fromUtf8(sqlite3_errmsg(handle));
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            return nullptr;
+        }
+    }
+    return stmt;
+}
+
 bool ViewReader::read(QSqlDatabase& db, const QString& sql, const QVector<QVariant>& values, int columns,
                       QVector<QVector<QVariant>>& rows, QString* error)
 {
@@ -122,25 +147,9 @@ bool ViewReader::read(QSqlDatabase& db, const QString& sql, const QVector<QVaria
         *error = QStringLiteral("нет соединения с файлом");
         return false;
     }
-    sqlite3_stmt* stmt = m_statements.value(sql);
-    if (!stmt) {
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v3(h, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
-            != SQLITE_OK) {
-            *error = QString::fromUtf8(sqlite3_errmsg(h));
-            sqlite3_finalize(stmt);
-            return false;
-        }
-        m_statements.insert(sql, stmt);
-    }
-    for (int i = 0; i < values.size(); ++i) {
-        if (bind(stmt, i + 1, values[i]) != SQLITE_OK) {
-            *error = QString::fromUtf8(sqlite3_errmsg(h));
-            sqlite3_reset(stmt);
-            sqlite3_clear_bindings(stmt);
-            return false;
-        }
-    }
+    sqlite3_stmt* stmt = statement(h, sql, values, error);
+    if (!stmt)
+        return false;
     const int rc = collect(stmt, columns, rows);
     // Resetting ends the statement's read, so that writers and the log copy are not held up.
     sqlite3_reset(stmt);
@@ -150,4 +159,25 @@ bool ViewReader::read(QSqlDatabase& db, const QString& sql, const QVector<QVaria
         return false;
     }
     return true;
+}
+
+bool ViewReader::write(QSqlDatabase& db, const QString& sql, const QVector<QVariant>& values, int* changes,
+                       QString* error)
+{
+    sqlite3* h = ViewReader::handleOf(db);
+    if (!h) {
+        *error = QStringLiteral("нет соединения с файлом");
+        return false;
+    }
+    sqlite3_stmt* stmt = statement(h, sql, values, error);
+    if (!stmt)
+        return false;
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE)
+        *error = QString::fromUtf8(sqlite3_errmsg(h));
+    else
+        *changes = sqlite3_changes(h);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE;
 }

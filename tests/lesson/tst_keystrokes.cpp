@@ -1,5 +1,6 @@
 // The keystroke state machine, the live metrics, the options and the countdown.
 #include "LessonRig.h"
+#include "support/WriteWatch.h"
 
 #include <QTest>
 
@@ -185,6 +186,57 @@ private slots:
         QCOMPARE(b.time, 1.0); // timed from the third wrong key
         QCOMPARE(rig.label(5), QStringLiteral("4"));
         QCOMPARE(rig.keyRowCount(), 95);
+    }
+
+    // Every recorded keystroke is its own commit, as durable as before, of one log frame: it
+    // writes the counters it adds to and no other field of its row.
+    void keystrokeCommitWritesOnlyItsCounters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QChar>("key");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("written");
+        const QString letter = QStringLiteral("(IdUser='%1')and(Bukva='б')");
+        const QString student = QStringLiteral("IdUser='%1'");
+        QTest::addRow("a correct letter") << QStringLiteral("аббвгдежзийк") << QChar(u'б') << 44 << letter
+                                          << QStringList{"summa", "time"};
+        QTest::addRow("a wrong key") << QStringLiteral("абвгдежзийк") << QChar(u'ъ') << 44 << letter
+                                     << QStringList{"error"};
+        QTest::addRow("a correct space") << QStringLiteral("а  бвгдежзийк") << QChar(u' ') << 94 << student
+                                         << QStringList{"summa", "time"};
+        QTest::addRow("a wrong key at a space") << QStringLiteral("а бвгдежзийк") << QChar(u'.') << 94 << student
+                                                << QStringList{"error"};
+    }
+    void keystrokeCommitWritesOnlyItsCounters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QChar, key);
+        QFETCH(int, row);
+        QFETCH(QString, filter);
+        QFETCH(QStringList, written);
+        LessonRig rig;
+        rig.startExercise(text);
+        rig.typeChar(text.at(0), 200);
+        const QStringList all{"IdUser", "bukva", "summa", "error", "time", "palez", "time2", "error2"};
+        WriteWatch watch(QStringLiteral("bukva2.db"), QStringLiteral("bukva2"), all);
+        QVERIFY(watch.isValid());
+
+        rig.typeChar(key, 200);
+        QCOMPARE(watch.commits(), 1);
+        QCOMPARE(watch.lastCommitFrames(), 1);
+        QCOMPARE(watch.writtenFields(), QSet<QString>(written.cbegin(), written.cend()));
+        QCOMPARE(rig.store.tblbukva2.filter(), filter.arg(rig.student));
+
+        // Again at the same row: the counters go on from what was stored.
+        rig.typeChar(key, 200);
+        QCOMPARE(watch.commits(), 2);
+        QCOMPARE(watch.mostFramesInACommit(), 1);
+        const auto stat = rig.keyStat(row);
+        const bool correct = written.contains(QStringLiteral("summa"));
+        QCOMPARE(stat.summa, correct ? 2 : 0);
+        QCOMPARE(stat.error, correct ? 0 : 2);
+        QCOMPARE(stat.time, correct ? 0.4 : 0.0);
     }
 
     void casesAndCharactersWithoutKeys()

@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 #include "store/StoreError.h"
+#include "support/WriteWatch.h"
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -248,6 +249,101 @@ private slots:
         QCOMPARE(keys.value(10, BukvaField::Summa).toInt(), 100);
         keys.setIndex(QStringLiteral("summa2inddesc")); // read again: now sorted first
         QCOMPARE(keys.asText(BukvaField::Bukva), character);
+    }
+
+    // A keystroke's post adds to one or two counters of one row: it writes those fields only,
+    // and so one page of the table and none of its lookup index.
+    void postWritesOnlyTheFieldsThatChanged_data()
+    {
+        QTest::addColumn<bool>("countSumma");
+        QTest::addColumn<bool>("countError");
+        QTest::addColumn<bool>("addTime");
+        QTest::addColumn<bool>("restatePalez");
+        QTest::addColumn<QStringList>("written");
+        QTest::addRow("a correct key") << true << false << true << false << QStringList{"summa", "time"};
+        QTest::addRow("a wrong key") << false << true << false << false << QStringList{"error"};
+        QTest::addRow("a field given its own value") << true << false << false << true << QStringList{"summa"};
+        QTest::addRow("nothing changed") << false << false << false << true << QStringList{};
+    }
+    void postWritesOnlyTheFieldsThatChanged()
+    {
+        QFETCH(bool, countSumma);
+        QFETCH(bool, countError);
+        QFETCH(bool, addTime);
+        QFETCH(bool, restatePalez);
+        QFETCH(QStringList, written);
+        Table& keys = m_store->tblbukva2;
+        const QString filter = QStringLiteral("(IdUser='%1')and(Bukva='ж')").arg(m_first);
+        keys.setFilter(filter);
+        keys.edit();
+        keys.setInt(BukvaField::Summa, 4);
+        keys.setInt(BukvaField::Error, 2);
+        keys.setFloat(BukvaField::Time, 1.5);
+        keys.post();
+        const QStringList all{"IdUser", "bukva", "summa", "error", "time", "palez", "time2", "error2"};
+        WriteWatch watch(QStringLiteral("bukva2.db"), QStringLiteral("bukva2"), all);
+        QVERIFY(watch.isValid());
+
+        keys.setFilter(filter);
+        keys.edit();
+        if (countSumma)
+            keys.setInt(BukvaField::Summa, keys.asInt(BukvaField::Summa) + 1);
+        if (countError)
+            keys.setInt(BukvaField::Error, keys.asInt(BukvaField::Error) + 1);
+        if (addTime)
+            keys.setFloat(BukvaField::Time, keys.asFloat(BukvaField::Time) + 0.25);
+        if (restatePalez)
+            keys.setInt(BukvaField::Palez, keys.asInt(BukvaField::Palez));
+        keys.post();
+
+        QCOMPARE(watch.writtenFields(), QSet<QString>(written.cbegin(), written.cend()));
+        QCOMPARE(watch.commits(), written.isEmpty() ? 0 : 1);
+        QCOMPARE(watch.mostFramesInACommit(), written.isEmpty() ? 0 : 1);
+        // What was posted is what the file holds.
+        keys.setFilter(QString());
+        keys.setFilter(filter);
+        QCOMPARE(keys.asInt(BukvaField::Summa), countSumma ? 5 : 4);
+        QCOMPARE(keys.asInt(BukvaField::Error), countError ? 3 : 2);
+        QCOMPARE(keys.asFloat(BukvaField::Time), addTime ? 1.75 : 1.5);
+        QCOMPARE(keys.asText(BukvaField::Bukva), QStringLiteral("ж"));
+        QCOMPARE(keys.asInt(BukvaField::IdUser), m_first);
+    }
+
+    // Views read before a post show the posted values when their filter is set again, and a
+    // view whose filter or order depends on a posted field is read anew.
+    void viewsSetAgainShowWhatWasPosted()
+    {
+        Table& keys = m_store->tblbukva2;
+        const QString typed = QStringLiteral("(IdUser='%1')and(Summa<>0)").arg(m_first);
+        const QString letter = QStringLiteral("(IdUser='%1')and(Bukva='ы')").arg(m_first);
+        const QString student = QStringLiteral("IdUser='%1'").arg(m_first);
+        keys.setFilter(typed);
+        QCOMPARE(keys.recordCount(), 0);
+        keys.setFilter(student);
+        keys.setFilter(letter);
+        keys.edit();
+        keys.setInt(BukvaField::Summa, 3);
+        keys.post();
+
+        keys.setFilter(typed);
+        QCOMPARE(keys.recordCount(), 1);
+        QCOMPARE(keys.asText(BukvaField::Bukva), QStringLiteral("ы"));
+        keys.setFilter(student);
+        QCOMPARE(keys.recordCount(), 95);
+        keys.moveTo(27);
+        QCOMPARE(keys.asText(BukvaField::Bukva), QStringLiteral("ы"));
+        QCOMPARE(keys.asInt(BukvaField::Summa), 3);
+        keys.setIndex(QStringLiteral("summa2inddesc"));
+        QCOMPARE(keys.asText(BukvaField::Bukva), QStringLiteral("ы"));
+        keys.setIndex(QString());
+
+        // A row added or removed is in or out of every view set after it.
+        keys.setFilter(letter);
+        keys.deleteRow();
+        keys.setFilter(student);
+        QCOMPARE(keys.recordCount(), 94);
+        keys.setFilter(letter);
+        QVERIFY(keys.eof());
     }
 
     void failedPostLeavesNothingPending_data()

@@ -11,13 +11,23 @@
 class FakeClock final : public Clock {
 public:
     explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0)))
-        : m_now(std::move(start)) {}
+        : m_now(std::move(start)), m_utc(m_now.toUTC()) {}
     QDateTime now() const override { return m_now; }
-    void set(const QDateTime& moment) { m_now = moment; }
-    void advance(qint64 milliseconds) { m_now = m_now.addMSecs(milliseconds); }
+    QDateTime nowUtc() const override { return m_utc; }
+    void set(const QDateTime& moment)
+    {
+        m_now = moment;
+        m_utc = moment.toUTC();
+    }
+    void advance(qint64 milliseconds)
+    {
+        m_now = m_now.addMSecs(milliseconds);
+        m_utc = m_utc.addMSecs(milliseconds);
+    }
 
 private:
     QDateTime m_now;
+    QDateTime m_utc;
 };
 
 class FakeSound final : public Sound {
