@@ -30,13 +30,15 @@ FormBinder::FormBinder(FormModel& form, QWidget* root, QList<QWidget*> excluded,
         if (QWidget* w = m_widgets.value(name))
             w->setFocus(Qt::OtherFocusReason);
     });
-    rescan();
+    collect(m_root);
 }
 
-void FormBinder::rescan()
+QList<ControlName> FormBinder::collect(QWidget* root)
 {
-    const auto children = m_root->findChildren<QWidget*>();
-    for (QWidget* w : children) {
+    QList<ControlName> added;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* w : widgets) {
         const ControlName name = ControlName::fromString(w->objectName());
         if (name.isNull() || m_widgets.value(name) == w)
             continue;
@@ -47,6 +49,20 @@ void FormBinder::rescan()
             continue;
         m_widgets.insert(name, w);
         connectInput(w, name);
+        added.append(name);
+    }
+    return added;
+}
+
+void FormBinder::join(QWidget* page)
+{
+    for (ControlName name : collect(page)) {
+        if (!m_form.contains(name))
+            continue;
+        for (auto property : {FormModel::Maximum, FormModel::Position, FormModel::Text, FormModel::Visible,
+                              FormModel::Enabled, FormModel::Checked, FormModel::Geometry,
+                              FormModel::FontColor, FormModel::Filled})
+            apply(name, property, true);
     }
 }
 

@@ -230,8 +230,7 @@ void MainWindow::buildPage(int index)
         m_lesson = new LessonPage(m_trainer.form(), m_trainer.engine());
         m_pages[1]->layout()->addWidget(m_lesson);
         // Its controls join the model's mirror and take the model's state.
-        m_binder->rescan();
-        m_binder->syncAll();
+        m_binder->join(m_lesson);
         connectButtons(m_lesson);
         m_keys->setTypingField(m_lesson->re());
         return;

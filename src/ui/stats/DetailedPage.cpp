@@ -2,7 +2,7 @@
 #include "ui/WidgetState.h"
 #include "ui/Fonts.h"
 
-#include "ControlMirror.h"
+#include "ui/FormBinder.h"
 #include "StatsGrid.h"
 #include "StatsStyle.h"
 #include "stats/DetailedStats.h"
@@ -16,7 +16,7 @@
 DetailedPage::DetailedPage(const StatsServices& services, QWidget* parent)
     : QWidget(parent), m_services(services) {
     setObjectName(QStringLiteral("DetailedPage"));
-    m_mirror = new ControlMirror(m_services.form, this);
+    m_mirror = new FormBinder(m_services.form, this, {}, this);
     m_gr = new StatsGrid(Ctl::gr.toString(), m_services.store.tblbukva, DetailedStats::columns(), this);
     m_gr->setGeometry(0, 0, 389, 169);
     m_gr2 = new StatsGrid(Ctl::gr2.toString(), m_services.store.tblbukva2, DetailedStats::columns(), this);
@@ -26,9 +26,9 @@ DetailedPage::DetailedPage(const StatsServices& services, QWidget* parent)
     legend->setObjectName(Ctl::Label22.toString());
     legend->setFont(Fonts::mono(11));
     legend->setGeometry(0, 176, 735, 14);
-    m_mirror->add(legend);
 
     addGroups();
+    m_mirror->join(this);
 }
 
 void DetailedPage::addGroups() {
@@ -39,7 +39,6 @@ void DetailedPage::addGroups() {
         box->setObjectName(g.name.toString());
         box->setFont(Fonts::mono(13, true));
         box->setGeometry(g.geometry);
-        m_mirror->add(box);
         boxes.insert(g.name, box);
 
         auto* header = new QLabel(g.headerLine, box);
@@ -57,7 +56,6 @@ void DetailedPage::addGroups() {
         button->move(b.left, b.top);
         button->setFixedHeight(16);
         button->adjustSize();
-        m_mirror->add(button);
         if (m_services.click) {
             // A click on the button already selected changes nothing and runs nothing.
             const ControlName name = b.name;

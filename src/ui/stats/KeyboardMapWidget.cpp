@@ -18,13 +18,6 @@ KeyboardMapWidget::KeyboardMapWidget(FormModel& form, QWidget* parent) : QWidget
             << KeyboardMap::titleLabel() << KeyboardMap::titleCaption().name;
     for (const MapText& t : KeyboardMap::legend())
         m_names << t.name;
-
-    connect(&m_form, &FormModel::changed, this, [this](ControlName name, FormModel::Property property) {
-        if ((property == FormModel::Text || property == FormModel::Filled ||
-             property == FormModel::FontColor) &&
-            m_names.contains(name))
-            update();
-    });
 }
 
 QString KeyboardMapWidget::text(ControlName name, const QString& fallback) const {

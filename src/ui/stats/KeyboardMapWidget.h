@@ -18,6 +18,8 @@ public:
     explicit KeyboardMapWidget(FormModel& form, QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return {741, 362}; }
+    // The model entries this picture shows; the page's mirror repaints it when one changes.
+    const QSet<ControlName>& names() const { return m_names; }
 
     // What the last painting showed: the text of a label and whether a key's frame was filled.
     QString paintedText(ControlName name) const { return m_painted.value(name); }

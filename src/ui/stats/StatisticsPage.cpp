@@ -1,7 +1,7 @@
 #include "StatisticsPage.h"
 #include "ui/Fonts.h"
 
-#include "ControlMirror.h"
+#include "ui/FormBinder.h"
 #include "KeyboardMapWidget.h"
 #include "StatsStyle.h"
 
@@ -25,7 +25,7 @@ constexpr int LineStep = 16;
 StatisticsPage::StatisticsPage(const StatsServices& services, QWidget* parent)
     : QWidget(parent), m_services(services) {
     setObjectName(QStringLiteral("StatisticsPage"));
-    m_mirror = new ControlMirror(m_services.form, this);
+    m_mirror = new FormBinder(m_services.form, this, {}, this);
     m_map = new KeyboardMapWidget(m_services.form, this);
     m_map->setGeometry(0, 0, 741, 362);
 
@@ -38,6 +38,13 @@ StatisticsPage::StatisticsPage(const StatsServices& services, QWidget* parent)
     if (!m_services.form.contains(Ctl::btnAddStat))
         add->hide(); // hidden until an assessment shows it
     addAssessment();
+    // The picture has no widget per label: it is painted again when one of its entries changes.
+    for (ControlName name : m_map->names())
+        m_mirror->setApplier(name, [this](FormModel::Property property) {
+            if (property == FormModel::Text || property == FormModel::Filled || property == FormModel::FontColor)
+                m_map->update();
+        });
+    m_mirror->join(this);
 }
 
 QPushButton* StatisticsPage::addButton(ControlName name, const QString& text, const QRect& geometry) {
@@ -47,7 +54,6 @@ QPushButton* StatisticsPage::addButton(ControlName name, const QString& text, co
     button->setGeometry(geometry);
     if (m_services.click)
         connect(button, &QPushButton::clicked, this, [this, name] { m_services.click(name); });
-    m_mirror->add(button);
     return button;
 }
 
@@ -60,8 +66,6 @@ void StatisticsPage::addAssessment() {
         l->setFont(Fonts::ui(11, bold));
         l->setAlignment(align | Qt::AlignVCenter);
         l->setGeometry(left, top, width, LineStep);
-        if (!name.isNull())
-            m_mirror->add(l);
         return l;
     };
     // The heading over the narrow norm column may spill into its neighbours' empty heading cells.
@@ -87,5 +91,4 @@ void StatisticsPage::addAssessment() {
     verdict->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verdict->document()->setDocumentMargin(2);
     verdict->setFocusPolicy(Qt::NoFocus);
-    m_mirror->add(verdict);
 }

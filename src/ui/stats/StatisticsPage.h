@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class ControlMirror;
+class FormBinder;
 class KeyboardMapWidget;
 class QPushButton;
 
@@ -22,6 +22,6 @@ private:
     void addAssessment();
 
     StatsServices m_services;
-    ControlMirror* m_mirror = nullptr;
+    FormBinder* m_mirror = nullptr;
     KeyboardMapWidget* m_map = nullptr;
 };
