@@ -36,7 +36,7 @@ struct BusyRig : LessonRig {
     }
     void restart()
     {
-        lesson.WorkMode = WorkModeUrok;
+        lesson.WorkMode = WorkMode::Urok;
         nav.windowShown();
         nav.lessonAccepted();
     }
@@ -64,7 +64,7 @@ void perKey(benchmark::State& state)
             floor.run(RoundLength);
             state.ResumeTiming();
         }
-        if (!r.nav.isTabVisible(QStringLiteral("tbsh1")) || r.lesson.LinesDone + 2 >= r.lesson.LineCount) {
+        if (!r.nav.isTabVisible(Ctl::tbsh1) || r.lesson.LinesDone + 2 >= r.lesson.LineCount) {
             state.PauseTiming();
             r.restart();
             state.ResumeTiming();

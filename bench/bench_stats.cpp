@@ -106,8 +106,8 @@ struct World {
         map.initControls();
         detailed.initControls();
         daily.initControls();
-        form.setText(QStringLiteral("Label3"), QStringLiteral("200"));
-        form.setText(QStringLiteral("Label5"), QStringLiteral("8"));
+        form.setText(Ctl::Label3, QStringLiteral("200"));
+        form.setText(Ctl::Label5, QStringLiteral("8"));
         store.userTbl(clock.today());
     }
 };
@@ -139,7 +139,7 @@ void BM_tbsh2Show(benchmark::State& state)
     }
 }
 
-void BM_StatUrok(benchmark::State& state, const QString& source)
+void BM_StatUrok(benchmark::State& state, StatSource source)
 {
     world->map.tbsh2Show();
     world->lesson.StatSource = source;
@@ -189,8 +189,8 @@ int main(int argc, char** argv)
     world = &w;
 
     configure(benchmark::RegisterBenchmark("tbsh2Show", BM_tbsh2Show));
-    configure(benchmark::RegisterBenchmark("StatUrok/urok", BM_StatUrok, StatSourceUrok));
-    configure(benchmark::RegisterBenchmark("StatUrok/summa", BM_StatUrok, StatSourceSumma));
+    configure(benchmark::RegisterBenchmark("StatUrok/urok", BM_StatUrok, StatSource::Urok));
+    configure(benchmark::RegisterBenchmark("StatUrok/summa", BM_StatUrok, StatSource::Summa));
     configure(benchmark::RegisterBenchmark("btnAddStatClick", BM_btnAddStatClick));
     configure(benchmark::RegisterBenchmark("tbsh4Show", BM_tbsh4Show));
     configure(benchmark::RegisterBenchmark("tbsh5Show", BM_tbsh5Show));

@@ -41,7 +41,7 @@ void registerAndDelete(benchmark::State& state) {
     Percentiles reg, del;
     for (auto _ : state) {
         reg.time([&] { r.addStudent(QStringLiteral("Новый"), QStringLiteral("пароль")); });
-        r.form.setText(QStringLiteral("edpsw"), QStringLiteral("пароль"));
+        r.form.setText(Ctl::edpsw, QStringLiteral("пароль"));
         r.dialogs.answers.enqueue(true);
         del.time([&] { r.registry.btnDeleteuserClick(); });
         // Back to unfiltered views, as the next registration after start-up would find them.

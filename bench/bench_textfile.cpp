@@ -108,7 +108,7 @@ void BM_MainThreadHeld(benchmark::State& state)
         longest = timer.nsecsElapsed() / 1e6;
         QElapsedTimer wall;
         wall.start();
-        while (rig.form.text(QStringLiteral("stbar1:1")) != QStringLiteral("Текст ") && wall.elapsed() < 60000) {
+        while (rig.form.text(Ctl::stbar1Lesson) != QStringLiteral("Текст ") && wall.elapsed() < 60000) {
             timer.restart();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             longest = qMax(longest, timer.nsecsElapsed() / 1e6);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test through CTest.
+# Installs what is missing, checks the layering of the includes, builds and runs every test
+# through CTest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/check-layers.sh"
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh"
 cd "${VENDRIX_BUILD_DIR:-$root/build}"

@@ -48,7 +48,7 @@ int main(int argc, char* argv[])
         QTimer::singleShot(0, &window, [&] { dialogs.warning(place.notice); });
     // The sound module is loaded when the lesson tab is first shown, before a key can be wrong.
     QObject::connect(window.pages(), &QTabWidget::currentChanged, &beep, [&](int index) {
-        if (index == int(Navigation::tabs().indexOf(QStringLiteral("tbsh1"))))
+        if (index == int(Navigation::tabs().indexOf(Ctl::tbsh1)))
             beep.prepare();
     });
     return app.exec();

@@ -41,24 +41,24 @@ LessonEngine::LessonEngine(Context& ctx) : m_ctx(ctx)
 void LessonEngine::initControls()
 {
     FormModel& f = m_ctx.form;
-    for (const char* box : {"chbxback", "CheckBox1", "chbxEnter", "chbxfont", "chbxArt", "chbxTime"}) {
-        f.setChecked(QString::fromLatin1(box), false);
-        f.setEnabled(QString::fromLatin1(box), true);
+    for (ControlName box : {Ctl::chbxback, Ctl::CheckBox1, Ctl::chbxEnter, Ctl::chbxfont, Ctl::chbxArt, Ctl::chbxTime}) {
+        f.setChecked(box, false);
+        f.setEnabled(box, true);
     }
-    f.setMaximum(QStringLiteral("sped1"), 60);
-    f.setPosition(QStringLiteral("sped1"), 5);
-    f.setText(QStringLiteral("lblTime"), QStringLiteral("00:00:00"));
-    f.setEnabled(QStringLiteral("Timer1"), false);
-    f.setEnabled(QStringLiteral("Timer2"), false);
-    f.setChecked(QStringLiteral("rbtndown"), true);
-    f.setChecked(QStringLiteral("rbtnup"), false);
-    f.setTop(QStringLiteral("pgcn"), 0);
-    f.setTop(QStringLiteral("grbxHod"), 388);
-    f.setVisible(QStringLiteral("grbxTime"), false);
-    f.setMaximum(QStringLiteral("p1"), 100);
-    f.setMaximum(QStringLiteral("p7"), 100);
-    f.setSize(QStringLiteral("re0"), 10, 20);
-    f.setTop(QStringLiteral("re0"), 5);
+    f.setMaximum(Ctl::sped1, 60);
+    f.setPosition(Ctl::sped1, 5);
+    f.setText(Ctl::lblTime, QStringLiteral("00:00:00"));
+    f.setEnabled(Ctl::Timer1, false);
+    f.setEnabled(Ctl::Timer2, false);
+    f.setChecked(Ctl::rbtndown, true);
+    f.setChecked(Ctl::rbtnup, false);
+    f.setTop(Ctl::pgcn, 0);
+    f.setTop(Ctl::grbxHod, 388);
+    f.setVisible(Ctl::grbxTime, false);
+    f.setMaximum(Ctl::p1, 100);
+    f.setMaximum(Ctl::p7, 100);
+    f.setSize(Ctl::re0, 10, 20);
+    f.setTop(Ctl::re0, 5);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -66,66 +66,94 @@ void LessonEngine::initControls()
 
 void LessonEngine::tbsh1Show()
 {
-    FormModel& f = m_ctx.form;
-    LessonState& s = m_ctx.lesson;
-    TableStore& store = m_ctx.store;
     m_finished = false;
     m_loading = false;
+    m_ctx.store.userTbl(m_ctx.clock.today());
+    resetOptionsAndPanel();
+    resetLessonState();
+    if (m_ctx.lesson.WorkMode != WorkMode::Fail)
+        loadExercise();
+    else if (!loadTextFile())
+        return; // a big file is read on a worker: the lesson is made ready when its lines are in
+    readyText();
+}
 
-    store.userTbl(m_ctx.clock.today());
-    f.setEnabled(QStringLiteral("chbxback"), true);
-    f.setEnabled(QStringLiteral("CheckBox1"), true);
-    f.setEnabled(QStringLiteral("chbxEnter"), true);
+// The lesson start once its text is in: status, lines, counters, the first character.
+void LessonEngine::readyText()
+{
+    showStudentAndNorms();
+    settleText();
+    placeFirstCharacter();
+    clearExerciseKeys();
+}
+
+void LessonEngine::resetOptionsAndPanel()
+{
+    FormModel& f = m_ctx.form;
+    f.setEnabled(Ctl::chbxback, true);
+    f.setEnabled(Ctl::CheckBox1, true);
+    f.setEnabled(Ctl::chbxEnter, true);
     PositionS();
     ClearLabel();
-    setChecked(QStringLiteral("chbxback"), false);
-    setChecked(QStringLiteral("CheckBox1"), false);
-    setChecked(QStringLiteral("chbxEnter"), false);
-    f.setVisible(QStringLiteral("re0"), true);
+    setChecked(Ctl::chbxback, false);
+    setChecked(Ctl::CheckBox1, false);
+    setChecked(Ctl::chbxEnter, false);
+    f.setVisible(Ctl::re0, true);
+}
 
+void LessonEngine::resetLessonState()
+{
+    FormModel& f = m_ctx.form;
+    LessonState& s = m_ctx.lesson;
     s.BackspaceMode = false;
     s.Accepting = true;
     s.AwaitingEnter = s.SkipNextMismatch = s.RecordingError = s.BackspaceDue = s.ClockStarted = false;
     s.ErrorCount = 0;
     s.ArrhythmiaSum = 0;
     s.ShiftLayer = s.TextDone = s.BlindMode = false;
-    setChecked(QStringLiteral("chbxfont"), false);
+    setChecked(Ctl::chbxfont, false);
 
-    f.setPosition(QStringLiteral("p1"), 0);
-    f.setPosition(QStringLiteral("p7"), 0);
+    f.setPosition(Ctl::p1, 0);
+    f.setPosition(Ctl::p7, 0);
     m_retext.clear();
     m_re.clear();
     m_re.setInsertionColor(Colors::Black);
+}
 
-    const Table& user = store.tbluser;
-    const QString urokN = QString::number(user.asInt(UserField::UrokN));
-    if (s.WorkMode != WorkModeFail) {
-        store.tblurok.setIndex(QStringLiteral("nupr2ind"));
-        store.tblurok.setFilter(QStringLiteral("Nupr='") + urokN + QLatin1Char('\''));
-        if (!store.tblurok.eof())
-            m_retext.addText(store.tblurok.asText(UrokField::Tekst));
-        f.setText(QStringLiteral("stbar1:1"), QStringLiteral("Урок№ ") + urokN);
-        f.setVisible(QStringLiteral("grbxTime"), false);
-    } else {
-        const QString path = m_ctx.dialogs.openFileName(FileFilter);
-        if (!path.isEmpty()) {
-            s.TextFileName = path;
-            setChecked(QStringLiteral("chbxEnter"), true);
-            f.setEnabled(QStringLiteral("chbxEnter"), false);
-            f.setText(QStringLiteral("stbar1:1"), QStringLiteral("Текст "));
-            f.setVisible(QStringLiteral("grbxTime"), true);
-            // A big file is read on a worker, the window going on meanwhile; the lesson is
-            // made ready when its lines are in.
-            if (QFileInfo(path).size() > SyncLoadBytes) {
-                m_loading = true;
-                f.setText(QStringLiteral("stbar1:1"), LoadingText);
-                m_loader.start(path);
-                return;
-            }
-            takeFile(TextFile::load(path));
-        }
+// The exercise numbered urokN of the base.
+void LessonEngine::loadExercise()
+{
+    TableStore& store = m_ctx.store;
+    const QString urokN = QString::number(store.tbluser.asInt(UserField::UrokN));
+    store.tblurok.setIndex(QStringLiteral("nupr2ind"));
+    store.tblurok.setFilter(QStringLiteral("Nupr='") + urokN + QLatin1Char('\''));
+    if (!store.tblurok.eof())
+        m_retext.addText(store.tblurok.asText(UrokField::Tekst));
+    m_ctx.form.setText(Ctl::stbar1Lesson, QStringLiteral("Урок№ ") + urokN);
+    m_ctx.form.setVisible(Ctl::grbxTime, false);
+}
+
+// A text file the student chooses; a cancelled choice leaves the text empty. Returns false
+// when a big file is being read on a worker (fileLoaded then makes the lesson ready).
+bool LessonEngine::loadTextFile()
+{
+    FormModel& f = m_ctx.form;
+    const QString path = m_ctx.dialogs.openFileName(FileFilter);
+    if (path.isEmpty())
+        return true;
+    m_ctx.lesson.TextFileName = path;
+    setChecked(Ctl::chbxEnter, true);
+    f.setEnabled(Ctl::chbxEnter, false);
+    f.setText(Ctl::stbar1Lesson, QStringLiteral("Текст "));
+    f.setVisible(Ctl::grbxTime, true);
+    if (QFileInfo(path).size() > SyncLoadBytes) {
+        m_loading = true;
+        f.setText(Ctl::stbar1Lesson, LoadingText);
+        m_loader.start(path);
+        return false;
     }
-    readyText();
+    takeFile(TextFile::load(path));
+    return true;
 }
 
 void LessonEngine::fileLoaded(const TextFile::Result& file)
@@ -135,7 +163,7 @@ void LessonEngine::fileLoaded(const TextFile::Result& file)
     m_loading = false;
     // Called from the event loop, not from a handler of the window: errors are shown here.
     try {
-        m_ctx.form.setText(QStringLiteral("stbar1:1"), QStringLiteral("Текст "));
+        m_ctx.form.setText(Ctl::stbar1Lesson, QStringLiteral("Текст "));
         takeFile(file);
         readyText();
     } catch (const VendrixError& e) {
@@ -155,20 +183,23 @@ void LessonEngine::takeFile(const TextFile::Result& file)
         m_ctx.dialogs.warning(TextFile::untypableWarning(file.untypable));
 }
 
-void LessonEngine::readyText()
+void LessonEngine::showStudentAndNorms()
 {
     FormModel& f = m_ctx.form;
-    LessonState& s = m_ctx.lesson;
-    TableStore& store = m_ctx.store;
-    const Table& user = store.tbluser;
-    f.setText(QStringLiteral("stbar1:0"), QStringLiteral("Ученик: ") + user.asText(UserField::User));
-    f.setText(QStringLiteral("stbar1:2"), QStringLiteral("Норматив: Скор- ") +
+    const Table& user = m_ctx.store.tbluser;
+    f.setText(Ctl::stbar1Student, QStringLiteral("Ученик: ") + user.asText(UserField::User));
+    f.setText(Ctl::stbar1Norms, QStringLiteral("Норматив: Скор- ") +
                                               QString::number(user.asInt(UserField::Skorost)) +
                                               QStringLiteral(",  Ошибок- ") +
                                               QString::number(user.asInt(UserField::Error)) +
                                               QStringLiteral(",  Аритм- ") +
                                               QString::number(user.asInt(UserField::Aritm)));
+}
 
+// A text shorter than the least a lesson needs is replaced by the warning itself.
+void LessonEngine::settleText()
+{
+    LessonState& s = m_ctx.lesson;
     s.LineCount = m_retext.count();
     int total = 0;
     for (const QString& line : m_retext.lines())
@@ -181,18 +212,25 @@ void LessonEngine::readyText()
         m_ctx.dialogs.warning(TooShortText);
     }
     m_total = total;
-    f.setText(QStringLiteral("Label4"), QString::number(total));
+    m_ctx.form.setText(Ctl::Label4, QString::number(total));
+}
 
+void LessonEngine::placeFirstCharacter()
+{
+    LessonState& s = m_ctx.lesson;
     s.LinesDone = 0;
     s.CurrentLine = m_retext.line(0);
     s.LineLength = s.CurrentLine.size();
     s.CharNo = 1;
     s.Column = 1;
     AddS();
-    f.setFocus(QStringLiteral("re"));
+    m_ctx.form.setFocus(Ctl::re);
+}
 
-    // The current exercise's statistics start from zero.
-    Table& keys = store.tblbukva2;
+// The current exercise's statistics start from zero.
+void LessonEngine::clearExerciseKeys()
+{
+    Table& keys = m_ctx.store.tblbukva2;
     while (!keys.eof()) {
         keys.edit();
         keys.setInt(BukvaField::Summa, 0);
@@ -201,30 +239,30 @@ void LessonEngine::readyText()
         keys.post();
         keys.next();
     }
-    store.checkpoint();
+    m_ctx.store.checkpoint();
 }
 
 void LessonEngine::ClearLabel()
 {
     FormModel& f = m_ctx.form;
-    for (int i = 3; i <= 9; ++i)
-        f.setText(QStringLiteral("Label%1").arg(i), QString());
-    f.setPosition(QStringLiteral("p7"), 0);
+    for (ControlName label : {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9})
+        f.setText(label, QString());
+    f.setPosition(Ctl::p7, 0);
 }
 
-void LessonEngine::setChecked(const QString& box, bool checked)
+void LessonEngine::setChecked(ControlName box, bool checked)
 {
     if (!m_ctx.form.setChecked(box, checked))
         return;
-    if (box == QLatin1String("chbxback"))
+    if (box == Ctl::chbxback)
         chbxbackClick();
-    else if (box == QLatin1String("CheckBox1"))
+    else if (box == Ctl::CheckBox1)
         CheckBox1Click();
-    else if (box == QLatin1String("chbxEnter"))
+    else if (box == Ctl::chbxEnter)
         chbxEnterClick();
-    else if (box == QLatin1String("chbxfont"))
+    else if (box == Ctl::chbxfont)
         chbxfontClick();
-    else if (box == QLatin1String("chbxTime"))
+    else if (box == Ctl::chbxTime)
         chbxTimeClick();
 }
 
@@ -233,7 +271,7 @@ void LessonEngine::setChecked(const QString& box, bool checked)
 
 bool LessonEngine::isTyping() const
 {
-    return m_ctx.form.isVisible(QStringLiteral("tbsh1")) && !m_finished && !m_loading;
+    return m_ctx.form.isVisible(Ctl::tbsh1) && !m_finished && !m_loading;
 }
 
 bool LessonEngine::keyDown(int key)
@@ -308,17 +346,17 @@ void LessonEngine::reKeyDown(int key)
     LessonState& s = m_ctx.lesson;
     if (key == Key::Esc)
         s.EscPressed = true;
-    if (f.isEnabled(QStringLiteral("chbxback"))) {
+    if (f.isEnabled(Ctl::chbxback)) {
         // The first key of the lesson: the options are settled and the clocks start.
-        f.setEnabled(QStringLiteral("chbxback"), false);
-        f.setEnabled(QStringLiteral("Timer1"), true);
-        f.setEnabled(QStringLiteral("CheckBox1"), false);
-        f.setEnabled(QStringLiteral("chbxEnter"), false);
-        if (s.WorkMode == WorkModeFail && f.isChecked(QStringLiteral("chbxTime"))) {
+        f.setEnabled(Ctl::chbxback, false);
+        f.setEnabled(Ctl::Timer1, true);
+        f.setEnabled(Ctl::CheckBox1, false);
+        f.setEnabled(Ctl::chbxEnter, false);
+        if (s.WorkMode == WorkMode::Fail && f.isChecked(Ctl::chbxTime)) {
             s.CountdownStart = moment();
-            s.CountdownLength = qint64(f.position(QStringLiteral("sped1"))) * 60 * 1000;
-            f.setEnabled(QStringLiteral("Timer2"), true);
-            f.setEnabled(QStringLiteral("chbxTime"), false);
+            s.CountdownLength = qint64(f.position(Ctl::sped1)) * 60 * 1000;
+            f.setEnabled(Ctl::Timer2, true);
+            f.setEnabled(Ctl::chbxTime, false);
         }
     }
     if (s.CharNo == 1)
@@ -360,7 +398,7 @@ void LessonEngine::correctCharacter()
         StatRecord();
     m_re.setInsertionColor(s.BlindMode ? Colors::InfoBk : Colors::Black);
     s.CharNo += 1;
-    m_ctx.form.setText(QStringLiteral("Label3"), QString::number(s.CharNo - 1));
+    m_ctx.form.setText(Ctl::Label3, QString::number(s.CharNo - 1));
     s.Column += 1;
     if (s.Column - 1 != s.LineLength)
         AddS();
@@ -392,13 +430,13 @@ void LessonEngine::reKeyUp(int key)
     if (key == Key::Esc) {
         if (s.CharNo >= MinimumText + 1) {
             FinishLesson();
-            m_ctx.form.setText(QStringLiteral("Label5"), QString::number(s.ErrorCount));
+            m_ctx.form.setText(Ctl::Label5, QString::number(s.ErrorCount));
             return;
         }
         m_ctx.dialogs.warning(EscTooEarly);
         // The countdown may have ended the lesson while the box was open.
         if (m_finished) {
-            m_ctx.form.setText(QStringLiteral("Label5"), QString::number(s.ErrorCount));
+            m_ctx.form.setText(Ctl::Label5, QString::number(s.ErrorCount));
             return;
         }
     }
@@ -422,7 +460,7 @@ void LessonEngine::reKeyUp(int key)
             }
         }
     }
-    m_ctx.form.setText(QStringLiteral("Label5"), QString::number(s.ErrorCount));
+    m_ctx.form.setText(Ctl::Label5, QString::number(s.ErrorCount));
 }
 
 void LessonEngine::nextLineWithoutEnter()
@@ -433,7 +471,7 @@ void LessonEngine::nextLineWithoutEnter()
     s.SkipNextMismatch = false;
     m_retext.deleteFirst();
     m_re.newLine();
-    m_ctx.form.setFocus(QStringLiteral("re"));
+    m_ctx.form.setFocus(Ctl::re);
     if (m_retext.line(0).isEmpty()) {
         FinishLesson();
         return;
@@ -447,9 +485,9 @@ void LessonEngine::nextLineWithoutEnter()
 void LessonEngine::PositionS()
 {
     FormModel& f = m_ctx.form;
-    f.setLeft(QStringLiteral("re0"), -10);
-    f.setTop(QStringLiteral("re0"), 5);
-    f.setSize(QStringLiteral("re0"), m_ctx.lesson.ArtifactFix ? 11 : 10, 20);
+    f.setLeft(Ctl::re0, -10);
+    f.setTop(Ctl::re0, 5);
+    f.setSize(Ctl::re0, m_ctx.lesson.ArtifactFix ? 11 : 10, 20);
 }
 
 void LessonEngine::AddS()
@@ -457,14 +495,14 @@ void LessonEngine::AddS()
     FormModel& f = m_ctx.form;
     const LessonState& s = m_ctx.lesson;
     const bool hasExpected = s.Column >= 1 && s.Column <= s.CurrentLine.size();
-    f.setText(QStringLiteral("re0"), hasExpected ? QString(s.CurrentLine.at(s.Column - 1)) : QString());
-    f.setLeft(QStringLiteral("re0"), f.state(QStringLiteral("re0")).left + 10);
+    f.setText(Ctl::re0, hasExpected ? QString(s.CurrentLine.at(s.Column - 1)) : QString());
+    f.setLeft(Ctl::re0, f.state(Ctl::re0).left + 10);
 }
 
 void LessonEngine::EnterS()
 {
     FormModel& f = m_ctx.form;
-    f.setSize(QStringLiteral("re0"), 66, 20);
-    f.setText(QStringLiteral("re0"), QStringLiteral("Enter"));
-    f.setLeft(QStringLiteral("re0"), f.state(QStringLiteral("re0")).left + 10);
+    f.setSize(Ctl::re0, 66, 20);
+    f.setText(Ctl::re0, QStringLiteral("Enter"));
+    f.setLeft(Ctl::re0, f.state(Ctl::re0).left + 10);
 }

@@ -4,6 +4,7 @@
 #include "TextLines.h"
 #include "TypingField.h"
 #include "platform/Color.h"
+#include "platform/ControlName.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -75,6 +76,15 @@ public:
     void initControls();
 
 private:
+    // The steps of tbsh1Show.
+    void resetOptionsAndPanel();
+    void resetLessonState();
+    void loadExercise();
+    bool loadTextFile();
+    void showStudentAndNorms();
+    void settleText();
+    void placeFirstCharacter();
+    void clearExerciseKeys();
     void correctCharacter();
     void wrongCharacter();
     void nextLineWithoutEnter();
@@ -85,10 +95,12 @@ private:
     // The map shows the exercise just typed, on the statistics tab with the other tabs back.
     void showLessonStatistics();
     void addToDay(Table& day, qint64 lesson, qint64 typed, qint64 errors);
-    void setChecked(const QString& box, bool checked);
+    void setChecked(ControlName box, bool checked);
     qint64 dayTimeOfToday() const;
     qint64 lessonTime() const; // milliseconds since the first correct character
-    bool isTyping() const;      // the lesson tab is up, its text in, and the lesson not yet finished
+    // The one check that a lesson is running (its tab is up, its text in, and it is not yet
+    // finished): every key of the typing field passes it.
+    bool isTyping() const;
     // The lesson start after the text is chosen: status, lines, counters, the first character.
     void readyText();
     void takeFile(const TextFile::Result& file);

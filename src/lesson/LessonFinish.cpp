@@ -21,7 +21,7 @@ void LessonEngine::FinishLesson()
     s.TextDone = false;
     stopClocks();
     // The panel shows the errors that are stored, also of a key still down when the countdown ends.
-    f.setText(QStringLiteral("Label5"), QString::number(s.ErrorCount));
+    f.setText(Ctl::Label5, QString::number(s.ErrorCount));
     std::exception_ptr failed;
     try {
         UpdateDailyTotals();
@@ -30,11 +30,11 @@ void LessonEngine::FinishLesson()
     }
     m_re.clear();
     m_retext.clear();
-    f.setText(QStringLiteral("re0"), QString());
+    f.setText(Ctl::re0, QString());
     if (failed) {
         // The lesson was not stored: it is not judged, and nothing of it can be added to the
         // summary. The window gives back its tabs; the write's own error is shown.
-        f.setVisible(QStringLiteral("btnAddStat"), false);
+        f.setVisible(Ctl::btnAddStat, false);
         try {
             showLessonStatistics();
         } catch (...) {
@@ -50,27 +50,27 @@ void LessonEngine::FinishLesson()
 void LessonEngine::stopClocks()
 {
     FormModel& f = m_ctx.form;
-    f.setEnabled(QStringLiteral("Timer1"), false);
-    if (m_ctx.lesson.WorkMode == WorkModeFail) {
-        f.setEnabled(QStringLiteral("Timer2"), false);
-        f.setText(QStringLiteral("lblTime"), QStringLiteral("00:00:00"));
-        setChecked(QStringLiteral("chbxTime"), false);
-        f.setEnabled(QStringLiteral("chbxTime"), true);
+    f.setEnabled(Ctl::Timer1, false);
+    if (m_ctx.lesson.WorkMode == WorkMode::Fail) {
+        f.setEnabled(Ctl::Timer2, false);
+        f.setText(Ctl::lblTime, QStringLiteral("00:00:00"));
+        setChecked(Ctl::chbxTime, false);
+        f.setEnabled(Ctl::chbxTime, true);
     }
 }
 
 void LessonEngine::showLessonStatistics()
 {
     FormModel& f = m_ctx.form;
-    m_ctx.lesson.StatSource = StatSourceUrok;
+    m_ctx.lesson.StatSource = StatSource::Urok;
     if (m_ctx.hooks.statUrok)
         m_ctx.hooks.statUrok();
     m_ctx.nav.lessonFinished();
     // The map shows the exercise in absolute values: title and view buttons say so, whatever
     // view was chosen after an earlier lesson.
-    f.setText(QStringLiteral("lbl1"), QStringLiteral("абсолютная статистика текущего упражнения"));
-    f.setText(QStringLiteral("btnTblStat"), QStringLiteral("Показать общ статист"));
-    f.setText(QStringLiteral("btnAbsOtn"), QStringLiteral("Показать отн"));
+    f.setText(Ctl::lbl1, QStringLiteral("абсолютная статистика текущего упражнения"));
+    f.setText(Ctl::btnTblStat, QStringLiteral("Показать общ статист"));
+    f.setText(Ctl::btnAbsOtn, QStringLiteral("Показать отн"));
 }
 
 void LessonEngine::UpdateDailyTotals()
@@ -123,60 +123,60 @@ void LessonEngine::Timer2Timer()
     const QDateTime end = s.CountdownStart.addMSecs(s.CountdownLength);
     const QDateTime now = moment();
     if (now < end)
-        m_ctx.form.setText(QStringLiteral("lblTime"), Format::timeText(now.msecsTo(end)));
+        m_ctx.form.setText(Ctl::lblTime, Format::timeText(now.msecsTo(end)));
     else
         FinishLesson();
 }
 
 void LessonEngine::chbxTimeClick()
 {
-    const qint64 minutes = m_ctx.form.position(QStringLiteral("sped1"));
-    m_ctx.form.setText(QStringLiteral("lblTime"), Format::timeText(minutes * 60 * 1000));
-    m_ctx.form.setFocus(QStringLiteral("re"));
+    const qint64 minutes = m_ctx.form.position(Ctl::sped1);
+    m_ctx.form.setText(Ctl::lblTime, Format::timeText(minutes * 60 * 1000));
+    m_ctx.form.setFocus(Ctl::re);
 }
 
 void LessonEngine::chbxbackClick()
 {
-    m_ctx.lesson.BackspaceMode = m_ctx.form.isChecked(QStringLiteral("chbxback"));
-    m_ctx.form.setFocus(QStringLiteral("re"));
+    m_ctx.lesson.BackspaceMode = m_ctx.form.isChecked(Ctl::chbxback);
+    m_ctx.form.setFocus(Ctl::re);
 }
 
 void LessonEngine::CheckBox1Click()
 {
-    m_ctx.form.setVisible(QStringLiteral("re0"), !m_ctx.form.isChecked(QStringLiteral("CheckBox1")));
-    m_ctx.form.setFocus(QStringLiteral("re"));
+    m_ctx.form.setVisible(Ctl::re0, !m_ctx.form.isChecked(Ctl::CheckBox1));
+    m_ctx.form.setFocus(Ctl::re);
 }
 
 void LessonEngine::chbxEnterClick()
 {
-    m_ctx.lesson.EnterRequired = !m_ctx.form.isChecked(QStringLiteral("chbxEnter"));
-    m_ctx.form.setFocus(QStringLiteral("re"));
+    m_ctx.lesson.EnterRequired = !m_ctx.form.isChecked(Ctl::chbxEnter);
+    m_ctx.form.setFocus(Ctl::re);
 }
 
 void LessonEngine::chbxfontClick()
 {
-    m_ctx.lesson.BlindMode = m_ctx.form.isChecked(QStringLiteral("chbxfont"));
-    m_ctx.form.setFocus(QStringLiteral("re"));
+    m_ctx.lesson.BlindMode = m_ctx.form.isChecked(Ctl::chbxfont);
+    m_ctx.form.setFocus(Ctl::re);
 }
 
 void LessonEngine::chbxArtClick()
 {
-    const bool fix = m_ctx.form.isChecked(QStringLiteral("chbxArt"));
+    const bool fix = m_ctx.form.isChecked(Ctl::chbxArt);
     m_ctx.lesson.ArtifactFix = fix;
-    m_ctx.form.setWidth(QStringLiteral("re0"), fix ? 11 : 10);
-    m_ctx.form.setFocus(QStringLiteral("re"));
+    m_ctx.form.setWidth(Ctl::re0, fix ? 11 : 10);
+    m_ctx.form.setFocus(Ctl::re);
 }
 
 void LessonEngine::rbtndownClick()
 {
-    m_ctx.form.setTop(QStringLiteral("pgcn"), 0);
-    m_ctx.form.setTop(QStringLiteral("grbxHod"), 388);
-    m_ctx.form.setFocus(QStringLiteral("re"));
+    m_ctx.form.setTop(Ctl::pgcn, 0);
+    m_ctx.form.setTop(Ctl::grbxHod, 388);
+    m_ctx.form.setFocus(Ctl::re);
 }
 
 void LessonEngine::rbtnupClick()
 {
-    m_ctx.form.setTop(QStringLiteral("pgcn"), 50);
-    m_ctx.form.setTop(QStringLiteral("grbxHod"), 0);
-    m_ctx.form.setFocus(QStringLiteral("re"));
+    m_ctx.form.setTop(Ctl::pgcn, 50);
+    m_ctx.form.setTop(Ctl::grbxHod, 0);
+    m_ctx.form.setFocus(Ctl::re);
 }

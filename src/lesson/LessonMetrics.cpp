@@ -23,7 +23,7 @@ void LessonEngine::metricsKeyDown()
     const QDateTime now = moment();
     if (s.CharNo == 10) {
         s.ReactionTime = seconds(s.StartTime, now) / 10;
-        f.setText(QStringLiteral("Label6"), Format::fixed(s.ReactionTime, 3));
+        f.setText(Ctl::Label6, Format::fixed(s.ReactionTime, 3));
         s.LastKeyTime = now;
     }
     if (s.CharNo > 10) {
@@ -31,12 +31,12 @@ void LessonEngine::metricsKeyDown()
         s.ArrhythmiaSum += qAbs(interval - s.ReactionTime);
         s.LastKeyTime = now;
         const double arrhythmia = s.ArrhythmiaSum / (s.CharNo - 10) * 100;
-        f.setText(QStringLiteral("Label8"), Format::fixed(arrhythmia, 2));
-        f.setPosition(QStringLiteral("p7"), int(qMin<qint64>(Format::toInt(Format::fixed(arrhythmia, 0)), 100)));
+        f.setText(Ctl::Label8, Format::fixed(arrhythmia, 2));
+        f.setPosition(Ctl::p7, int(qMin<qint64>(Format::toInt(Format::fixed(arrhythmia, 0)), 100)));
         // Until a millisecond has passed there is no speed to show yet.
         const double minutes = s.StartTime.msecsTo(now) / 60000.0;
         if (minutes > 0)
-            f.setText(QStringLiteral("Label9"), Format::fixed(s.CharNo / minutes, 0));
+            f.setText(Ctl::Label9, Format::fixed(s.CharNo / minutes, 0));
     }
 }
 
@@ -45,7 +45,7 @@ void LessonEngine::progressKeyUp()
     if (m_total <= 0)
         return;
     const double percent = double(m_ctx.lesson.CharNo) / m_total * 100;
-    m_ctx.form.setPosition(QStringLiteral("p1"), int(qMin<qint64>(Format::toInt(Format::fixed(percent, 0)), 100)));
+    m_ctx.form.setPosition(Ctl::p1, int(qMin<qint64>(Format::toInt(Format::fixed(percent, 0)), 100)));
 }
 
 qint64 LessonEngine::lessonTime() const
@@ -64,8 +64,8 @@ qint64 LessonEngine::dayTimeOfToday() const
 void LessonEngine::Timer1Timer()
 {
     const qint64 lesson = lessonTime();
-    m_ctx.form.setText(QStringLiteral("Label7"), Format::timeText(lesson));
-    m_ctx.form.setText(QStringLiteral("stbar1:3"), Format::timeText(lesson + dayTimeOfToday()));
+    m_ctx.form.setText(Ctl::Label7, Format::timeText(lesson));
+    m_ctx.form.setText(Ctl::stbar1Today, Format::timeText(lesson + dayTimeOfToday()));
 }
 
 Color LessonEngine::p7GetColor(int index)

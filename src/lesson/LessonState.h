@@ -1,14 +1,20 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
+
+// What the lesson types: an exercise of the base ("urok") or a text file ("fail").
+enum class WorkMode { None, Urok, Fail };
+// What the keyboard map shows: the current exercise ("urok") or the summary ("summa").
+enum class StatSource { Urok, Summa };
 
 // The one record of lesson variables that the trainer's handlers share.
 // Moments are full date-times, so a lesson across midnight has positive spans.
 struct LessonState {
     QString CurrentLine;
-    QString StatSource; // "urok": the map shows the current exercise; "summa": the summary
-    QString WorkMode;   // "urok": an exercise of the base; "fail": a text file
+    ::StatSource StatSource = ::StatSource::Urok;
+    ::WorkMode WorkMode = ::WorkMode::None;
     QString TextFileName;
     int CharNo = 0;
     int LineCount = 0;
@@ -38,7 +44,5 @@ struct LessonState {
     double ArrhythmiaSum = 0;   // seconds
 };
 
-inline const QString WorkModeUrok = QStringLiteral("urok");
-inline const QString WorkModeFail = QStringLiteral("fail");
-inline const QString StatSourceUrok = QStringLiteral("urok");
-inline const QString StatSourceSumma = QStringLiteral("summa");
+Q_DECLARE_METATYPE(WorkMode)
+Q_DECLARE_METATYPE(StatSource)

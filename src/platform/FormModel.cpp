@@ -1,8 +1,9 @@
 #include "FormModel.h"
 
-const ControlState& FormModel::state(const QString& name) const
+const ControlState& FormModel::state(ControlName name) const
 {
     static const ControlState none;
+    Q_ASSERT_X(name.isKnown(), "FormModel", "a control that ControlNames.h does not declare");
     auto it = m_controls.constFind(name);
     return it == m_controls.constEnd() ? none : *it;
 }
@@ -14,19 +15,19 @@ const ControlState& FormModel::state(const QString& name) const
     s.field = (value);                                                                                   \
     emit changed(name, property);
 
-void FormModel::setText(const QString& name, const QString& text) { VENDRIX_SET(text, text, Text) }
-void FormModel::setVisible(const QString& name, bool visible) { VENDRIX_SET(visible, visible, Visible) }
-void FormModel::setEnabled(const QString& name, bool enabled) { VENDRIX_SET(enabled, enabled, Enabled) }
-void FormModel::setFilled(const QString& name, bool filled) { VENDRIX_SET(filled, filled, Filled) }
-void FormModel::setLeft(const QString& name, int left) { VENDRIX_SET(left, left, Geometry) }
-void FormModel::setTop(const QString& name, int top) { VENDRIX_SET(top, top, Geometry) }
-void FormModel::setWidth(const QString& name, int width) { VENDRIX_SET(width, width, Geometry) }
-void FormModel::setMaximum(const QString& name, int maximum) { VENDRIX_SET(maximum, maximum, Maximum) }
-void FormModel::setFontColor(const QString& name, Color color) { VENDRIX_SET(fontColor, color, FontColor) }
+void FormModel::setText(ControlName name, const QString& text) { VENDRIX_SET(text, text, Text) }
+void FormModel::setVisible(ControlName name, bool visible) { VENDRIX_SET(visible, visible, Visible) }
+void FormModel::setEnabled(ControlName name, bool enabled) { VENDRIX_SET(enabled, enabled, Enabled) }
+void FormModel::setFilled(ControlName name, bool filled) { VENDRIX_SET(filled, filled, Filled) }
+void FormModel::setLeft(ControlName name, int left) { VENDRIX_SET(left, left, Geometry) }
+void FormModel::setTop(ControlName name, int top) { VENDRIX_SET(top, top, Geometry) }
+void FormModel::setWidth(ControlName name, int width) { VENDRIX_SET(width, width, Geometry) }
+void FormModel::setMaximum(ControlName name, int maximum) { VENDRIX_SET(maximum, maximum, Maximum) }
+void FormModel::setFontColor(ControlName name, Color color) { VENDRIX_SET(fontColor, color, FontColor) }
 
 #undef VENDRIX_SET
 
-bool FormModel::setChecked(const QString& name, bool checked)
+bool FormModel::setChecked(ControlName name, bool checked)
 {
     ControlState& s = edit(name);
     if (s.checked == checked)
@@ -36,7 +37,7 @@ bool FormModel::setChecked(const QString& name, bool checked)
     return true;
 }
 
-void FormModel::setSize(const QString& name, int width, int height)
+void FormModel::setSize(ControlName name, int width, int height)
 {
     ControlState& s = edit(name);
     if (s.width == width && s.height == height)
@@ -46,7 +47,7 @@ void FormModel::setSize(const QString& name, int width, int height)
     emit changed(name, Geometry);
 }
 
-void FormModel::setPosition(const QString& name, int position)
+void FormModel::setPosition(ControlName name, int position)
 {
     ControlState& s = edit(name);
     // A bar shows at most its maximum.
@@ -57,4 +58,4 @@ void FormModel::setPosition(const QString& name, int position)
     emit changed(name, Position);
 }
 
-void FormModel::setFocus(const QString& name) { emit focusRequested(name); }
+void FormModel::setFocus(ControlName name) { emit focusRequested(name); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Color.h"
+#include "ControlName.h"
 
 #include <QHash>
 #include <QObject>
@@ -19,7 +20,7 @@ struct ControlState {
     Color fontColor = Colors::Black;
 };
 
-// A table of named controls. Setters change one property and report the change
+// A table of named controls (ControlNames.h). Setters change one property and report the change
 // only when the value really changes.
 class FormModel : public QObject {
     Q_OBJECT
@@ -27,39 +28,44 @@ public:
     enum Property { Text, Visible, Enabled, Checked, Filled, Geometry, Position, Maximum, FontColor };
     Q_ENUM(Property)
 
-    const ControlState& state(const QString& name) const;
-    bool contains(const QString& name) const { return m_controls.contains(name); }
-    QStringList names() const { return m_controls.keys(); }
+    // In a debug build, naming a control that ControlNames.h does not declare stops the program.
+    const ControlState& state(ControlName name) const;
+    bool contains(ControlName name) const { return m_controls.contains(name); }
+    QList<ControlName> names() const { return m_controls.keys(); }
 
-    QString text(const QString& name) const { return state(name).text; }
-    bool isVisible(const QString& name) const { return state(name).visible; }
-    bool isEnabled(const QString& name) const { return state(name).enabled; }
-    bool isChecked(const QString& name) const { return state(name).checked; }
-    bool isFilled(const QString& name) const { return state(name).filled; }
-    int position(const QString& name) const { return state(name).position; }
-    int maximum(const QString& name) const { return state(name).maximum; }
-    Color fontColor(const QString& name) const { return state(name).fontColor; }
+    QString text(ControlName name) const { return state(name).text; }
+    bool isVisible(ControlName name) const { return state(name).visible; }
+    bool isEnabled(ControlName name) const { return state(name).enabled; }
+    bool isChecked(ControlName name) const { return state(name).checked; }
+    bool isFilled(ControlName name) const { return state(name).filled; }
+    int position(ControlName name) const { return state(name).position; }
+    int maximum(ControlName name) const { return state(name).maximum; }
+    Color fontColor(ControlName name) const { return state(name).fontColor; }
 
-    void setText(const QString& name, const QString& text);
-    void setVisible(const QString& name, bool visible);
-    void setEnabled(const QString& name, bool enabled);
+    void setText(ControlName name, const QString& text);
+    void setVisible(ControlName name, bool visible);
+    void setEnabled(ControlName name, bool enabled);
     // Returns true when the checked state changed: the caller then runs the box's click handler.
-    bool setChecked(const QString& name, bool checked);
-    void setFilled(const QString& name, bool filled);
-    void setLeft(const QString& name, int left);
-    void setTop(const QString& name, int top);
-    void setSize(const QString& name, int width, int height);
-    void setWidth(const QString& name, int width);
-    void setPosition(const QString& name, int position);
-    void setMaximum(const QString& name, int maximum);
-    void setFontColor(const QString& name, Color color);
-    void setFocus(const QString& name);
+    bool setChecked(ControlName name, bool checked);
+    void setFilled(ControlName name, bool filled);
+    void setLeft(ControlName name, int left);
+    void setTop(ControlName name, int top);
+    void setSize(ControlName name, int width, int height);
+    void setWidth(ControlName name, int width);
+    void setPosition(ControlName name, int position);
+    void setMaximum(ControlName name, int maximum);
+    void setFontColor(ControlName name, Color color);
+    void setFocus(ControlName name);
 
 signals:
-    void changed(const QString& name, FormModel::Property property);
-    void focusRequested(const QString& name);
+    void changed(ControlName name, FormModel::Property property);
+    void focusRequested(ControlName name);
 
 private:
-    ControlState& edit(const QString& name) { return m_controls[name]; }
-    QHash<QString, ControlState> m_controls;
+    ControlState& edit(ControlName name)
+    {
+        Q_ASSERT_X(name.isKnown(), "FormModel", "a control that ControlNames.h does not declare");
+        return m_controls[name];
+    }
+    QHash<ControlName, ControlState> m_controls;
 };

@@ -4,22 +4,22 @@
 
 Navigation::Navigation(FormModel& form) : m_form(form) {}
 
-const QStringList& Navigation::tabs()
+const QList<ControlName>& Navigation::tabs()
 {
-    static const QStringList names{QStringLiteral("tbsh3"), QStringLiteral("tbsh1"), QStringLiteral("tbsh2"),
-                                   QStringLiteral("tbsh4"), QStringLiteral("tbsh5")};
+    static const QList<ControlName> names{Ctl::tbsh3, Ctl::tbsh1, Ctl::tbsh2,
+                                   Ctl::tbsh4, Ctl::tbsh5};
     return names;
 }
 
-void Navigation::setTabVisible(const QString& tab, bool visible) { m_form.setVisible(tab, visible); }
+void Navigation::setTabVisible(ControlName tab, bool visible) { m_form.setVisible(tab, visible); }
 
-bool Navigation::isTabVisible(const QString& tab) const { return m_form.isVisible(tab); }
+bool Navigation::isTabVisible(ControlName tab) const { return m_form.isVisible(tab); }
 
-void Navigation::showTab(const QString& tab)
+void Navigation::showTab(ControlName tab)
 {
     if (tab == m_shown)
         return;
-    const QString left = m_shown;
+    const ControlName left = m_shown;
     m_shown = tab;
     if (auto it = m_leave.constFind(left); it != m_leave.constEnd() && *it)
         (*it)();
@@ -28,38 +28,38 @@ void Navigation::showTab(const QString& tab)
         (*it)();
 }
 
-void Navigation::setFlags(std::initializer_list<std::pair<const char*, bool>> flags)
+void Navigation::setFlags(std::initializer_list<std::pair<ControlName, bool>> flags)
 {
     for (const auto& [tab, visible] : flags)
-        setTabVisible(QString::fromLatin1(tab), visible);
+        setTabVisible(tab, visible);
 }
 
 void Navigation::windowShown()
 {
-    setFlags({{"tbsh3", true}, {"tbsh1", false}, {"tbsh2", false}, {"tbsh4", false}, {"tbsh5", false}});
-    showTab(QStringLiteral("tbsh3"));
+    setFlags({{Ctl::tbsh3, true}, {Ctl::tbsh1, false}, {Ctl::tbsh2, false}, {Ctl::tbsh4, false}, {Ctl::tbsh5, false}});
+    showTab(Ctl::tbsh3);
 }
 
 void Navigation::lessonAccepted()
 {
-    setFlags({{"tbsh1", true}, {"tbsh2", false}, {"tbsh3", false}, {"tbsh4", false}, {"tbsh5", false}});
-    showTab(QStringLiteral("tbsh1"));
+    setFlags({{Ctl::tbsh1, true}, {Ctl::tbsh2, false}, {Ctl::tbsh3, false}, {Ctl::tbsh4, false}, {Ctl::tbsh5, false}});
+    showTab(Ctl::tbsh1);
 }
 
 void Navigation::statisticsAccepted()
 {
-    setFlags({{"tbsh1", false}, {"tbsh2", false}, {"tbsh3", true}, {"tbsh4", true}, {"tbsh5", true}});
-    showTab(QStringLiteral("tbsh4"));
+    setFlags({{Ctl::tbsh1, false}, {Ctl::tbsh2, false}, {Ctl::tbsh3, true}, {Ctl::tbsh4, true}, {Ctl::tbsh5, true}});
+    showTab(Ctl::tbsh4);
 }
 
 void Navigation::lessonFinished()
 {
-    setFlags({{"tbsh1", false}, {"tbsh2", true}, {"tbsh3", true}, {"tbsh4", true}, {"tbsh5", true}});
-    showTab(QStringLiteral("tbsh2"));
+    setFlags({{Ctl::tbsh1, false}, {Ctl::tbsh2, true}, {Ctl::tbsh3, true}, {Ctl::tbsh4, true}, {Ctl::tbsh5, true}});
+    showTab(Ctl::tbsh2);
 }
 
 void Navigation::statisticsClosed()
 {
-    setFlags({{"tbsh2", false}, {"tbsh4", false}, {"tbsh5", false}});
-    showTab(QStringLiteral("tbsh3"));
+    setFlags({{Ctl::tbsh2, false}, {Ctl::tbsh4, false}, {Ctl::tbsh5, false}});
+    showTab(Ctl::tbsh3);
 }

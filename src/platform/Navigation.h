@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include "ControlName.h"
+
 #include <QStringList>
 #include <functional>
 
@@ -15,17 +17,17 @@ class Navigation : public QObject {
 public:
     explicit Navigation(FormModel& form);
 
-    static const QStringList& tabs(); // in page order: tbsh3, tbsh1, tbsh2, tbsh4, tbsh5
+    static const QList<ControlName>& tabs(); // in page order: tbsh3, tbsh1, tbsh2, tbsh4, tbsh5
 
-    void setTabVisible(const QString& tab, bool visible);
-    bool isTabVisible(const QString& tab) const;
+    void setTabVisible(ControlName tab, bool visible);
+    bool isTabVisible(ControlName tab) const;
     // Makes a visible tab the shown one: runs the leave step of the tab left, then the show
     // step of the tab shown. Showing the tab already shown runs nothing.
-    void showTab(const QString& tab);
-    QString shownTab() const { return m_shown; }
+    void showTab(ControlName tab);
+    ControlName shownTab() const { return m_shown; }
 
-    void setShowStep(const QString& tab, std::function<void()> step) { m_show[tab] = std::move(step); }
-    void setLeaveStep(const QString& tab, std::function<void()> step) { m_leave[tab] = std::move(step); }
+    void setShowStep(ControlName tab, std::function<void()> step) { m_show[tab] = std::move(step); }
+    void setLeaveStep(ControlName tab, std::function<void()> step) { m_leave[tab] = std::move(step); }
 
     // The navigation events: flags first, shown tab last.
     void windowShown();      // only tbsh3
@@ -35,12 +37,12 @@ public:
     void statisticsClosed(); // the student they showed is gone: only tbsh3, shown
 
 signals:
-    void shownTabChanged(const QString& tab);
+    void shownTabChanged(ControlName tab);
 
 private:
-    void setFlags(std::initializer_list<std::pair<const char*, bool>> flags);
+    void setFlags(std::initializer_list<std::pair<ControlName, bool>> flags);
     FormModel& m_form;
-    QString m_shown;
-    QHash<QString, std::function<void()>> m_show;
-    QHash<QString, std::function<void()>> m_leave;
+    ControlName m_shown;
+    QHash<ControlName, std::function<void()>> m_show;
+    QHash<ControlName, std::function<void()>> m_leave;
 };

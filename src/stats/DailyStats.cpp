@@ -33,24 +33,24 @@ const QString& DailyStats::headings()
 const QVector<TotalLabel>& DailyStats::totals()
 {
     static const QVector<TotalLabel> list = {
-        {QStringLiteral("Label16"), 24},  {QStringLiteral("Label17"), 100}, {QStringLiteral("Label18"), 196},
-        {QStringLiteral("Label19"), 260}, {QStringLiteral("Label20"), 324}, {QStringLiteral("Label21"), 388},
+        {Ctl::Label16, 24},  {Ctl::Label17, 100}, {Ctl::Label18, 196},
+        {Ctl::Label19, 260}, {Ctl::Label20, 324}, {Ctl::Label21, 388},
     };
     return list;
 }
 
 void DailyStats::initControls()
 {
-    m_ctx.form.setText(QStringLiteral("Memo3"), headings());
-    m_ctx.form.setText(QStringLiteral("Label16"), QStringLiteral("Всего:"));
+    m_ctx.form.setText(Ctl::Memo3, headings());
+    m_ctx.form.setText(Ctl::Label16, QStringLiteral("Всего:"));
     resetTotals();
 }
 
 void DailyStats::resetTotals()
 {
-    m_ctx.form.setText(QStringLiteral("Label17"), QStringLiteral("00:00:00"));
-    for (const char* name : {"Label18", "Label19", "Label20", "Label21"})
-        m_ctx.form.setText(QString::fromLatin1(name), QStringLiteral("0"));
+    m_ctx.form.setText(Ctl::Label17, QStringLiteral("00:00:00"));
+    for (ControlName name : {Ctl::Label18, Ctl::Label19, Ctl::Label20, Ctl::Label21})
+        m_ctx.form.setText(name, QStringLiteral("0"));
 }
 
 void DailyStats::tbsh5Show()
@@ -84,11 +84,11 @@ void DailyStats::tbsh5Show()
     // Characters without any time (never written by a lesson) have no speed rather than an infinite one.
     const double speed = minutes > 0 ? chars / minutes : 0;
     const double errorShare = chars != 0 ? double(errors) / chars * 100 : 0;
-    m_ctx.form.setText(QStringLiteral("Label17"), Format::timeText(seconds * 1000));
-    m_ctx.form.setText(QStringLiteral("Label18"), QString::number(chars));
-    m_ctx.form.setText(QStringLiteral("Label19"), Format::fixed(speed, 0));
-    m_ctx.form.setText(QStringLiteral("Label20"), QString::number(errors));
-    m_ctx.form.setText(QStringLiteral("Label21"), Format::fixed(errorShare, 2));
+    m_ctx.form.setText(Ctl::Label17, Format::timeText(seconds * 1000));
+    m_ctx.form.setText(Ctl::Label18, QString::number(chars));
+    m_ctx.form.setText(Ctl::Label19, Format::fixed(speed, 0));
+    m_ctx.form.setText(Ctl::Label20, QString::number(errors));
+    m_ctx.form.setText(Ctl::Label21, Format::fixed(errorShare, 2));
 }
 
 void DailyStats::tbsh5Exit()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ControlName.h"
 #include "GridColumn.h"
 
 #include <QString>
@@ -9,7 +10,7 @@ struct Context;
 
 // A text of the totals line under gr3, each under its column.
 struct TotalLabel {
-    QString name;
+    ControlName name;
     int left = 0;
 };
 

@@ -38,9 +38,9 @@ constexpr FingerDef fingers[9] = {
     {7, 25, "без", 7, 224, 44}, {6, 26, "миз", 8, 224, 28},  {9, 27, "ВСЕ", 0, 144, 36},
 };
 
-QString radio(int number)
+ControlName radio(int number)
 {
-    return QStringLiteral("LMDRadioButton%1").arg(number);
+    return ControlName::numbered(Ctl::LMDRadioButton, number);
 }
 
 QString typedFilter(const QString& id)
@@ -55,10 +55,10 @@ QString fingerFilter(const QString& id, int finger)
     return QStringLiteral("(IdUser='%1')and(Palez=%2)and(Summa<>0)").arg(id).arg(finger);
 }
 
-const QHash<QString, int>& buttonIndex()
+const QHash<ControlName, int>& buttonIndex()
 {
-    static const QHash<QString, int> index = [] {
-        QHash<QString, int> h;
+    static const QHash<ControlName, int> index = [] {
+        QHash<ControlName, int> h;
         const auto& all = DetailedStats::buttons();
         for (int i = 0; i < all.size(); ++i)
             h.insert(all[i].name, i);
@@ -101,13 +101,13 @@ const QString& DetailedStats::fingerLegend()
 const QVector<StatsRadioGroup>& DetailedStats::groups()
 {
     static const QVector<StatsRadioGroup> list = {
-        {QStringLiteral("LMDGroupBox4"), QStringLiteral("Сортировка в общей таблице"),
+        {Ctl::LMDGroupBox4, QStringLiteral("Сортировка в общей таблице"),
          QRect(392, 0, 341, 101), QStringLiteral("По возрастанию                  По убыванию"), true},
-        {QStringLiteral("LMDGroupBox5"), QStringLiteral("Показать по пальцам"), QRect(392, 101, 341, 69),
+        {Ctl::LMDGroupBox5, QStringLiteral("Показать по пальцам"), QRect(392, 101, 341, 69),
          QStringLiteral("Левая рука                    Правая рука"), true},
-        {QStringLiteral("LMDGroupBox2"), QStringLiteral("Сортировка в таблице текущего упр-я"),
+        {Ctl::LMDGroupBox2, QStringLiteral("Сортировка в таблице текущего упр-я"),
          QRect(392, 192, 341, 101), QStringLiteral("По возрастанию                  По убыванию"), false},
-        {QStringLiteral("LMDGroupBox3"), QStringLiteral("Показать по пальцам"), QRect(392, 292, 341, 69),
+        {Ctl::LMDGroupBox3, QStringLiteral("Показать по пальцам"), QRect(392, 292, 341, 69),
          QStringLiteral("Левая рука                    Правая рука"), false},
     };
     return list;
@@ -121,15 +121,15 @@ const QVector<StatsRadioButton>& DetailedStats::buttons()
             const SortDef& s = sorts[i];
             const QString caption = QString::fromUtf8(s.caption);
             const QString index = QString::fromLatin1(s.index);
-            all.append({QStringLiteral("rbtn%1").arg(i + 1), QStringLiteral("LMDGroupBox2"), caption, s.left,
+            all.append({ControlName::numbered(Ctl::rbtn, i + 1), Ctl::LMDGroupBox2, caption, s.left,
                         s.top, index, -1});
-            all.append({radio(10 + i), QStringLiteral("LMDGroupBox4"), caption, s.left, s.top, index, -1});
+            all.append({radio(10 + i), Ctl::LMDGroupBox4, caption, s.left, s.top, index, -1});
         }
         for (const FingerDef& f : fingers) {
             const QString caption = QString::fromUtf8(f.caption);
-            all.append({radio(f.current), QStringLiteral("LMDGroupBox3"), caption, f.left, f.top, QString(),
+            all.append({radio(f.current), Ctl::LMDGroupBox3, caption, f.left, f.top, QString(),
                         f.finger});
-            all.append({radio(f.summary), QStringLiteral("LMDGroupBox5"), caption, f.left, f.top, QString(),
+            all.append({radio(f.summary), Ctl::LMDGroupBox5, caption, f.left, f.top, QString(),
                         f.finger});
         }
         return all;
@@ -139,9 +139,9 @@ const QVector<StatsRadioButton>& DetailedStats::buttons()
 
 void DetailedStats::initControls()
 {
-    m_ctx.form.setText(QStringLiteral("Label22"), fingerLegend());
-    m_ctx.form.setText(QStringLiteral("Memo1"), headings());
-    m_ctx.form.setText(QStringLiteral("Memo2"), headings());
+    m_ctx.form.setText(Ctl::Label22, fingerLegend());
+    m_ctx.form.setText(Ctl::Memo1, headings());
+    m_ctx.form.setText(Ctl::Memo2, headings());
     for (const StatsRadioGroup& g : groups())
         m_ctx.form.setText(g.name, g.caption);
     for (const StatsRadioButton& b : buttons()) {
@@ -196,7 +196,7 @@ void DetailedStats::select(const StatsRadioButton& button)
     table.first();
 }
 
-bool DetailedStats::click(const QString& name)
+bool DetailedStats::click(ControlName name)
 {
     const auto it = buttonIndex().constFind(name);
     if (it == buttonIndex().constEnd())
@@ -207,145 +207,145 @@ bool DetailedStats::click(const QString& name)
 
 void DetailedStats::rbtn1Click()
 {
-    click(QStringLiteral("rbtn1"));
+    click(ControlName::numbered(Ctl::rbtn, 1));
 }
 void DetailedStats::rbtn2Click()
 {
-    click(QStringLiteral("rbtn2"));
+    click(ControlName::numbered(Ctl::rbtn, 2));
 }
 void DetailedStats::rbtn3Click()
 {
-    click(QStringLiteral("rbtn3"));
+    click(ControlName::numbered(Ctl::rbtn, 3));
 }
 void DetailedStats::rbtn4Click()
 {
-    click(QStringLiteral("rbtn4"));
+    click(ControlName::numbered(Ctl::rbtn, 4));
 }
 void DetailedStats::rbtn5Click()
 {
-    click(QStringLiteral("rbtn5"));
+    click(ControlName::numbered(Ctl::rbtn, 5));
 }
 void DetailedStats::rbtn6Click()
 {
-    click(QStringLiteral("rbtn6"));
+    click(ControlName::numbered(Ctl::rbtn, 6));
 }
 void DetailedStats::rbtn7Click()
 {
-    click(QStringLiteral("rbtn7"));
+    click(ControlName::numbered(Ctl::rbtn, 7));
 }
 void DetailedStats::rbtn8Click()
 {
-    click(QStringLiteral("rbtn8"));
+    click(ControlName::numbered(Ctl::rbtn, 8));
 }
 void DetailedStats::rbtn9Click()
 {
-    click(QStringLiteral("rbtn9"));
+    click(ControlName::numbered(Ctl::rbtn, 9));
 }
 void DetailedStats::LMDRadioButton1Click()
 {
-    click(QStringLiteral("LMDRadioButton1"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 1));
 }
 void DetailedStats::LMDRadioButton2Click()
 {
-    click(QStringLiteral("LMDRadioButton2"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 2));
 }
 void DetailedStats::LMDRadioButton3Click()
 {
-    click(QStringLiteral("LMDRadioButton3"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 3));
 }
 void DetailedStats::LMDRadioButton4Click()
 {
-    click(QStringLiteral("LMDRadioButton4"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 4));
 }
 void DetailedStats::LMDRadioButton5Click()
 {
-    click(QStringLiteral("LMDRadioButton5"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 5));
 }
 void DetailedStats::LMDRadioButton6Click()
 {
-    click(QStringLiteral("LMDRadioButton6"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 6));
 }
 void DetailedStats::LMDRadioButton7Click()
 {
-    click(QStringLiteral("LMDRadioButton7"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 7));
 }
 void DetailedStats::LMDRadioButton8Click()
 {
-    click(QStringLiteral("LMDRadioButton8"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 8));
 }
 void DetailedStats::LMDRadioButton9Click()
 {
-    click(QStringLiteral("LMDRadioButton9"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 9));
 }
 void DetailedStats::LMDRadioButton10Click()
 {
-    click(QStringLiteral("LMDRadioButton10"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 10));
 }
 void DetailedStats::LMDRadioButton11Click()
 {
-    click(QStringLiteral("LMDRadioButton11"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 11));
 }
 void DetailedStats::LMDRadioButton12Click()
 {
-    click(QStringLiteral("LMDRadioButton12"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 12));
 }
 void DetailedStats::LMDRadioButton13Click()
 {
-    click(QStringLiteral("LMDRadioButton13"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 13));
 }
 void DetailedStats::LMDRadioButton14Click()
 {
-    click(QStringLiteral("LMDRadioButton14"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 14));
 }
 void DetailedStats::LMDRadioButton15Click()
 {
-    click(QStringLiteral("LMDRadioButton15"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 15));
 }
 void DetailedStats::LMDRadioButton16Click()
 {
-    click(QStringLiteral("LMDRadioButton16"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 16));
 }
 void DetailedStats::LMDRadioButton17Click()
 {
-    click(QStringLiteral("LMDRadioButton17"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 17));
 }
 void DetailedStats::LMDRadioButton18Click()
 {
-    click(QStringLiteral("LMDRadioButton18"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 18));
 }
 void DetailedStats::LMDRadioButton19Click()
 {
-    click(QStringLiteral("LMDRadioButton19"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 19));
 }
 void DetailedStats::LMDRadioButton20Click()
 {
-    click(QStringLiteral("LMDRadioButton20"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 20));
 }
 void DetailedStats::LMDRadioButton21Click()
 {
-    click(QStringLiteral("LMDRadioButton21"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 21));
 }
 void DetailedStats::LMDRadioButton22Click()
 {
-    click(QStringLiteral("LMDRadioButton22"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 22));
 }
 void DetailedStats::LMDRadioButton23Click()
 {
-    click(QStringLiteral("LMDRadioButton23"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 23));
 }
 void DetailedStats::LMDRadioButton24Click()
 {
-    click(QStringLiteral("LMDRadioButton24"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 24));
 }
 void DetailedStats::LMDRadioButton25Click()
 {
-    click(QStringLiteral("LMDRadioButton25"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 25));
 }
 void DetailedStats::LMDRadioButton26Click()
 {
-    click(QStringLiteral("LMDRadioButton26"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 26));
 }
 void DetailedStats::LMDRadioButton27Click()
 {
-    click(QStringLiteral("LMDRadioButton27"));
+    click(ControlName::numbered(Ctl::LMDRadioButton, 27));
 }

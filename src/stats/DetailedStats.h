@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ControlName.h"
 #include "GridColumn.h"
 
 #include <QRect>
@@ -11,8 +12,8 @@ class Table;
 
 // A radio button of the four groups beside the detailed tables.
 struct StatsRadioButton {
-    QString name;
-    QString group;
+    ControlName name;
+    ControlName group;
     QString caption;
     int left = 0;
     int top = 0;
@@ -21,7 +22,7 @@ struct StatsRadioButton {
 };
 
 struct StatsRadioGroup {
-    QString name;
+    ControlName name;
     QString caption;
     QRect geometry;
     QString headerLine;   // the navy line above the buttons
@@ -80,7 +81,7 @@ public:
     void LMDRadioButton27Click();
 
     // Runs the click handler of one of the 36 buttons; false for another name.
-    bool click(const QString& name);
+    bool click(ControlName name);
 
     // The start state: the finger legend, no button selected.
     void initControls();

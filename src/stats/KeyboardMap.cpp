@@ -32,32 +32,32 @@ constexpr KeyPlace places[KeyboardMap::KeyCount] = {
     {46, 4, "Shape36", 538, 540, 538}, {47, 4, "Shape45", 589, 591, 589},
 };
 
-QString element(int number)
+ControlName element(int number)
 {
-    return QStringLiteral("L%1").arg(number);
+    return ControlName::numbered(Ctl::L, number);
 }
 
 } // namespace
 
-QString MapKey::characterLabel() const
+ControlName MapKey::characterLabel() const
 {
     return element(4 * key - 3);
 }
-QString MapKey::clicksLabel() const
+ControlName MapKey::clicksLabel() const
 {
     return element(4 * key - 2);
 }
-QString MapKey::errorsLabel() const
+ControlName MapKey::errorsLabel() const
 {
     return element(4 * key - 1);
 }
-QString MapKey::timeLabel() const
+ControlName MapKey::timeLabel() const
 {
     return element(4 * key);
 }
-QString MapKey::frame() const
+ControlName MapKey::frame() const
 {
-    return QStringLiteral("dr%1").arg(key);
+    return ControlName::numbered(Ctl::dr, key);
 }
 
 int KeyboardMap::rowTop(int keyboardRow)
@@ -118,7 +118,7 @@ const MapKey& KeyboardMap::key(int k)
 
 MapEntry KeyboardMap::spaceEntry()
 {
-    return {QStringLiteral("L189"), QStringLiteral("l190"), QStringLiteral("L191")};
+    return {ControlName::numbered(Ctl::L, 189), Ctl::l190, ControlName::numbered(Ctl::L, 191)};
 }
 
 const QVector<MapEntry>& KeyboardMap::entries()
@@ -137,26 +137,26 @@ const QVector<MapEntry>& KeyboardMap::entries()
 const QVector<MapText>& KeyboardMap::legend()
 {
     static const QVector<MapText> texts = {
-        {QStringLiteral("LMDSimpleLabel19"), QStringLiteral("кол-во кликов"), 4, 184},
-        {QStringLiteral("LMDSimpleLabel20"), QStringLiteral("кол-во ошибок"), 4, 196},
-        {QStringLiteral("LMDSimpleLabel21"), QStringLiteral("время реакции"), 4, 208},
+        {Ctl::LMDSimpleLabel19, QStringLiteral("кол-во кликов"), 4, 184},
+        {Ctl::LMDSimpleLabel20, QStringLiteral("кол-во ошибок"), 4, 196},
+        {Ctl::LMDSimpleLabel21, QStringLiteral("время реакции"), 4, 208},
     };
     return texts;
 }
 
 MapText KeyboardMap::titleCaption()
 {
-    return {QStringLiteral("LMDSimpleLabel22"), QStringLiteral("Сейчас отображается -"), 12, TitleTop};
+    return {Ctl::LMDSimpleLabel22, QStringLiteral("Сейчас отображается -"), 12, TitleTop};
 }
 
 KeyboardMap::KeyboardMap(Context& ctx) : m_ctx(ctx) {}
 
-void KeyboardMap::setLabel(const QString& name, const QString& text)
+void KeyboardMap::setLabel(ControlName name, const QString& text)
 {
     m_ctx.form.setText(name, text);
 }
 
-QString KeyboardMap::label(const QString& name) const
+QString KeyboardMap::label(ControlName name) const
 {
     return m_ctx.form.text(name);
 }

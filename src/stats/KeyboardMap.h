@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ControlName.h"
 #include "platform/Color.h"
 
 #include <QRect>
@@ -21,11 +22,11 @@ struct MapKey {
     int finger = 0; // 1..8
     Color faceColor;
 
-    QString characterLabel() const; // L(4k-3)
-    QString clicksLabel() const;    // L(4k-2)
-    QString errorsLabel() const;    // L(4k-1)
-    QString timeLabel() const;      // L(4k)
-    QString frame() const;          // dr k
+    ControlName characterLabel() const; // L(4k-3)
+    ControlName clicksLabel() const;    // L(4k-2)
+    ControlName errorsLabel() const;    // L(4k-1)
+    ControlName timeLabel() const;      // L(4k)
+    ControlName frame() const;          // dr k
     QRect faceRect() const { return {faceLeft, top, 50, 50}; }
     QRect frameRect() const { return {edgeLeft, top, 50, 50}; }
     int characterLabelTop() const { return top - 16; }
@@ -36,7 +37,7 @@ struct MapKey {
 
 // A fixed text of the picture (legend, the caption before the title).
 struct MapText {
-    QString name;
+    ControlName name;
     QString text;
     int left = 0;
     int top = 0;
@@ -44,9 +45,9 @@ struct MapText {
 
 // The clicks, errors and time labels of one map entry (a key or the space bar).
 struct MapEntry {
-    QString clicks;
-    QString errors;
-    QString time;
+    ControlName clicks;
+    ControlName errors;
+    ControlName time;
 };
 
 // The keyboard picture of the statistics tab as data: 47 keys in four rows and the space bar,
@@ -73,7 +74,7 @@ public:
     static constexpr int SpaceTableRow = 95;
 
     // The space bar: frame LMDDrawEdge48 (never filled) with three value labels.
-    static QString spaceFrame() { return QStringLiteral("LMDDrawEdge48"); }
+    static ControlName spaceFrame() { return Ctl::LMDDrawEdge48; }
     static QRect spaceFrameRect() { return {336, 312, 149, 45}; }
     static MapEntry spaceEntry();
     static constexpr int SpaceLabelsLeft = 343;
@@ -87,17 +88,17 @@ public:
     static const QVector<MapEntry>& entries();
 
     // Legend left of keyboard row 3, and the caption before the title lbl1.
-    static QString legendFrame() { return QStringLiteral("LMDDrawEdge1"); }
+    static ControlName legendFrame() { return Ctl::LMDDrawEdge1; }
     static QRect legendFrameRect() { return {0, 180, 97, 49}; }
     static const QVector<MapText>& legend();
     static MapText titleCaption(); // LMDSimpleLabel22, bold italic
-    static QString titleLabel() { return QStringLiteral("lbl1"); }
+    static ControlName titleLabel() { return Ctl::lbl1; }
     static constexpr int TitleLeft = 164; // red, bold italic
     static constexpr int TitleTop = 72;
 
     // The only operations of the statistics logic on the picture.
-    void setLabel(const QString& name, const QString& text);
-    QString label(const QString& name) const;
+    void setLabel(ControlName name, const QString& text);
+    QString label(ControlName name) const;
     void setFilled(int k, bool filled);
     bool isFilled(int k) const;
 

@@ -21,11 +21,11 @@ const QString MapView::AddedText = QStringLiteral("Текущий результ
 
 namespace {
 
-const QString btnAbsOtn = QStringLiteral("btnAbsOtn");
-const QString btnTblStat = QStringLiteral("btnTblStat");
-const QString btnShift = QStringLiteral("btnShift");
-const QString btnAddStat = QStringLiteral("btnAddStat");
-const QString lbl1 = QStringLiteral("lbl1");
+constexpr ControlName btnAbsOtn = Ctl::btnAbsOtn;
+constexpr ControlName btnTblStat = Ctl::btnTblStat;
+constexpr ControlName btnShift = Ctl::btnShift;
+constexpr ControlName btnAddStat = Ctl::btnAddStat;
+constexpr ControlName lbl1 = Ctl::lbl1;
 const QString Zero = QStringLiteral("0");
 
 QString studentFilter(const TableStore& store)
@@ -79,9 +79,9 @@ void MapView::initControls()
 
 void MapView::StatUrok()
 {
-    if (m_ctx.lesson.StatSource == StatSourceUrok)
+    if (m_ctx.lesson.StatSource == StatSource::Urok)
         drawCurrent();
-    else if (m_ctx.lesson.StatSource == StatSourceSumma)
+    else if (m_ctx.lesson.StatSource == StatSource::Summa)
         drawSummary();
 }
 
@@ -214,10 +214,10 @@ void MapView::btnTblStatClick()
 {
     FormModel& form = m_ctx.form;
     if (form.text(btnTblStat) == ShowSummary) {
-        m_ctx.lesson.StatSource = StatSourceSumma;
+        m_ctx.lesson.StatSource = StatSource::Summa;
         form.setText(btnTblStat, ShowCurrent);
     } else {
-        m_ctx.lesson.StatSource = StatSourceUrok;
+        m_ctx.lesson.StatSource = StatSource::Urok;
         form.setText(btnTblStat, ShowSummary);
     }
     // Switching tables always shows absolute values.

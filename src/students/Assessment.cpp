@@ -7,15 +7,15 @@
 #include "store/TableStore.h"
 
 namespace {
-const QString kVerdict = QStringLiteral("RichEdit1");
+constexpr ControlName kVerdict = Ctl::RichEdit1;
 
 // A result is read back from the text just written, so it counts as rounded as shown.
 // A label that the lesson never filled reads as 0.
-double shown(const FormModel& form, const QString& name) {
+double shown(const FormModel& form, ControlName name) {
     return Format::toNumberOrZero(form.text(name));
 }
 
-bool isBlank(const FormModel& form, const QString& name) {
+bool isBlank(const FormModel& form, ControlName name) {
     return form.text(name).trimmed().isEmpty();
 }
 } // namespace
@@ -26,37 +26,37 @@ void Assessment::Zachet() {
     FormModel& form = m_ctx.form;
     Table& users = m_ctx.store.tbluser;
 
-    form.setText(QStringLiteral("lb1"), QString::number(users.asInt(UserField::Skorost)));
-    form.setText(QStringLiteral("lb2"), QString::number(users.asInt(UserField::Aritm)));
-    form.setText(QStringLiteral("lb3"), QString::number(users.asInt(UserField::Error)));
+    form.setText(Ctl::lb1, QString::number(users.asInt(UserField::Skorost)));
+    form.setText(Ctl::lb2, QString::number(users.asInt(UserField::Aritm)));
+    form.setText(Ctl::lb3, QString::number(users.asInt(UserField::Error)));
 
-    form.setText(QStringLiteral("lb4"), form.text(QStringLiteral("Label9")));
-    form.setText(QStringLiteral("lb5"), form.text(QStringLiteral("Label8")));
+    form.setText(Ctl::lb4, form.text(Ctl::Label9));
+    form.setText(Ctl::lb5, form.text(Ctl::Label8));
     // The lesson's own counters: the panel shows the errors only at the next key-up, which for
     // a key still down when the lesson ended comes after this.
     const double wrong = m_ctx.lesson.ErrorCount;
     const double typed = m_ctx.lesson.CharNo - 1;
     // Nothing typed correctly: no share to take, shown as 0.
-    form.setText(QStringLiteral("lb6"), Format::fixed(typed > 0 ? wrong / typed * 100 : 0.0, 2));
+    form.setText(Ctl::lb6, Format::fixed(typed > 0 ? wrong / typed * 100 : 0.0, 2));
 
-    const bool speedOk = !(shown(form, QStringLiteral("lb4")) < shown(form, QStringLiteral("lb1")));
-    const bool rhythmOk = shown(form, QStringLiteral("lb2")) >= shown(form, QStringLiteral("lb5"));
-    const bool errorsOk = shown(form, QStringLiteral("lb3")) >= shown(form, QStringLiteral("lb6"));
-    form.setFontColor(QStringLiteral("lb4"), speedOk ? Colors::Green : Colors::Red);
-    form.setFontColor(QStringLiteral("lb5"), rhythmOk ? Colors::Green : Colors::Red);
-    form.setFontColor(QStringLiteral("lb6"), errorsOk ? Colors::Green : Colors::Red);
+    const bool speedOk = !(shown(form, Ctl::lb4) < shown(form, Ctl::lb1));
+    const bool rhythmOk = shown(form, Ctl::lb2) >= shown(form, Ctl::lb5);
+    const bool errorsOk = shown(form, Ctl::lb3) >= shown(form, Ctl::lb6);
+    form.setFontColor(Ctl::lb4, speedOk ? Colors::Green : Colors::Red);
+    form.setFontColor(Ctl::lb5, rhythmOk ? Colors::Green : Colors::Red);
+    form.setFontColor(Ctl::lb6, errorsOk ? Colors::Green : Colors::Red);
 
     // A lesson that stopped before the speed, the arrhythmia or a single correct character was
     // shown has no results to judge; it counts as not finished, like a text not typed to its end.
-    const bool finished = form.text(QStringLiteral("Label4")) == QString::number(m_ctx.lesson.CharNo - 1) &&
-                          !isBlank(form, QStringLiteral("Label9")) &&
-                          !isBlank(form, QStringLiteral("Label8")) && typed > 0;
+    const bool finished = form.text(Ctl::Label4) == QString::number(m_ctx.lesson.CharNo - 1) &&
+                          !isBlank(form, Ctl::Label9) &&
+                          !isBlank(form, Ctl::Label8) && typed > 0;
 
     const auto verdict = [&](const QString& text, Color color) {
         form.setText(kVerdict, QString());
         form.setFontColor(kVerdict, color);
         form.setText(kVerdict, text);
-        form.setVisible(QStringLiteral("btnAddStat"), true);
+        form.setVisible(Ctl::btnAddStat, true);
     };
 
     if (!finished) {
@@ -72,5 +72,5 @@ void Assessment::Zachet() {
         return; // nothing was added, so the student stays on this exercise
     // The exercise goes into the summary and the student on to the next exercise in one
     // change: an error or a crash leaves both done or neither.
-    m_ctx.hooks.addToSummary(m_ctx.lesson.WorkMode == WorkModeUrok ? int(users.asInt(UserField::UrokN)) + 1 : 0);
+    m_ctx.hooks.addToSummary(m_ctx.lesson.WorkMode == WorkMode::Urok ? int(users.asInt(UserField::UrokN)) + 1 : 0);
 }

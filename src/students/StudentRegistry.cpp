@@ -12,9 +12,9 @@
 #include "store/TableStore.h"
 
 namespace {
-const QString kCaption = QStringLiteral("lbUser");
-const QString kCount = QStringLiteral("Label2");
-const QString kPasswordBox = QStringLiteral("edpsw");
+constexpr ControlName kCaption = Ctl::lbUser;
+constexpr ControlName kCount = Ctl::Label2;
+constexpr ControlName kPasswordBox = Ctl::edpsw;
 const QString kNoStudents = QStringLiteral("Пользователей нет");
 const QString kTablesNotOpen = QStringLiteral("Таблицы не открыты");
 constexpr int kAllExercisesDone = 94;
@@ -27,9 +27,9 @@ QString idText(qint64 idUser) {
 
 StudentRegistry::StudentRegistry(Context& ctx) : m_ctx(ctx) {}
 
-const QStringList& StudentRegistry::actionButtons() {
-    static const QStringList names{QStringLiteral("btnGo"), QStringLiteral("btnDeleteuser"),
-                                   QStringLiteral("btnLoad"), QStringLiteral("btnStat")};
+const QList<ControlName>& StudentRegistry::actionButtons() {
+    static const QList<ControlName> names{Ctl::btnGo, Ctl::btnDeleteuser,
+                                   Ctl::btnLoad, Ctl::btnStat};
     return names;
 }
 
@@ -49,18 +49,18 @@ qint64 StudentRegistry::selectedStudent() const {
 void StudentRegistry::signIn() {
     const qint64 student = selectedStudent();
     if (m_ctx.store.viewStudent() != student)
-        m_ctx.form.setVisible(QStringLiteral("btnAddStat"), false); // another student's exercise
+        m_ctx.form.setVisible(Ctl::btnAddStat, false); // another student's exercise
     m_ctx.store.setViewStudent(student);
 }
 
 void StudentRegistry::signOut() {
     m_ctx.store.setViewStudent(kNobody);
-    m_ctx.form.setVisible(QStringLiteral("btnAddStat"), false);
+    m_ctx.form.setVisible(Ctl::btnAddStat, false);
     m_ctx.nav.statisticsClosed();
 }
 
 void StudentRegistry::setActionsEnabled(bool enabled) {
-    for (const QString& button : actionButtons())
+    for (ControlName button : actionButtons())
         m_ctx.form.setEnabled(button, enabled);
 }
 
@@ -73,8 +73,8 @@ void StudentRegistry::showCount() {
 
 void StudentRegistry::btnRegClick() {
     FormModel& form = m_ctx.form;
-    const QString name = form.text(QStringLiteral("eduser"));
-    const QString password = form.text(QStringLiteral("edPassword"));
+    const QString name = form.text(Ctl::eduser);
+    const QString password = form.text(Ctl::edPassword);
     if (name.isEmpty() || password.isEmpty()) {
         m_ctx.sound.beep();
         m_ctx.dialogs.warning(QStringLiteral("Необходимо заполнить все поля"));
@@ -83,12 +83,14 @@ void StudentRegistry::btnRegClick() {
     // The window's spin boxes keep to these ranges; they are checked here all the same, so that
     // no norm is stored that the student could not have typed.
     const struct {
-        const char* box;
+        ControlName box;
         const char* norm;
         int minimum, maximum;
-    } norms[] = {{"spedSkorost", "Скорость", 20, 500}, {"spedAritm", "Аритмия", 0, 50}, {"spedError", "% ошибок", 0, 20}};
+    } norms[] = {{Ctl::spedSkorost, "Скорость", 20, 500},
+                 {Ctl::spedAritm, "Аритмия", 0, 50},
+                 {Ctl::spedError, "% ошибок", 0, 20}};
     for (const auto& n : norms) {
-        const int value = form.position(QString::fromLatin1(n.box));
+        const int value = form.position(n.box);
         if (value < n.minimum || value > n.maximum) {
             m_ctx.sound.beep();
             m_ctx.dialogs.warning(QStringLiteral("%1: нужно целое число от %2 до %3")
@@ -107,9 +109,9 @@ void StudentRegistry::btnRegClick() {
     users.insert();
     try {
         users.setText(UserField::User, name);
-        users.setInt(UserField::Skorost, form.position(QStringLiteral("spedSkorost")));
-        users.setInt(UserField::Aritm, form.position(QStringLiteral("spedAritm")));
-        users.setInt(UserField::Error, form.position(QStringLiteral("spedError")));
+        users.setInt(UserField::Skorost, form.position(Ctl::spedSkorost));
+        users.setInt(UserField::Aritm, form.position(Ctl::spedAritm));
+        users.setInt(UserField::Error, form.position(Ctl::spedError));
         users.setInt(UserField::UrokN, 1);
         users.setText(UserField::Psw, storedPassword);
         users.post();
@@ -229,14 +231,14 @@ void StudentRegistry::btnGoClick() {
     }
     if (!passwordAccepted())
         return;
-    m_ctx.lesson.WorkMode = WorkModeUrok;
+    m_ctx.lesson.WorkMode = WorkMode::Urok;
     m_ctx.nav.lessonAccepted();
 }
 
 void StudentRegistry::btnLoadClick() {
     if (!passwordAccepted())
         return;
-    m_ctx.lesson.WorkMode = WorkModeFail;
+    m_ctx.lesson.WorkMode = WorkMode::Fail;
     m_ctx.nav.lessonAccepted();
 }
 
@@ -305,19 +307,19 @@ void StudentRegistry::deleteStudentRows(qint64 idUser) {
 void StudentRegistry::tbsh3Show() {
     FormModel& form = m_ctx.form;
     const Table& users = m_ctx.store.tbluser;
-    m_ctx.nav.setTabVisible(QStringLiteral("tbsh3"), true);
+    m_ctx.nav.setTabVisible(Ctl::tbsh3, true);
     const bool haveStudent = users.isOpen() && users.recordCount() > 0;
     if (!users.isOpen()) {
         // Not "no students": the students are in the tables that could not be opened.
         form.setText(kCaption, kTablesNotOpen);
         setActionsEnabled(false);
-        form.setEnabled(QStringLiteral("btnReg"), false);
+        form.setEnabled(Ctl::btnReg, false);
     } else if (!haveStudent) {
         form.setText(kCaption, kNoStudents);
         setActionsEnabled(false);
     } else {
         form.setText(kCaption, users.asText(UserField::User));
-        form.setFocus(QStringLiteral("btnGo"));
+        form.setFocus(Ctl::btnGo);
     }
     showCount();
     if (m_ctx.hooks.clearLabel)
@@ -325,8 +327,8 @@ void StudentRegistry::tbsh3Show() {
 
     const auto field = [&](int pos) { return haveStudent ? users.asText(pos) : QString(); };
     const auto number = [&](int pos) { return haveStudent ? QString::number(users.asInt(pos)) : QString(); };
-    form.setText(QStringLiteral("stbar1:0"), QStringLiteral("Ученик: ") + field(UserField::User));
-    form.setText(QStringLiteral("stbar1:2"), QStringLiteral("Норматив: Скор- ") + number(UserField::Skorost) +
+    form.setText(Ctl::stbar1Student, QStringLiteral("Ученик: ") + field(UserField::User));
+    form.setText(Ctl::stbar1Norms, QStringLiteral("Норматив: Скор- ") + number(UserField::Skorost) +
                                                  QStringLiteral(",  Ошибок- ") + number(UserField::Error) +
                                                  QStringLiteral(",  Аритм- ") + number(UserField::Aritm));
 }
@@ -341,7 +343,7 @@ void StudentRegistry::tbluserAfterScroll() {
     }
     // The exercise waiting to be added belongs to the student who typed it.
     if (selected != m_ctx.store.viewStudent())
-        m_ctx.form.setVisible(QStringLiteral("btnAddStat"), false);
+        m_ctx.form.setVisible(Ctl::btnAddStat, false);
     // With no row left the caption says so, whichever of the two notifications comes last.
     m_ctx.form.setText(kCaption, users.recordCount() > 0 || users.state() == Table::Inserting
                                      ? users.asText(UserField::User)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include "platform/ControlName.h"
+
 #include <QStringList>
 #include <QtGlobal>
 
@@ -32,7 +34,7 @@ public:
     // beeps and says "Неправильный пароль".
     bool passwordAccepted();
 
-    static const QStringList& actionButtons(); // btnGo, btnDeleteuser, btnLoad, btnStat
+    static const QList<ControlName>& actionButtons(); // btnGo, btnDeleteuser, btnLoad, btnStat
 
 private:
     // The student of the current row (0 for none, or while a new row is being filled in).

@@ -36,16 +36,9 @@ struct Trainer::Parts {
     MapView map;
     DetailedStats detailed;
     DailyStats daily;
-    QHash<QString, std::function<void()>> clicks;
+    QHash<ControlName, std::function<void()>> clicks;
     bool tablesOpen = false;
 };
-
-namespace {
-QString s(const char* latin)
-{
-    return QString::fromLatin1(latin);
-}
-} // namespace
 
 Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
     : QObject(parent), d(std::make_unique<Parts>(clock, sound, dialogs))
@@ -56,37 +49,37 @@ Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
     p.ctx.hooks.addToSummary = [&p](int nextExercise) { p.map.addToSummary(nextExercise); };
     p.ctx.hooks.clearLabel = [&p] { p.engine.ClearLabel(); };
 
-    p.nav.setShowStep(s("tbsh3"), [&p] { p.students.tbsh3Show(); });
-    p.nav.setShowStep(s("tbsh1"), [&p] { p.engine.tbsh1Show(); });
-    p.nav.setShowStep(s("tbsh2"), [&p] { p.map.tbsh2Show(); });
-    p.nav.setShowStep(s("tbsh4"), [&p] { p.detailed.tbsh4Show(); });
-    p.nav.setLeaveStep(s("tbsh4"), [&p] { p.detailed.tbsh4Exit(); });
-    p.nav.setShowStep(s("tbsh5"), [&p] { p.daily.tbsh5Show(); });
-    p.nav.setLeaveStep(s("tbsh5"), [&p] { p.daily.tbsh5Exit(); });
+    p.nav.setShowStep(Ctl::tbsh3, [&p] { p.students.tbsh3Show(); });
+    p.nav.setShowStep(Ctl::tbsh1, [&p] { p.engine.tbsh1Show(); });
+    p.nav.setShowStep(Ctl::tbsh2, [&p] { p.map.tbsh2Show(); });
+    p.nav.setShowStep(Ctl::tbsh4, [&p] { p.detailed.tbsh4Show(); });
+    p.nav.setLeaveStep(Ctl::tbsh4, [&p] { p.detailed.tbsh4Exit(); });
+    p.nav.setShowStep(Ctl::tbsh5, [&p] { p.daily.tbsh5Show(); });
+    p.nav.setLeaveStep(Ctl::tbsh5, [&p] { p.daily.tbsh5Exit(); });
 
     auto& c = p.clicks;
-    c[s("btnReg")] = [&p] { p.students.btnRegClick(); };
-    c[s("btnGo")] = [&p] { p.students.btnGoClick(); };
-    c[s("btnLoad")] = [&p] { p.students.btnLoadClick(); };
-    c[s("btnStat")] = [&p] { p.students.btnStatClick(); };
-    c[s("btnDeleteuser")] = [&p] { p.students.btnDeleteuserClick(); };
-    c[s("btnAbsOtn")] = [&p] { p.map.btnAbsOtnClick(); };
-    c[s("btnTblStat")] = [&p] { p.map.btnTblStatClick(); };
-    c[s("btnShift")] = [&p] { p.map.btnShiftClick(); };
-    c[s("btnAddStat")] = [&p] { p.map.btnAddStatClick(); };
-    c[s("chbxback")] = [&p] { p.engine.chbxbackClick(); };
-    c[s("CheckBox1")] = [&p] { p.engine.CheckBox1Click(); };
-    c[s("chbxEnter")] = [&p] { p.engine.chbxEnterClick(); };
-    c[s("chbxfont")] = [&p] { p.engine.chbxfontClick(); };
-    c[s("chbxArt")] = [&p] { p.engine.chbxArtClick(); };
-    c[s("chbxTime")] = [&p] { p.engine.chbxTimeClick(); };
-    c[s("rbtndown")] = [&p] { p.engine.rbtndownClick(); };
-    c[s("rbtnup")] = [&p] { p.engine.rbtnupClick(); };
+    c[Ctl::btnReg] = [&p] { p.students.btnRegClick(); };
+    c[Ctl::btnGo] = [&p] { p.students.btnGoClick(); };
+    c[Ctl::btnLoad] = [&p] { p.students.btnLoadClick(); };
+    c[Ctl::btnStat] = [&p] { p.students.btnStatClick(); };
+    c[Ctl::btnDeleteuser] = [&p] { p.students.btnDeleteuserClick(); };
+    c[Ctl::btnAbsOtn] = [&p] { p.map.btnAbsOtnClick(); };
+    c[Ctl::btnTblStat] = [&p] { p.map.btnTblStatClick(); };
+    c[Ctl::btnShift] = [&p] { p.map.btnShiftClick(); };
+    c[Ctl::btnAddStat] = [&p] { p.map.btnAddStatClick(); };
+    c[Ctl::chbxback] = [&p] { p.engine.chbxbackClick(); };
+    c[Ctl::CheckBox1] = [&p] { p.engine.CheckBox1Click(); };
+    c[Ctl::chbxEnter] = [&p] { p.engine.chbxEnterClick(); };
+    c[Ctl::chbxfont] = [&p] { p.engine.chbxfontClick(); };
+    c[Ctl::chbxArt] = [&p] { p.engine.chbxArtClick(); };
+    c[Ctl::chbxTime] = [&p] { p.engine.chbxTimeClick(); };
+    c[Ctl::rbtndown] = [&p] { p.engine.rbtndownClick(); };
+    c[Ctl::rbtnup] = [&p] { p.engine.rbtnupClick(); };
     // The navigator of the student list moves the student table's cursor.
-    c[s("DBNavigator2.First")] = [&p] { p.store.tbluser.first(); };
-    c[s("DBNavigator2.Prior")] = [&p] { p.store.tbluser.prior(); };
-    c[s("DBNavigator2.Next")] = [&p] { p.store.tbluser.next(); };
-    c[s("DBNavigator2.Last")] = [&p] { p.store.tbluser.last(); };
+    c[Ctl::DBNavigator2First] = [&p] { p.store.tbluser.first(); };
+    c[Ctl::DBNavigator2Prior] = [&p] { p.store.tbluser.prior(); };
+    c[Ctl::DBNavigator2Next] = [&p] { p.store.tbluser.next(); };
+    c[Ctl::DBNavigator2Last] = [&p] { p.store.tbluser.last(); };
 
     initControls();
 }
@@ -137,52 +130,52 @@ bool Trainer::tablesOpen() const
 void Trainer::initControls()
 {
     FormModel& f = d->form;
-    for (const QString& tab : Navigation::tabs())
-        f.setVisible(tab, tab == QLatin1String("tbsh3"));
+    for (ControlName tab : Navigation::tabs())
+        f.setVisible(tab, tab == Ctl::tbsh3);
 
-    f.setLeft(s("pgcn"), 0);
-    f.setTop(s("pgcn"), 0);
-    f.setSize(s("pgcn"), 741, 388);
-    f.setLeft(s("grbxHod"), 0);
-    f.setTop(s("grbxHod"), 388);
-    f.setSize(s("grbxHod"), 741, 50);
-    for (const char* label : {"Label3", "Label4", "Label5", "Label6", "Label7", "Label8", "Label9"}) {
-        f.setText(s(label), QString());
-        f.setFontColor(s(label), Colors::Navy);
+    f.setLeft(Ctl::pgcn, 0);
+    f.setTop(Ctl::pgcn, 0);
+    f.setSize(Ctl::pgcn, 741, 388);
+    f.setLeft(Ctl::grbxHod, 0);
+    f.setTop(Ctl::grbxHod, 388);
+    f.setSize(Ctl::grbxHod, 741, 50);
+    for (ControlName label : {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9}) {
+        f.setText(label, QString());
+        f.setFontColor(label, Colors::Navy);
     }
     for (int panel = 0; panel < 4; ++panel)
-        f.setText(QStringLiteral("stbar1:%1").arg(panel), QString());
+        f.setText(ControlName::numbered(Ctl::stbar1Panel, panel), QString());
 
     // The student tab.
-    f.setFontColor(s("lbUser"), Colors::Red);
-    f.setText(s("lbUser"), QString());
-    f.setText(s("Label2"), QString());
-    f.setText(s("edpsw"), QString());
-    f.setText(s("eduser"), QStringLiteral("Аноним"));
-    f.setText(s("edPassword"), QString());
-    f.setMaximum(s("spedSkorost"), 500);
-    f.setPosition(s("spedSkorost"), 20);
-    f.setMaximum(s("spedAritm"), 50);
-    f.setPosition(s("spedAritm"), 0);
-    f.setMaximum(s("spedError"), 20);
-    f.setPosition(s("spedError"), 0);
+    f.setFontColor(Ctl::lbUser, Colors::Red);
+    f.setText(Ctl::lbUser, QString());
+    f.setText(Ctl::Label2, QString());
+    f.setText(Ctl::edpsw, QString());
+    f.setText(Ctl::eduser, QStringLiteral("Аноним"));
+    f.setText(Ctl::edPassword, QString());
+    f.setMaximum(Ctl::spedSkorost, 500);
+    f.setPosition(Ctl::spedSkorost, 20);
+    f.setMaximum(Ctl::spedAritm, 50);
+    f.setPosition(Ctl::spedAritm, 0);
+    f.setMaximum(Ctl::spedError, 20);
+    f.setPosition(Ctl::spedError, 0);
     const struct {
-        const char* name;
+        ControlName name;
         const char* caption;
-    } buttons[] = {{"btnGo", "Начать урок"},
-                   {"btnDeleteuser", "Удалить пользователя"},
-                   {"btnLoad", "Загрузить из файла"},
-                   {"btnStat", "Смотреть статистику"},
-                   {"btnReg", "Зарегистрировать"}};
+    } buttons[] = {{Ctl::btnGo, "Начать урок"},
+                   {Ctl::btnDeleteuser, "Удалить пользователя"},
+                   {Ctl::btnLoad, "Загрузить из файла"},
+                   {Ctl::btnStat, "Смотреть статистику"},
+                   {Ctl::btnReg, "Зарегистрировать"}};
     for (const auto& b : buttons) {
-        f.setText(s(b.name), QString::fromUtf8(b.caption));
-        f.setEnabled(s(b.name), true);
+        f.setText(b.name, QString::fromUtf8(b.caption));
+        f.setEnabled(b.name, true);
     }
 
     // The lesson tab and the panel "Ход урока".
-    f.setPosition(s("p1"), 0);
-    f.setPosition(s("p7"), 0);
-    f.setText(s("re0"), QString());
+    f.setPosition(Ctl::p1, 0);
+    f.setPosition(Ctl::p7, 0);
+    f.setText(Ctl::re0, QString());
     d->engine.initControls();
 
     // The statistics tabs.
@@ -190,8 +183,8 @@ void Trainer::initControls()
     d->detailed.initControls();
     d->daily.initControls();
 
-    f.setEnabled(s("Timer1"), false);
-    f.setEnabled(s("Timer2"), false);
+    f.setEnabled(Ctl::Timer1, false);
+    f.setEnabled(Ctl::Timer2, false);
 }
 
 void Trainer::FormCreate(const QString& folder, bool checkInBackground)
@@ -224,7 +217,7 @@ void Trainer::takeTablesCheck()
         return;
     // The tables are closed: the window comes back as it starts when a table cannot be opened.
     p.tablesOpen = false;
-    const bool studentTabShown = p.nav.shownTab() == QLatin1String("tbsh3");
+    const bool studentTabShown = p.nav.shownTab() == Ctl::tbsh3;
     FormShow();
     if (studentTabShown) // already shown, its step did not run again
         guarded([&] { p.students.tbsh3Show(); });
@@ -233,8 +226,8 @@ void Trainer::takeTablesCheck()
 void Trainer::FormShow()
 {
     Parts& p = *d;
-    for (const QString& tab : Navigation::tabs())
-        p.nav.setTabVisible(tab, tab == QLatin1String("tbsh3"));
+    for (ControlName tab : Navigation::tabs())
+        p.nav.setTabVisible(tab, tab == Ctl::tbsh3);
     p.engine.ClearLabel();
     if (p.tablesOpen) {
         guarded([&] {
@@ -246,7 +239,7 @@ void Trainer::FormShow()
     guarded([&] { p.nav.windowShown(); });
 }
 
-bool Trainer::click(const QString& name)
+bool Trainer::click(ControlName name)
 {
     Parts& p = *d;
     if (auto it = p.clicks.constFind(name); it != p.clicks.constEnd()) {
@@ -258,7 +251,7 @@ bool Trainer::click(const QString& name)
     return known;
 }
 
-void Trainer::showTab(const QString& tab)
+void Trainer::showTab(ControlName tab)
 {
     if (!d->nav.isTabVisible(tab))
         return;
@@ -282,14 +275,14 @@ void Trainer::keyUp(int key)
     guarded([&] { d->engine.keyUp(key); });
 }
 
-void Trainer::tick(const QString& timer)
+void Trainer::tick(ControlName timer)
 {
     // A tick that was already queued when its timer stopped does nothing.
     if (!d->form.isEnabled(timer))
         return;
-    if (timer == QLatin1String("Timer1"))
+    if (timer == Ctl::Timer1)
         guarded([&] { d->engine.Timer1Timer(); });
-    else if (timer == QLatin1String("Timer2"))
+    else if (timer == Ctl::Timer2)
         guarded([&] { d->engine.Timer2Timer(); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ControlName.h"
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -55,16 +56,16 @@ public:
     // Runs the click handler of the named control (a button, check box or radio button; the
     // window has already put a check box's or radio button's new state into the form model).
     // Errors are shown in the general error box. Returns false for an unknown name.
-    bool click(const QString& name);
+    bool click(ControlName name);
     // The user made a visible tab the shown one.
-    void showTab(const QString& tab);
+    void showTab(ControlName tab);
     // Key events of the typing field `re` while it has the focus. keyDown returns false when
     // the key-down was consumed (by the key hook or by an error): then no key-press follows.
     bool keyDown(int key);
     void keyPress(QChar character);
     void keyUp(int key);
     // A tick of "Timer1" or "Timer2".
-    void tick(const QString& timer);
+    void tick(ControlName timer);
     // The text of the password box changed (the window has written it into the form model).
     void passwordChanged();
     // The user picked another row in the student list (0-based).

@@ -1,3 +1,4 @@
+#include "platform/ControlName.h"
 #include "AboutBox.h"
 
 #include "Fonts.h"
@@ -12,7 +13,7 @@
 
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FormAbout"));
+    setObjectName(Ctl::FormAbout.toString());
     setWindowTitle(QStringLiteral("О программе"));
     // A title bar without a system menu: no close, minimise or maximise buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -21,7 +22,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     setFont(Fonts::mono(13));
 
     auto* icon = new QLabel(this);
-    icon->setObjectName(QStringLiteral("Image1"));
+    icon->setObjectName(Ctl::Image1.toString());
     icon->setGeometry(12, 12, 33, 33);
     icon->setPixmap(QIcon(QStringLiteral(":/ui/vendrix.png")).pixmap(33, 33));
 
@@ -53,7 +54,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     m_dataFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("Button1"));
+    ok->setObjectName(Ctl::Button1.toString());
     ok->setGeometry(137, 180, 75, 27);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &AboutBox::Button1Click);

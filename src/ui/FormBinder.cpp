@@ -25,20 +25,22 @@ FormBinder::FormBinder(FormModel& form, QWidget* root, QList<QWidget*> excluded,
     : QObject(parent), m_form(form), m_root(root), m_excluded(std::move(excluded))
 {
     connect(&m_form, &FormModel::changed, this,
-            [this](const QString& name, FormModel::Property property) { apply(name, property, false); });
-    connect(&m_form, &FormModel::focusRequested, this, [this](const QString& name) {
+            [this](ControlName name, FormModel::Property property) { apply(name, property, false); });
+    connect(&m_form, &FormModel::focusRequested, this, [this](ControlName name) {
         if (QWidget* w = m_widgets.value(name))
             w->setFocus(Qt::OtherFocusReason);
     });
-    rescan();
+    collect(m_root);
 }
 
-void FormBinder::rescan()
+QList<ControlName> FormBinder::collect(QWidget* root)
 {
-    const auto children = m_root->findChildren<QWidget*>();
-    for (QWidget* w : children) {
-        const QString name = w->objectName();
-        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || m_widgets.value(name) == w)
+    QList<ControlName> added;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* w : widgets) {
+        const ControlName name = ControlName::fromString(w->objectName());
+        if (name.isNull() || m_widgets.value(name) == w)
             continue;
         if (w->window() != m_root->window())
             continue; // dialogs owned by the window have their own controls
@@ -47,13 +49,16 @@ void FormBinder::rescan()
             continue;
         m_widgets.insert(name, w);
         connectInput(w, name);
+        added.append(name);
     }
+    return added;
 }
 
-void FormBinder::syncAll()
+void FormBinder::join(QWidget* page)
 {
-    const QStringList names = m_form.names();
-    for (const QString& name : names) {
+    for (ControlName name : collect(page)) {
+        if (!m_form.contains(name))
+            continue;
         for (auto property : {FormModel::Maximum, FormModel::Position, FormModel::Text, FormModel::Visible,
                               FormModel::Enabled, FormModel::Checked, FormModel::Geometry,
                               FormModel::FontColor, FormModel::Filled})
@@ -61,7 +66,18 @@ void FormBinder::syncAll()
     }
 }
 
-void FormBinder::apply(const QString& name, FormModel::Property property, bool initial)
+void FormBinder::syncAll()
+{
+    const QList<ControlName> names = m_form.names();
+    for (ControlName name : names) {
+        for (auto property : {FormModel::Maximum, FormModel::Position, FormModel::Text, FormModel::Visible,
+                              FormModel::Enabled, FormModel::Checked, FormModel::Geometry,
+                              FormModel::FontColor, FormModel::Filled})
+            apply(name, property, true);
+    }
+}
+
+void FormBinder::apply(ControlName name, FormModel::Property property, bool initial)
 {
     Applying guard(m_applying);
     if (auto it = m_appliers.constFind(name); it != m_appliers.constEnd()) {
@@ -72,7 +88,7 @@ void FormBinder::apply(const QString& name, FormModel::Property property, bool i
         applyTo(w, name, property, initial);
 }
 
-void FormBinder::applyTo(QWidget* w, const QString& name, FormModel::Property property, bool initial)
+void FormBinder::applyTo(QWidget* w, ControlName name, FormModel::Property property, bool initial)
 {
     const ControlState& s = m_form.state(name);
     // Captions the model never set, and the default black, stay as the window made them.
@@ -111,7 +127,7 @@ void FormBinder::applyTo(QWidget* w, const QString& name, FormModel::Property pr
     }
 }
 
-void FormBinder::connectInput(QWidget* w, const QString& name)
+void FormBinder::connectInput(QWidget* w, ControlName name)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         if (edit->isReadOnly())

@@ -10,9 +10,11 @@
 
 class QWidget;
 
-// Mirrors the form model onto the widgets of a window by objectName (text, visibility,
-// enabled state, checked state, geometry, bar and spin values, font colour) and hands the
-// user's edits back to the model. A widget that needs its own treatment registers an applier.
+// The one mirror between the form model and the widgets: puts the model onto the widgets by
+// objectName (text, visibility, enabled state, checked state, geometry, bar and spin values,
+// font colour) and hands the user's edits back to the model. A control that needs its own
+// treatment (or has no widget of its own, like the keyboard map's labels) registers an applier.
+// A page built late joins with join(page).
 class FormBinder : public QObject {
     Q_OBJECT
 public:
@@ -21,32 +23,36 @@ public:
 
     // Applies the whole model once (after the widgets exist); later changes follow by signal.
     void syncAll();
-    // Collects the named widgets again (after a page was added).
-    void rescan();
+    // Takes in the named widgets of a page made after the binder and gives them the model's state.
+    void join(QWidget* page);
+    // Puts one property of the model onto its control again.
+    void apply(ControlName name, FormModel::Property property) { apply(name, property, false); }
 
     using Applier = std::function<void(FormModel::Property)>;
-    void setApplier(const QString& name, Applier applier) { m_appliers[name] = std::move(applier); }
+    void setApplier(ControlName name, Applier applier) { m_appliers[name] = std::move(applier); }
 
     // True while a model change is being put onto a widget: the widget's signals then are echoes.
     bool applying() const { return m_applying > 0; }
 
-    QWidget* widget(const QString& name) const { return m_widgets.value(name); }
+    QWidget* widget(ControlName name) const { return m_widgets.value(name); }
 
 
 
 signals:
     // The user changed the text of an edit box or the value of a spin box; the model has it.
-    void edited(const QString& name);
+    void edited(ControlName name);
 
 private:
-    void apply(const QString& name, FormModel::Property property, bool initial);
-    void applyTo(QWidget* w, const QString& name, FormModel::Property property, bool initial);
-    void connectInput(QWidget* w, const QString& name);
+    void apply(ControlName name, FormModel::Property property, bool initial);
+    void applyTo(QWidget* w, ControlName name, FormModel::Property property, bool initial);
+    void connectInput(QWidget* w, ControlName name);
+    // Collects the named widgets under `root` that the binder does not hold yet.
+    QList<ControlName> collect(QWidget* root);
 
     FormModel& m_form;
     QWidget* m_root;
     QList<QWidget*> m_excluded;
-    QHash<QString, QWidget*> m_widgets;
-    QHash<QString, Applier> m_appliers;
+    QHash<ControlName, QWidget*> m_widgets;
+    QHash<ControlName, Applier> m_appliers;
     int m_applying = 0;
 };

@@ -1,6 +1,5 @@
 #include "KeyFilter.h"
 
-#include "platform/Navigation.h"
 #include "trainer/Trainer.h"
 #include "lesson/LessonEngine.h"
 
@@ -34,10 +33,13 @@ int KeyFilter::keyCode(int qtKey)
     }
 }
 
-bool KeyFilter::lessonRunning() const
+void KeyFilter::setTypingField(QWidget* typingField)
 {
-    return m_trainer.nav().shownTab() == QLatin1String("tbsh1") &&
-           m_trainer.nav().isTabVisible(QStringLiteral("tbsh1"));
+    if (m_re)
+        m_re->removeEventFilter(this);
+    m_re = typingField;
+    if (m_re)
+        m_re->installEventFilter(this);
 }
 
 bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
@@ -53,8 +55,6 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!lessonRunning())
-        return true; // the field only mirrors the lesson; outside one it takes nothing
     if (type == QEvent::KeyPress) {
         if (m_trainer.keyDown(keyCode(key->key())) && !key->text().isEmpty())
             m_trainer.keyPress(key->text().at(0));

@@ -5,16 +5,16 @@
 class Trainer;
 class QWidget;
 
-// The application-wide key hook. While the typing field has the focus during a lesson, every
-// key goes to the trainer (key-down, then the character unless the key-down was consumed;
-// key-up) and the field itself never edits. Everywhere else keys work as usual.
+// The key filter of the typing field: every key the field receives goes to the trainer (key-down,
+// then the character unless the key-down was consumed; key-up), and the field itself never
+// edits. Whether a lesson is running, and so whether a key counts, the lesson engine decides.
 // Releases of auto-repeat are dropped: a held key is a row of presses and one release.
 class KeyFilter : public QObject {
     Q_OBJECT
 public:
     KeyFilter(Trainer& trainer, QObject* parent = nullptr);
-    // The typing field, once its page is made; until then no key is the lesson's.
-    void setTypingField(QWidget* typingField) { m_re = typingField; }
+    // Filters the typing field, once its page is made; until then no key is the lesson's.
+    void setTypingField(QWidget* typingField);
 
     static int keyCode(int qtKey);
 
@@ -22,7 +22,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool lessonRunning() const;
     Trainer& m_trainer;
     QWidget* m_re = nullptr;
 };

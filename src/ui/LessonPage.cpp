@@ -23,18 +23,18 @@ constexpr int TextPixels = 16; // 12 points at 96 dpi
 constexpr int CellWidth = 10;  // the engine's character cell
 constexpr int EnterCueWidth = 66;
 
-QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, int left, int top, int width)
+QCheckBox* checkBox(QWidget* parent, ControlName name, const QString& text, int left, int top, int width)
 {
     auto* box = new QCheckBox(text, parent);
-    box->setObjectName(QString::fromLatin1(name));
+    box->setObjectName(name.toString());
     box->setGeometry(left, top, width, 17);
     return box;
 }
 
-QTextEdit* textView(QWidget* parent, const char* name, const QRect& geometry)
+QTextEdit* textView(QWidget* parent, ControlName name, const QRect& geometry)
 {
     auto* view = new QTextEdit(parent);
-    view->setObjectName(QString::fromLatin1(name));
+    view->setObjectName(name.toString());
     view->setGeometry(geometry);
     view->setFont(Fonts::mono(TextPixels));
     view->setReadOnly(true);
@@ -50,8 +50,18 @@ LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
     : QWidget(parent), m_form(form), m_engine(engine)
 {
     // The window's tab tbsh1 holds this page (and carries the name).
+    buildTextViews();
+    buildOptions();
+    buildTimerBox();
+    followEngine();
+    mirrorAll();
+}
 
-    m_retext = textView(this, "retext", {0, 5, 725, 128});
+// The exercise text, the progress bar, the typing field and the underline over the expected
+// character.
+void LessonPage::buildTextViews()
+{
+    m_retext = textView(this, Ctl::retext, {0, 5, 725, 128});
     m_retext->setLineWrapMode(QTextEdit::NoWrap);
     m_retext->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_retext->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -59,13 +69,13 @@ LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
     m_retext->setTextInteractionFlags(Qt::NoTextInteraction);
 
     auto* p1 = new QProgressBar(this);
-    p1->setObjectName(QStringLiteral("p1"));
+    p1->setObjectName(Ctl::p1.toString());
     p1->setGeometry(0, 134, 725, 19);
     p1->setTextVisible(false);
     p1->setRange(0, 100);
     p1->setValue(0);
 
-    m_re = textView(this, "re", {0, 156, 725, 129});
+    m_re = textView(this, Ctl::re, {0, 156, 725, 129});
     m_re->setFocusPolicy(Qt::StrongFocus);
     m_re->setTextInteractionFlags(Qt::NoTextInteraction);
     QPalette yellow = m_re->palette();
@@ -73,7 +83,7 @@ LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
     m_re->setPalette(yellow);
 
     m_re0 = new UnderlineCursor(this);
-    m_re0->setObjectName(QStringLiteral("re0"));
+    m_re0->setObjectName(Ctl::re0.toString());
     QFont underlined = Fonts::mono(TextPixels);
     underlined.setUnderline(true);
     m_re0->setFont(underlined);
@@ -83,38 +93,49 @@ LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
     m_re0->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_re0->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_re0->hide();
+}
 
-    checkBox(this, "chbxback", QStringLiteral("Включить использование backspace"), 484, 292, 241);
-    checkBox(this, "CheckBox1", QStringLiteral("Отключить подчеркивание символа"), 484, 308, 241);
-    checkBox(this, "chbxEnter", QStringLiteral("Выключть \"Enter\""), 484, 324, 241);
-    checkBox(this, "chbxfont", QStringLiteral("Включить слепую печать"), 484, 340, 241);
-    checkBox(this, "chbxArt", QStringLiteral("Устранить артефакты"), 156, 336, 245);
+// The lesson options and the place of the panel "Ход урока".
+void LessonPage::buildOptions()
+{
+    checkBox(this, Ctl::chbxback, QStringLiteral("Включить использование backspace"), 484, 292, 241);
+    checkBox(this, Ctl::CheckBox1, QStringLiteral("Отключить подчеркивание символа"), 484, 308, 241);
+    checkBox(this, Ctl::chbxEnter, QStringLiteral("Выключть \"Enter\""), 484, 324, 241);
+    checkBox(this, Ctl::chbxfont, QStringLiteral("Включить слепую печать"), 484, 340, 241);
+    checkBox(this, Ctl::chbxArt, QStringLiteral("Устранить артефакты"), 156, 336, 245);
 
     auto* upDown = new QGroupBox(QStringLiteral("Местоположение панели \"Ход урока\""), this);
-    upDown->setObjectName(QStringLiteral("grbxUpDown"));
+    upDown->setObjectName(Ctl::grbxUpDown.toString());
     upDown->setGeometry(156, 292, 245, 37);
     auto* down = new QRadioButton(QStringLiteral("внизу"), upDown);
-    down->setObjectName(QStringLiteral("rbtndown"));
+    down->setObjectName(Ctl::rbtndown.toString());
     down->setGeometry(12, 17, 90, 17);
     down->setChecked(true);
     auto* up = new QRadioButton(QStringLiteral("вверху"), upDown);
-    up->setObjectName(QStringLiteral("rbtnup"));
+    up->setObjectName(Ctl::rbtnup.toString());
     up->setGeometry(120, 17, 90, 17);
+}
 
+void LessonPage::buildTimerBox()
+{
     auto* timeBox = new QGroupBox(QStringLiteral("Режим таймера"), this);
-    timeBox->setObjectName(QStringLiteral("grbxTime"));
+    timeBox->setObjectName(Ctl::grbxTime.toString());
     timeBox->setGeometry(0, 292, 145, 61);
-    checkBox(timeBox, "chbxTime", QStringLiteral("включить"), 8, 17, 130);
+    checkBox(timeBox, Ctl::chbxTime, QStringLiteral("включить"), 8, 17, 130);
     auto* minutes = new QSpinBox(timeBox);
-    minutes->setObjectName(QStringLiteral("sped1"));
+    minutes->setObjectName(Ctl::sped1.toString());
     minutes->setRange(1, 60);
     minutes->setValue(5);
     minutes->setGeometry(8, 35, 52, 21);
     auto* left = new QLabel(QStringLiteral("00:00:00"), timeBox);
-    left->setObjectName(QStringLiteral("lblTime"));
+    left->setObjectName(Ctl::lblTime.toString());
     left->setFont(Fonts::mono(13, true));
     left->setGeometry(66, 37, 76, 17);
+}
 
+// The source view and the typing field show the engine's lines and typed characters as they change.
+void LessonPage::followEngine()
+{
     connect(&m_engine.retext(), &TextLines::changed, this, &LessonPage::showSourceLines);
     TypingField& field = m_engine.re();
     connect(&field, &TypingField::inserted, this, [this](QChar character, Color color) {
@@ -137,7 +158,6 @@ LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
         m_re->setTextCursor(cursor);
     });
     connect(&field, &TypingField::cleared, m_re, &QTextEdit::clear);
-    mirrorAll();
 }
 
 void LessonPage::mirrorAll()
@@ -191,7 +211,7 @@ double LessonPage::characterLeft(int index) const
 
 void LessonPage::placeOverlay()
 {
-    const ControlState& s = m_form.state(QStringLiteral("re0"));
+    const ControlState& s = m_form.state(Ctl::re0);
     if (m_re0->text() != s.text)
         m_re0->setText(s.text);
     const QFontMetricsF metrics(m_re0->font());

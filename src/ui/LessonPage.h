@@ -31,6 +31,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildTextViews();
+    void buildOptions();
+    void buildTimerBox();
+    void followEngine();
     void showSourceLines();
     void mirrorAll();
 

@@ -62,7 +62,7 @@ void MainWindow::setApplicationIdentity()
 MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent), m_trainer(trainer)
 {
     initUiResources();
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(Ctl::Form1.toString());
     setWindowTitle(QStringLiteral("Клавиатурный тренажер \"Vendrix\""));
     // The format is given: a file name alone makes the image reader ask every image plugin.
     setWindowIcon(QIcon(QPixmap(QStringLiteral(":/ui/vendrix.png"), "PNG")));
@@ -74,14 +74,27 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
     setFont(Fonts::ui(11));
 
     buildMenu();
+    buildPages();
+    buildTimers();
+    m_keys = new KeyFilter(trainer, this);
+    // The model drives the widgets from here on.
+    bindModel();
+    connectNavigation();
+    connectStudentTab();
+    showModel();
+    placeOnScreen();
+}
 
+// The page control with the student page; the other pages wait for their tab (see buildPage).
+void MainWindow::buildPages()
+{
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("Form1Client"));
     central->setFixedSize(742, 438);
     setCentralWidget(central);
 
     m_pgcn = new QTabWidget(central);
-    m_pgcn->setObjectName(QStringLiteral("pgcn"));
+    m_pgcn->setObjectName(Ctl::pgcn.toString());
     m_pgcn->setGeometry(0, 0, 741, 388);
     m_pgcn->setDocumentMode(false);
     m_pgcn->tabBar()->setExpanding(false);
@@ -97,45 +110,47 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
         auto* layout = new QVBoxLayout(m_pages[i]);
         layout->setContentsMargins(0, 0, 0, 0);
     }
-    const QStringList& tabs = Navigation::tabs();
+    const QList<ControlName>& tabs = Navigation::tabs();
     for (int i = 0; i < tabs.size(); ++i) {
-        m_pages[i]->setObjectName(tabs.at(i));
+        m_pages[i]->setObjectName(tabs.at(i).toString());
         m_pgcn->addTab(m_pages[i], tabCaptions().at(i));
     }
 
     buildProgressPanel(central);
     buildStatusBar();
+}
 
+void MainWindow::buildTimers()
+{
     m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setObjectName(Ctl::Timer1.toString());
     m_timer2 = new QTimer(this);
-    m_timer2->setObjectName(QStringLiteral("Timer2"));
+    m_timer2->setObjectName(Ctl::Timer2.toString());
     for (QTimer* timer : {m_timer1, m_timer2}) {
         timer->setInterval(1000);
-        const QString name = timer->objectName();
+        const ControlName name = ControlName::fromString(timer->objectName());
         connect(timer, &QTimer::timeout, this, [this, name] { m_trainer.tick(name); });
     }
+}
 
-    m_keys = new KeyFilter(trainer, this);
-    qApp->installEventFilter(m_keys);
-
-    // The model drives the widgets from here on.
-    FormModel& form = trainer.form();
-    m_binder = new FormBinder(form, this, {m_pages[2], m_pages[3], m_pages[4]}, this);
-    for (const QString& tab : tabs)
+// The binder puts the model onto the window's widgets; these controls need their own treatment.
+void MainWindow::bindModel()
+{
+    m_binder = new FormBinder(m_trainer.form(), this, {m_pages[2], m_pages[3], m_pages[4]}, this);
+    for (ControlName tab : Navigation::tabs())
         m_binder->setApplier(tab, [this, tab](FormModel::Property property) {
             if (property == FormModel::Visible)
                 applyTabVisible(tab);
         });
-    m_binder->setApplier(QStringLiteral("re0"), [this](FormModel::Property) {
+    m_binder->setApplier(Ctl::re0, [this](FormModel::Property) {
         if (m_lesson)
             m_lesson->placeOverlay();
     });
-    m_binder->setApplier(QStringLiteral("p7"), [this](FormModel::Property) {
-        m_p7->setPosition(m_trainer.form().position(QStringLiteral("p7")));
+    m_binder->setApplier(Ctl::p7, [this](FormModel::Property) {
+        m_p7->setPosition(m_trainer.form().position(Ctl::p7));
     });
     for (QTimer* timer : {m_timer1, m_timer2}) {
-        const QString name = timer->objectName();
+        const ControlName name = ControlName::fromString(timer->objectName());
         m_binder->setApplier(name, [this, timer, name](FormModel::Property property) {
             if (property != FormModel::Enabled)
                 return;
@@ -146,51 +161,62 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
                 timer->stop();
         });
     }
-    m_binder->setApplier(QStringLiteral("pgcn"), [this](FormModel::Property property) {
+    m_binder->setApplier(Ctl::pgcn, [this](FormModel::Property property) {
         if (property != FormModel::Geometry)
             return;
-        const ControlState& s = m_trainer.form().state(QStringLiteral("pgcn"));
+        const ControlState& s = m_trainer.form().state(Ctl::pgcn);
         m_pgcn->move(s.left, s.top);
     });
-    connect(m_binder, &FormBinder::edited, this, [this](const QString& name) {
-        if (name == QLatin1String("edpsw"))
+}
+
+// The shown tab follows the model, and a tab the user picks goes to the trainer.
+void MainWindow::connectNavigation()
+{
+    connect(m_binder, &FormBinder::edited, this, [this](ControlName name) {
+        if (name == Ctl::edpsw)
             m_trainer.passwordChanged();
     });
-    connect(&trainer.nav(), &Navigation::shownTabChanged, this, &MainWindow::showTabFromModel);
+    connect(&m_trainer.nav(), &Navigation::shownTabChanged, this, &MainWindow::showTabFromModel);
     connect(m_pgcn, &QTabWidget::currentChanged, this, [this](int index) {
         buildPage(index);
         if (m_switchingTab || index < 0)
             return;
-        const QString tab = Navigation::tabs().value(index);
+        const ControlName tab = Navigation::tabs().value(index);
         if (tab != m_trainer.nav().shownTab())
             m_trainer.showTab(tab);
     });
+}
 
-    m_student->list()->setTable(&trainer.store().tbluser);
+void MainWindow::connectStudentTab()
+{
+    m_student->list()->setTable(&m_trainer.store().tbluser);
     connect(m_student->list(), &StudentList::rowPicked, this,
             [this](int row) { m_trainer.pickStudent(row); });
     connect(m_student, &StudentPage::inputRefused, this,
-            [&trainer](const QString& message) { trainer.dialogs().warning(message); });
+            [this](const QString& message) { m_trainer.dialogs().warning(message); });
     connect(m_student, &StudentPage::navigatorClicked, this,
-            [this](const QString& name) { m_trainer.click(name); });
+            [this](ControlName name) { m_trainer.click(name); });
     connectButtons(m_student);
+}
 
+void MainWindow::showModel()
+{
     m_binder->syncAll();
-    for (const QString& tab : tabs)
+    for (ControlName tab : Navigation::tabs())
         applyTabVisible(tab);
-    showTabFromModel(trainer.nav().shownTab());
+    showTabFromModel(m_trainer.nav().shownTab());
+}
 
-    // 750 × 505 with the frame; centred on the screen.
+// 750 × 505 with the frame; centred on the screen.
+void MainWindow::placeOnScreen()
+{
     adjustSize();
     setFixedSize(sizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(375, 252));
 }
 
-MainWindow::~MainWindow()
-{
-    qApp->removeEventFilter(m_keys);
-}
+MainWindow::~MainWindow() = default;
 
 LessonPage* MainWindow::lessonPage()
 {
@@ -207,8 +233,7 @@ void MainWindow::buildPage(int index)
         m_lesson = new LessonPage(m_trainer.form(), m_trainer.engine());
         m_pages[1]->layout()->addWidget(m_lesson);
         // Its controls join the model's mirror and take the model's state.
-        m_binder->rescan();
-        m_binder->syncAll();
+        m_binder->join(m_lesson);
         connectButtons(m_lesson);
         m_keys->setTypingField(m_lesson->re());
         return;
@@ -229,31 +254,31 @@ AboutBox* MainWindow::about()
     return m_about;
 }
 
-QTimer* MainWindow::timer(const QString& name) const
+QTimer* MainWindow::timer(ControlName name) const
 {
-    return name == QLatin1String("Timer1") ? m_timer1 : name == QLatin1String("Timer2") ? m_timer2 : nullptr;
+    return name == Ctl::Timer1 ? m_timer1 : name == Ctl::Timer2 ? m_timer2 : nullptr;
 }
 
 void MainWindow::buildMenu()
 {
     QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
+    bar->setObjectName(Ctl::MainMenu1.toString());
     QMenu* file = bar->addMenu(QStringLiteral("Файл"));
-    file->setObjectName(QStringLiteral("N1"));
+    file->setObjectName(Ctl::N1.toString());
     QAction* exit = file->addAction(QStringLiteral("Выход"), this, &MainWindow::N2Click);
-    exit->setObjectName(QStringLiteral("N2"));
+    exit->setObjectName(Ctl::N2.toString());
     QMenu* trouble = bar->addMenu(QStringLiteral("Если есть проблемы - жми сюда!"));
-    trouble->setObjectName(QStringLiteral("N3"));
+    trouble->setObjectName(Ctl::N3.toString());
     QAction* help = trouble->addAction(QStringLiteral("Помощь"), this, &MainWindow::N4Click);
-    help->setObjectName(QStringLiteral("N4"));
+    help->setObjectName(Ctl::N4.toString());
     QAction* about = trouble->addAction(QStringLiteral("О программе"), this, &MainWindow::N5Click);
-    about->setObjectName(QStringLiteral("N5"));
+    about->setObjectName(Ctl::N5.toString());
 }
 
 QWidget* MainWindow::buildProgressPanel(QWidget* parent)
 {
     auto* panel = new QGroupBox(parent);
-    panel->setObjectName(QStringLiteral("grbxHod"));
+    panel->setObjectName(Ctl::grbxHod.toString());
     panel->setGeometry(0, 388, 741, 50);
     panel->setTitle(QStringLiteral("Ход урока"));
     panel->setFont(Fonts::mono(13, true)); // the title's font; every text inside sets its own
@@ -278,7 +303,7 @@ QWidget* MainWindow::buildProgressPanel(QWidget* parent)
         value->setGeometry(row.valueLeft, row.top, row.valueLeft == 636 ? 97 : 76, 13);
     }
     m_p7 = new SegmentBar(panel);
-    m_p7->setObjectName(QStringLiteral("p7"));
+    m_p7->setObjectName(Ctl::p7.toString());
     m_p7->setGeometry(532, 34, 201, 8);
     m_p7->setSegments(100);
     m_p7->setColorOf(&LessonEngine::p7GetColor);
@@ -288,12 +313,12 @@ QWidget* MainWindow::buildProgressPanel(QWidget* parent)
 void MainWindow::buildStatusBar()
 {
     QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("stbar1"));
+    bar->setObjectName(Ctl::stbar1.toString());
     bar->setSizeGripEnabled(false);
     const int widths[] = {100, 100, 450, 75};
     for (int i = 0; i < 4; ++i) {
         auto* panel = new QLabel(bar);
-        panel->setObjectName(QStringLiteral("stbar1:%1").arg(i));
+        panel->setObjectName(ControlName::numbered(Ctl::stbar1Panel, i).toString());
         panel->setFixedWidth(widths[i]);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
@@ -307,9 +332,8 @@ void MainWindow::connectButtons(QWidget* root)
 {
     const auto buttons = root->findChildren<QAbstractButton*>();
     for (QAbstractButton* button : buttons) {
-        const QString name = button->objectName();
-        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) ||
-            name.startsWith(QLatin1String("DBNavigator2")))
+        const ControlName name = ControlName::fromString(button->objectName());
+        if (name.isNull() || button->objectName().startsWith(Ctl::DBNavigator2.view()))
             continue;
         if (button->parent() && button->parent()->inherits("QTabBar"))
             continue;
@@ -324,7 +348,7 @@ void MainWindow::connectButtons(QWidget* root)
                         QString(), Qt::FindDirectChildrenOnly);
                     for (QRadioButton* other : siblings) {
                         if (other != button && !other->objectName().isEmpty())
-                            form.setChecked(other->objectName(), false);
+                            form.setChecked(ControlName::fromString(other->objectName()), false);
                     }
                 }
             }
@@ -333,7 +357,7 @@ void MainWindow::connectButtons(QWidget* root)
     }
 }
 
-void MainWindow::applyTabVisible(const QString& tab)
+void MainWindow::applyTabVisible(ControlName tab)
 {
     const int index = Navigation::tabs().indexOf(tab);
     if (index < 0)
@@ -350,7 +374,7 @@ void MainWindow::applyTabVisible(const QString& tab)
     showTabFromModel(m_trainer.nav().shownTab());
 }
 
-void MainWindow::showTabFromModel(const QString& tab)
+void MainWindow::showTabFromModel(ControlName tab)
 {
     const int index = Navigation::tabs().indexOf(tab);
     if (index < 0 || m_pgcn->currentIndex() == index)

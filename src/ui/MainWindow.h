@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ControlName.h"
+
 #include <QMainWindow>
 
 class AboutBox;
@@ -30,7 +32,7 @@ public:
     LessonPage* lessonPage();
     // The About box, made at its first use.
     AboutBox* about();
-    QTimer* timer(const QString& name) const;
+    QTimer* timer(ControlName name) const;
 
     // Menu actions.
     void N2Click();
@@ -44,13 +46,20 @@ public:
     static QString helpFile();
 
 private:
+    void buildPages();
+    void buildTimers();
+    void bindModel();
+    void connectNavigation();
+    void connectStudentTab();
+    void showModel();
+    void placeOnScreen();
     QWidget* buildProgressPanel(QWidget* parent);
     void buildMenu();
     void buildStatusBar();
     void connectButtons(QWidget* root);
-    void showTabFromModel(const QString& tab);
+    void showTabFromModel(ControlName tab);
     void buildPage(int index);
-    void applyTabVisible(const QString& tab);
+    void applyTabVisible(ControlName tab);
 
     Trainer& m_trainer;
     QTabWidget* m_pgcn = nullptr;

@@ -1,3 +1,4 @@
+#include "platform/ControlName.h"
 #include "StudentList.h"
 
 #include "Fonts.h"
@@ -15,7 +16,7 @@ namespace {
 // Columns of the values under the heading line, in characters of the monospace heading.
 constexpr int ValueColumns[4] = {0, 14, 28, 45};
 constexpr int ValueFields[4] = {UserField::Skorost, UserField::Aritm, UserField::Error, UserField::UrokN};
-const char* const ValueNames[4] = {"dbedskorost", "dbedAritm", "dbedError", "dbedurok"};
+const ControlFamily ValueNames[4] = {Ctl::dbedskorostRow, Ctl::dbedAritmRow, Ctl::dbedErrorRow, Ctl::dbedurokRow};
 
 // A bound edit box of the list: shows a value, which can be selected and copied but not changed.
 QLineEdit* valueBox(QWidget* parent)
@@ -35,13 +36,13 @@ void showValue(QLineEdit* edit, const QString& text)
 
 StudentList::StudentList(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("dbcngriduser"));
+    setObjectName(Ctl::dbcngriduser.toString());
     const QFont headingFont = Fonts::mono(11);
     const double advance = QFontMetricsF(headingFont).horizontalAdvance(QLatin1Char('0'));
     for (int i = 0; i < Panels; ++i) {
         Panel& p = m_panels[i];
         p.frame = new QFrame(this);
-        p.frame->setObjectName(QStringLiteral("dbcngriduser:%1").arg(i));
+        p.frame->setObjectName(ControlName::numbered(Ctl::dbcngriduserPanel, i).toString());
         p.frame->setFrameShape(QFrame::Box);
         p.frame->setGeometry(0, i * PanelHeight, 453, PanelHeight);
         p.frame->setAutoFillBackground(true);
@@ -51,7 +52,7 @@ StudentList::StudentList(QWidget* parent) : QWidget(parent)
         p.frame->setFont(headingFont);
 
         p.name = valueBox(p.frame);
-        p.name->setObjectName(QStringLiteral("dbeduser:%1").arg(i));
+        p.name->setObjectName(ControlName::numbered(Ctl::dbeduserRow, i).toString());
         QFont nameFont = Fonts::mono(13, true);
         nameFont.setUnderline(true);
         p.name->setFont(nameFont);
@@ -69,7 +70,7 @@ StudentList::StudentList(QWidget* parent) : QWidget(parent)
 
         for (int v = 0; v < 4; ++v) {
             QLineEdit* edit = valueBox(p.frame);
-            edit->setObjectName(QStringLiteral("%1:%2").arg(QLatin1String(ValueNames[v])).arg(i));
+            edit->setObjectName(ControlName::numbered(ValueNames[v], i).toString());
             edit->setGeometry(6 + int(ValueColumns[v] * advance), 34, 60, 19);
             edit->installEventFilter(this);
             p.values[v] = edit;

@@ -1,3 +1,4 @@
+#include "platform/ControlName.h"
 #include "StudentPage.h"
 
 #include "Fonts.h"
@@ -48,10 +49,10 @@ QIcon navigatorIcon(int move, const QColor& color)
     return QIcon(pixmap);
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
+QPushButton* button(QWidget* parent, ControlName name, const QString& text, const QRect& geometry)
 {
     auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
+    b->setObjectName(name.toString());
     b->setGeometry(geometry);
     return b;
 }
@@ -59,25 +60,34 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, cons
 
 StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("tbsh3"));
-
+    setObjectName(Ctl::tbsh3.toString());
     m_list = new StudentList(this);
     m_list->setGeometry(0, 4, 469, 220);
+    buildNavigator();
+    buildAccess();
+    buildRegistration();
+}
 
+// The record navigator of the student list: first, previous, next, last.
+void StudentPage::buildNavigator()
+{
     auto* navigator = new QWidget(this);
-    navigator->setObjectName(QStringLiteral("DBNavigator2"));
+    navigator->setObjectName(Ctl::DBNavigator2.toString());
     navigator->setGeometry(244, 228, 224, 25);
     const struct {
-        const char* name;
+        ControlName name;
         const char* tip;
-    } moves[] = {{"First", "Первый"}, {"Prior", "Предыдущий"}, {"Next", "Следующий"}, {"Last", "Последний"}};
+    } moves[] = {{Ctl::DBNavigator2First, "Первый"},
+                 {Ctl::DBNavigator2Prior, "Предыдущий"},
+                 {Ctl::DBNavigator2Next, "Следующий"},
+                 {Ctl::DBNavigator2Last, "Последний"}};
     const QColor arrows = palette().color(QPalette::ButtonText);
     int x = 0;
     for (int i = 0; i < 4; ++i) {
         const auto& move = moves[i];
         auto* b = new QToolButton(navigator);
-        const QString name = QStringLiteral("DBNavigator2.") + QLatin1String(move.name);
-        b->setObjectName(name);
+        const ControlName name = move.name;
+        b->setObjectName(name.toString());
         b->setIcon(navigatorIcon(i, arrows));
         b->setToolTip(QString::fromUtf8(move.tip));
         b->setGeometry(x, 0, 56, 25);
@@ -85,9 +95,13 @@ StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
         connect(b, &QToolButton::clicked, this, [this, name] { emit navigatorClicked(name); });
         x += 56;
     }
+}
 
+// The selected student, the password and the three buttons behind it.
+void StudentPage::buildAccess()
+{
     auto* lbUser = new QLabel(this);
-    lbUser->setObjectName(QStringLiteral("lbUser"));
+    lbUser->setObjectName(Ctl::lbUser.toString());
     lbUser->setGeometry(4, 228, 236, 22);
     lbUser->setFont(Fonts::mono(16, true));
     QPalette red = lbUser->palette();
@@ -96,18 +110,22 @@ StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
 
     label(this, QStringLiteral("Пароль"), 4, 256);
     auto* edpsw = new QLineEdit(this);
-    edpsw->setObjectName(QStringLiteral("edpsw"));
+    edpsw->setObjectName(Ctl::edpsw.toString());
     edpsw->setGeometry(4, 276, 121, 26);
     edpsw->setEchoMode(QLineEdit::Password);
     limitPassword(edpsw);
 
-    button(this, "btnGo", QStringLiteral("Начать урок"), {132, 276, 153, 25});
-    button(this, "btnDeleteuser", QStringLiteral("Удалить пользователя"), {288, 276, 181, 25});
-    button(this, "btnLoad", QStringLiteral("Загрузить из файла"), {132, 304, 153, 25});
-    button(this, "btnStat", QStringLiteral("Смотреть статистику"), {288, 304, 181, 25});
+    button(this, Ctl::btnGo, QStringLiteral("Начать урок"), {132, 276, 153, 25});
+    button(this, Ctl::btnDeleteuser, QStringLiteral("Удалить пользователя"), {288, 276, 181, 25});
+    button(this, Ctl::btnLoad, QStringLiteral("Загрузить из файла"), {132, 304, 153, 25});
+    button(this, Ctl::btnStat, QStringLiteral("Смотреть статистику"), {288, 304, 181, 25});
+}
 
+// The registration box and the number of students under it.
+void StudentPage::buildRegistration()
+{
     auto* reg = new QGroupBox(QStringLiteral("Регистрация нового пользователя"), this);
-    reg->setObjectName(QStringLiteral("grbxReg"));
+    reg->setObjectName(Ctl::grbxReg.toString());
     reg->setGeometry(480, 4, 249, 297);
     int top = 20;
     auto addRow = [&](const QString& caption, QWidget* input) {
@@ -117,35 +135,35 @@ StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
         top += 46;
     };
     auto* eduser = new QLineEdit;
-    eduser->setObjectName(QStringLiteral("eduser"));
+    eduser->setObjectName(Ctl::eduser.toString());
     eduser->setMaxLength(20);
     eduser->setText(QStringLiteral("Аноним"));
     addRow(QStringLiteral("Имя (не более 20 символов)"), eduser);
     const struct {
-        const char* name;
+        ControlName name;
         const char* caption;
         const char* norm;
         int minimum, maximum;
-    } spins[] = {{"spedSkorost", "Скорость зн/мин (от 20 до 500)", "Скорость", 20, 500},
-                 {"spedAritm", "Аритмия (от 0 до 50%)", "Аритмия", 0, 50},
-                 {"spedError", "% ошибок (от 0 до 20)", "% ошибок", 0, 20}};
+    } spins[] = {{Ctl::spedSkorost, "Скорость зн/мин (от 20 до 500)", "Скорость", 20, 500},
+                 {Ctl::spedAritm, "Аритмия (от 0 до 50%)", "Аритмия", 0, 50},
+                 {Ctl::spedError, "% ошибок (от 0 до 20)", "% ошибок", 0, 20}};
     for (const auto& s : spins) {
         auto* spin = new NormSpinBox(QString::fromUtf8(s.norm), s.minimum, s.maximum);
-        spin->setObjectName(QString::fromLatin1(s.name));
+        spin->setObjectName(s.name.toString());
         connect(spin, &NormSpinBox::refused, this, &StudentPage::inputRefused);
         addRow(QString::fromUtf8(s.caption), spin);
         spin->resize(90, spin->height());
     }
     auto* edPassword = new QLineEdit;
-    edPassword->setObjectName(QStringLiteral("edPassword"));
+    edPassword->setObjectName(Ctl::edPassword.toString());
     edPassword->setEchoMode(QLineEdit::Password);
     limitPassword(edPassword);
     addRow(QStringLiteral("Пароль (не более 10 символов)"), edPassword);
-    button(reg, "btnReg", QStringLiteral("Зарегистрировать"), {12, top + 6, 225, 28});
+    button(reg, Ctl::btnReg, QStringLiteral("Зарегистрировать"), {12, top + 6, 225, 28});
 
     label(this, QStringLiteral("Всего пользователей - "), 480, 304, 150);
     auto* count = new QLabel(this);
-    count->setObjectName(QStringLiteral("Label2"));
+    count->setObjectName(Ctl::Label2.toString());
     count->setGeometry(636, 304, 90, 16);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ControlName.h"
+
 #include <QWidget>
 
 class QLineEdit;
@@ -17,11 +19,15 @@ public:
 
 signals:
     // "DBNavigator2.First", ".Prior", ".Next", ".Last".
-    void navigatorClicked(const QString& name);
+    void navigatorClicked(ControlName name);
     // A norm typed outside its range or not a whole number was refused; the window shows why.
     void inputRefused(const QString& message);
 
 private:
+    void buildNavigator();
+    void buildAccess();
+    void buildRegistration();
     static void limitPassword(QLineEdit* edit);
+
     StudentList* m_list;
 };

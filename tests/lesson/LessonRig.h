@@ -19,7 +19,7 @@ struct LessonRig : ContextRig {
         student = Fixtures::addStudent(store, clock.today(), data);
         ctx.hooks.statUrok = [this] { ++statUrokCalls; };
         ctx.hooks.zachet = [this] { ++zachetCalls; };
-        nav.setShowStep(QStringLiteral("tbsh1"), [this] { engine.tbsh1Show(); });
+        nav.setShowStep(Ctl::tbsh1, [this] { engine.tbsh1Show(); });
         engine.initControls();
         nav.windowShown();
     }
@@ -27,13 +27,13 @@ struct LessonRig : ContextRig {
     void startExercise(const QString& text)
     {
         Fixtures::setExerciseText(store, 1, text);
-        lesson.WorkMode = WorkModeUrok;
+        lesson.WorkMode = WorkMode::Urok;
         nav.lessonAccepted();
     }
     void startFile(const QString& path)
     {
         dialogs.fileNames.enqueue(path);
-        lesson.WorkMode = WorkModeFail;
+        lesson.WorkMode = WorkMode::Fail;
         nav.lessonAccepted();
     }
 
@@ -61,7 +61,11 @@ struct LessonRig : ContextRig {
     void backspace(qint64 gap = 0) { key(Key::Backspace, QChar(8), gap); }
     void esc(qint64 gap = 0) { key(Key::Esc, QChar(27), gap); }
 
-    QString label(int n) const { return form.text(QStringLiteral("Label%1").arg(n)); }
+    QString label(int n) const
+    {
+        const ControlName labels[] = {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9};
+        return form.text(labels[n - 3]);
+    }
 
     // The student's row of one character in bukva2.db: summa, error, time.
     struct KeyStat {

@@ -19,14 +19,14 @@ struct CountdownRig : LessonRig {
     }
     void arm(int minutes)
     {
-        form.setPosition(QStringLiteral("sped1"), minutes);
-        form.setChecked(QStringLiteral("chbxTime"), true);
+        form.setPosition(Ctl::sped1, minutes);
+        form.setChecked(Ctl::chbxTime, true);
         engine.chbxTimeClick();
     }
     // Ticks of Timer2 once a second while it runs, at most `seconds` times.
     void tickFor(int seconds)
     {
-        for (int i = 0; i < seconds && form.isEnabled(QStringLiteral("Timer2")); ++i) {
+        for (int i = 0; i < seconds && form.isEnabled(Ctl::Timer2); ++i) {
             clock.advance(1000);
             engine.Timer2Timer();
         }
@@ -44,20 +44,20 @@ private slots:
         CountdownRig rig;
         rig.startFile(rig.path);
         rig.arm(5);
-        QCOMPARE(rig.form.text("lblTime"), QStringLiteral("00:05:00"));
+        QCOMPARE(rig.form.text(Ctl::lblTime), QStringLiteral("00:05:00"));
         rig.type(QStringLiteral("x"), 0); // a wrong first key starts the countdown
-        QVERIFY(rig.form.isEnabled("Timer2"));
-        QVERIFY(!rig.form.isEnabled("chbxTime"));
+        QVERIFY(rig.form.isEnabled(Ctl::Timer2));
+        QVERIFY(!rig.form.isEnabled(Ctl::chbxTime));
         rig.type(QStringLiteral("абв"), 0);
         rig.tickFor(1);
-        QCOMPARE(rig.form.text("lblTime"), QStringLiteral("00:04:59"));
+        QCOMPARE(rig.form.text(Ctl::lblTime), QStringLiteral("00:04:59"));
         rig.tickFor(299);
-        QCOMPARE(rig.nav.shownTab(), QStringLiteral("tbsh2"));
+        QCOMPARE(rig.nav.shownTab(), Ctl::tbsh2);
         QCOMPARE(rig.zachetCalls, 1);
-        QVERIFY(!rig.form.isEnabled("Timer2"));
-        QVERIFY(!rig.form.isChecked("chbxTime"));
-        QVERIFY(rig.form.isEnabled("chbxTime"));
-        QCOMPARE(rig.form.text("lblTime"), QStringLiteral("00:05:00"));
+        QVERIFY(!rig.form.isEnabled(Ctl::Timer2));
+        QVERIFY(!rig.form.isChecked(Ctl::chbxTime));
+        QVERIFY(rig.form.isEnabled(Ctl::chbxTime));
+        QCOMPARE(rig.form.text(Ctl::lblTime), QStringLiteral("00:05:00"));
         QCOMPARE(rig.store.tblStatDate.asInt(StatDateField::CharSumma), 3);
         QCOMPARE(rig.store.tblStatDate.asDuration(StatDateField::Time), 300000);
     }
@@ -69,7 +69,7 @@ private slots:
         rig.arm(1);
         rig.type(QStringLiteral("ю"));
         rig.tickFor(60);
-        QCOMPARE(rig.nav.shownTab(), QStringLiteral("tbsh2"));
+        QCOMPARE(rig.nav.shownTab(), Ctl::tbsh2);
         QCOMPARE(rig.zachetCalls, 1);
         const Table& day = rig.store.tblStatDate;
         QCOMPARE(day.asInt(StatDateField::CharSumma), 0);
@@ -97,11 +97,11 @@ private slots:
         CountdownRig rig;
         rig.startFile(rig.path);
         rig.arm(60);
-        QCOMPARE(rig.form.text("lblTime"), QStringLiteral("01:00:00"));
+        QCOMPARE(rig.form.text(Ctl::lblTime), QStringLiteral("01:00:00"));
         rig.type(QStringLiteral("абвгдежзийклмнопрстуфхцчшщ"), 100);
-        QCOMPARE(rig.nav.shownTab(), QStringLiteral("tbsh2"));
-        QVERIFY(!rig.form.isEnabled("Timer2"));
-        QCOMPARE(rig.form.text("lblTime"), QStringLiteral("01:00:00"));
+        QCOMPARE(rig.nav.shownTab(), Ctl::tbsh2);
+        QVERIFY(!rig.form.isEnabled(Ctl::Timer2));
+        QCOMPARE(rig.form.text(Ctl::lblTime), QStringLiteral("01:00:00"));
     }
 
     void armedTooLateNeverCounts()
@@ -110,9 +110,9 @@ private slots:
         rig.startFile(rig.path);
         rig.type(QStringLiteral("а"));
         rig.arm(5);
-        QCOMPARE(rig.form.text("lblTime"), QStringLiteral("00:05:00"));
+        QCOMPARE(rig.form.text(Ctl::lblTime), QStringLiteral("00:05:00"));
         rig.type(QStringLiteral("б"));
-        QVERIFY(!rig.form.isEnabled("Timer2"));
+        QVERIFY(!rig.form.isEnabled(Ctl::Timer2));
     }
 
     void exerciseLessonsNeverCount()
@@ -121,7 +121,7 @@ private slots:
         rig.arm(5);
         rig.startExercise(QStringLiteral("абвгдежзийк"));
         rig.type(QStringLiteral("а"));
-        QVERIFY(!rig.form.isEnabled("Timer2"));
+        QVERIFY(!rig.form.isEnabled(Ctl::Timer2));
     }
 
     void runsOutWhileTheEscWarningIsOpen()

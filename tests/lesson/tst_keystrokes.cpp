@@ -27,25 +27,25 @@ private slots:
         keys.setInt(BukvaField::Error, 2);
         keys.setFloat(BukvaField::Time, 3.5);
         keys.post();
-        rig.form.setChecked("chbxback", true);
+        rig.form.setChecked(Ctl::chbxback, true);
         rig.engine.chbxbackClick();
 
         rig.startExercise(QStringLiteral("Съешь же ещё этих мягких французских булок"));
         QCOMPARE(rig.lesson.CharNo, 1);
         QCOMPARE(rig.lesson.Column, 1);
-        QCOMPARE(rig.form.text("re0"), QStringLiteral("С"));
-        QCOMPARE(rig.form.state("re0").left, 0);
+        QCOMPARE(rig.form.text(Ctl::re0), QStringLiteral("С"));
+        QCOMPARE(rig.form.state(Ctl::re0).left, 0);
         QVERIFY(rig.lesson.EnterRequired);
         QVERIFY(!rig.lesson.BackspaceMode);
-        for (const char* box : {"chbxback", "CheckBox1", "chbxEnter"}) {
+        for (ControlName box : {Ctl::chbxback, Ctl::CheckBox1, Ctl::chbxEnter}) {
             QVERIFY(!rig.form.isChecked(box));
             QVERIFY(rig.form.isEnabled(box));
         }
-        QVERIFY(!rig.form.isChecked("chbxfont"));
-        QCOMPARE(rig.form.text("stbar1:1"), QStringLiteral("Урок№ 1"));
-        QCOMPARE(rig.form.text("stbar1:0"), QStringLiteral("Ученик: Тест"));
-        QCOMPARE(rig.form.text("stbar1:2"), QStringLiteral("Норматив: Скор- 20,  Ошибок- 20,  Аритм- 50"));
-        QVERIFY(!rig.form.isVisible("grbxTime"));
+        QVERIFY(!rig.form.isChecked(Ctl::chbxfont));
+        QCOMPARE(rig.form.text(Ctl::stbar1Lesson), QStringLiteral("Урок№ 1"));
+        QCOMPARE(rig.form.text(Ctl::stbar1Student), QStringLiteral("Ученик: Тест"));
+        QCOMPARE(rig.form.text(Ctl::stbar1Norms), QStringLiteral("Норматив: Скор- 20,  Ошибок- 20,  Аритм- 50"));
+        QVERIFY(!rig.form.isVisible(Ctl::grbxTime));
         const auto zeroed = rig.keyStat(0);
         QCOMPARE(zeroed.summa, 0);
         QCOMPARE(zeroed.error, 0);
@@ -86,23 +86,23 @@ private slots:
 
         rig.startFile(path);
         QVERIFY(!rig.lesson.EnterRequired);
-        QVERIFY(rig.form.isChecked("chbxEnter"));
-        QVERIFY(!rig.form.isEnabled("chbxEnter"));
-        QCOMPARE(rig.form.text("stbar1:1"), QStringLiteral("Текст "));
-        QVERIFY(rig.form.isVisible("grbxTime"));
+        QVERIFY(rig.form.isChecked(Ctl::chbxEnter));
+        QVERIFY(!rig.form.isEnabled(Ctl::chbxEnter));
+        QCOMPARE(rig.form.text(Ctl::stbar1Lesson), QStringLiteral("Текст "));
+        QVERIFY(rig.form.isVisible(Ctl::grbxTime));
         // Lines follow each other without Enter; the empty last line ends the lesson.
         rig.type(QStringLiteral("первая строка"), 100);
         QCOMPARE(rig.lesson.CurrentLine, QStringLiteral("вторая строка"));
         QCOMPARE(rig.engine.re().text(), QStringLiteral("первая строка\n"));
         rig.type(QStringLiteral("вторая строка"), 100);
-        QCOMPARE(rig.nav.shownTab(), QStringLiteral("tbsh2"));
+        QCOMPARE(rig.nav.shownTab(), Ctl::tbsh2);
 
         // Cancelling the dialog: a lesson on the warning text, the file controls as they were.
-        rig.form.setText("stbar1:1", QStringLiteral("Текст "));
+        rig.form.setText(Ctl::stbar1Lesson, QStringLiteral("Текст "));
         rig.startFile(QString());
         QCOMPARE(rig.lesson.CurrentLine, QStringLiteral("текст не может содержать менее 11 символов"));
-        QCOMPARE(rig.form.text("stbar1:1"), QStringLiteral("Текст "));
-        QVERIFY(rig.form.isVisible("grbxTime"));
+        QCOMPARE(rig.form.text(Ctl::stbar1Lesson), QStringLiteral("Текст "));
+        QVERIFY(rig.form.isVisible(Ctl::grbxTime));
     }
 
     void untypableCharactersAreToldWhenTheFileIsLoaded()
@@ -137,12 +137,12 @@ private slots:
         QVERIFY(f.size() > (1 << 20));
 
         rig.startFile(path);
-        QCOMPARE(rig.form.text("stbar1:1"), QStringLiteral("Загрузка текста..."));
+        QCOMPARE(rig.form.text(Ctl::stbar1Lesson), QStringLiteral("Загрузка текста..."));
         rig.type(QStringLiteral("съ"), 100); // nothing is taken while the text is not in
         QCOMPARE(rig.lesson.ErrorCount, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.form.text("stbar1:1"), QStringLiteral("Текст "), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.form.text(Ctl::stbar1Lesson), QStringLiteral("Текст "), 10000);
         QCOMPARE(rig.lesson.LineCount, 60001);
-        QCOMPARE(rig.form.text("Label4"), QString::number(60000 * 42));
+        QCOMPARE(rig.form.text(Ctl::Label4), QString::number(60000 * 42));
         QCOMPARE(rig.lesson.CurrentLine, QStringLiteral("съешь же ещё этих мягких французских булок"));
         QCOMPARE(rig.engine.re().text(), QString());
         rig.type(QStringLiteral("съешь"), 100);
@@ -158,9 +158,9 @@ private slots:
         QVERIFY(!rig.engine.keyDown(Key::Enter));
         QVERIFY(!rig.engine.keyDown(Key::Backspace));
         rig.type(QStringLiteral("абв"));
-        QCOMPARE(rig.form.text("re0"), QStringLiteral("Enter"));
-        QCOMPARE(rig.form.state("re0").left, 30);
-        QCOMPARE(rig.form.state("re0").width, 66);
+        QCOMPARE(rig.form.text(Ctl::re0), QStringLiteral("Enter"));
+        QCOMPARE(rig.form.state(Ctl::re0).left, 30);
+        QCOMPARE(rig.form.state(Ctl::re0).width, 66);
         // Any other character is discarded without a beep or a count.
         rig.type(QStringLiteral("гх"));
         QCOMPARE(rig.sound.beeps, 0);
@@ -169,12 +169,12 @@ private slots:
         rig.enter();
         QCOMPARE(rig.engine.re().text(), QStringLiteral("абв\n"));
         QCOMPARE(rig.lesson.CurrentLine, QStringLiteral("гдежзийклм"));
-        QCOMPARE(rig.form.text("re0"), QStringLiteral("г"));
-        QCOMPARE(rig.form.state("re0").left, 0);
+        QCOMPARE(rig.form.text(Ctl::re0), QStringLiteral("г"));
+        QCOMPARE(rig.form.state(Ctl::re0).left, 0);
         QCOMPARE(rig.lesson.ErrorCount, 0);
         // The last line needs no Enter.
         rig.type(QStringLiteral("гдежзийклм"));
-        QCOMPARE(rig.nav.shownTab(), QStringLiteral("tbsh2"));
+        QCOMPARE(rig.nav.shownTab(), Ctl::tbsh2);
     }
 
     void keyBeforeLineEndIsTakenIsWrong()
@@ -206,13 +206,13 @@ private slots:
         LessonRig rig;
         rig.startExercise(QStringLiteral("абвгдежзийк\n\nлмноп"));
         if (!enterRequired) {
-            rig.form.setChecked("chbxEnter", true);
+            rig.form.setChecked(Ctl::chbxEnter, true);
             rig.engine.chbxEnterClick();
         }
         rig.type(QStringLiteral("абвгдежзийк"));
         if (enterRequired)
             rig.enter();
-        QCOMPARE(rig.nav.shownTab(), QStringLiteral("tbsh2"));
+        QCOMPARE(rig.nav.shownTab(), Ctl::tbsh2);
         QCOMPARE(rig.zachetCalls, 1);
     }
 
@@ -313,7 +313,7 @@ private slots:
     {
         LessonRig rig;
         rig.startExercise(QStringLiteral("абв\nгдежзийклм"));
-        rig.form.setChecked("chbxback", true);
+        rig.form.setChecked(Ctl::chbxback, true);
         rig.engine.chbxbackClick();
         rig.type(QStringLiteral("аx"));
         QCOMPARE(rig.engine.re().text(), QStringLiteral("аx"));
@@ -347,10 +347,10 @@ private slots:
         QFETCH(bool, enterRequired);
         LessonRig rig;
         rig.startExercise(QStringLiteral("абв\nгдежзийклм"));
-        rig.form.setChecked("chbxback", true);
+        rig.form.setChecked(Ctl::chbxback, true);
         rig.engine.chbxbackClick();
         if (!enterRequired) {
-            rig.form.setChecked("chbxEnter", true);
+            rig.form.setChecked(Ctl::chbxEnter, true);
             rig.engine.chbxEnterClick();
         }
         rig.type(QStringLiteral("аб"));
@@ -400,7 +400,7 @@ private slots:
         rig.engine.keyUp(Key::Other);
         rig.engine.keyUp(Key::Esc); // fewer than 11 characters: the warning, lesson goes on
         QCOMPARE(rig.dialogs.shown.size(), 1);
-        QCOMPARE(rig.nav.shownTab(), QStringLiteral("tbsh1"));
+        QCOMPARE(rig.nav.shownTab(), Ctl::tbsh1);
     }
 
     void metricsUseWholeSpans()
@@ -415,7 +415,7 @@ private slots:
         rig.type(Alphabet.mid(10, 1));
         // |61 - 6.5| = 54.5 s over one character
         QCOMPARE(rig.label(8), QStringLiteral("5450,00"));
-        QCOMPARE(rig.form.position("p7"), 100);
+        QCOMPARE(rig.form.position(Ctl::p7), 100);
     }
 
     void shiftStaysOutOfTheRhythm()
@@ -451,7 +451,7 @@ private slots:
         rig.type(QStringLiteral("x"), 5000);
         rig.engine.Timer1Timer();
         QCOMPARE(rig.label(7), QStringLiteral("00:00:00"));
-        QCOMPARE(rig.form.text("stbar1:3"), QStringLiteral("00:00:00"));
+        QCOMPARE(rig.form.text(Ctl::stbar1Today), QStringLiteral("00:00:00"));
     }
 
     void p7Colors_data()
@@ -482,10 +482,10 @@ private slots:
         LessonRig rig;
         rig.startExercise(Alphabet);
         rig.key(Key::Shift);
-        for (const char* box : {"chbxback", "CheckBox1", "chbxEnter"})
+        for (ControlName box : {Ctl::chbxback, Ctl::CheckBox1, Ctl::chbxEnter})
             QVERIFY(!rig.form.isEnabled(box));
-        QVERIFY(rig.form.isEnabled("chbxfont"));
-        QVERIFY(rig.form.isEnabled("chbxArt"));
+        QVERIFY(rig.form.isEnabled(Ctl::chbxfont));
+        QVERIFY(rig.form.isEnabled(Ctl::chbxArt));
     }
 
     void blindTypingAndCursorWidth()
@@ -493,10 +493,10 @@ private slots:
         LessonRig rig;
         rig.startExercise(Alphabet);
         rig.type(QStringLiteral("а"));
-        rig.form.setChecked("chbxfont", true);
+        rig.form.setChecked(Ctl::chbxfont, true);
         rig.engine.chbxfontClick();
         rig.type(QStringLiteral("б"));
-        rig.form.setChecked("chbxfont", false);
+        rig.form.setChecked(Ctl::chbxfont, false);
         rig.engine.chbxfontClick();
         rig.type(QStringLiteral("в"));
         const auto& runs = rig.engine.re().content();
@@ -504,18 +504,18 @@ private slots:
         QCOMPARE(runs[1].color, Colors::InfoBk);
         QCOMPARE(runs[2].color, Colors::Black);
 
-        rig.form.setChecked("chbxArt", true);
+        rig.form.setChecked(Ctl::chbxArt, true);
         rig.engine.chbxArtClick();
-        QCOMPARE(rig.form.state("re0").width, 11);
-        rig.form.setChecked("CheckBox1", true);
+        QCOMPARE(rig.form.state(Ctl::re0).width, 11);
+        rig.form.setChecked(Ctl::CheckBox1, true);
         rig.engine.CheckBox1Click();
-        QVERIFY(!rig.form.isVisible("re0"));
+        QVERIFY(!rig.form.isVisible(Ctl::re0));
         rig.engine.rbtnupClick();
-        QCOMPARE(rig.form.state("pgcn").top, 50);
-        QCOMPARE(rig.form.state("grbxHod").top, 0);
+        QCOMPARE(rig.form.state(Ctl::pgcn).top, 50);
+        QCOMPARE(rig.form.state(Ctl::grbxHod).top, 0);
         rig.engine.rbtndownClick();
-        QCOMPARE(rig.form.state("pgcn").top, 0);
-        QCOMPARE(rig.form.state("grbxHod").top, 388);
+        QCOMPARE(rig.form.state(Ctl::pgcn).top, 0);
+        QCOMPARE(rig.form.state(Ctl::grbxHod).top, 388);
     }
 };
 

@@ -16,10 +16,10 @@ namespace {
 struct Rig {
     Rig()
     {
-        for (const QString& tab : Navigation::tabs()) {
-            nav.setShowStep(tab, [this, tab] { steps << tab + QStringLiteral("Show"); });
-            if (tab == QLatin1String("tbsh4") || tab == QLatin1String("tbsh5"))
-                nav.setLeaveStep(tab, [this, tab] { steps << tab + QStringLiteral("Exit"); });
+        for (ControlName tab : Navigation::tabs()) {
+            nav.setShowStep(tab, [this, tab] { steps << tab.toString() + QStringLiteral("Show"); });
+            if (tab == Ctl::tbsh4 || tab == Ctl::tbsh5)
+                nav.setLeaveStep(tab, [this, tab] { steps << tab.toString() + QStringLiteral("Exit"); });
         }
     }
     void raise(const QString& event)
@@ -33,16 +33,16 @@ struct Rig {
         else if (event == QLatin1String("finished"))
             nav.lessonFinished();
         else if (event.startsWith(QLatin1String("tbsh")))
-            nav.showTab(event);
+            nav.showTab(ControlName::fromString(event));
         else
             QFAIL(qPrintable(event));
     }
     QString visible() const
     {
         QStringList tabs;
-        for (const QString& tab : Navigation::tabs())
+        for (ControlName tab : Navigation::tabs())
             if (nav.isTabVisible(tab))
-                tabs << tab;
+                tabs << tab.toString();
         return tabs.join(QLatin1Char(' '));
     }
     FormModel form;
@@ -108,7 +108,7 @@ void TestNavigation::events()
     rig.steps.clear();
     rig.raise(event);
     QCOMPARE(rig.visible(), visible);
-    QCOMPARE(rig.nav.shownTab(), shown);
+    QCOMPARE(rig.nav.shownTab().toString(), shown);
     QCOMPARE(rig.steps, steps);
 }
 
@@ -118,12 +118,12 @@ void TestNavigation::tabSelectorRunsLeaveThenShow()
     rig.nav.windowShown();
     // The flags are set before the shown tab changes: the show step sees its tab visible.
     bool visibleInShow = false;
-    rig.nav.setShowStep(QStringLiteral("tbsh4"),
-                        [&] { visibleInShow = rig.nav.isTabVisible(QStringLiteral("tbsh4")); });
+    rig.nav.setShowStep(Ctl::tbsh4,
+                        [&] { visibleInShow = rig.nav.isTabVisible(Ctl::tbsh4); });
     rig.nav.statisticsAccepted();
     QVERIFY(visibleInShow);
     rig.steps.clear();
-    rig.nav.showTab(QStringLiteral("tbsh4")); // already shown: nothing runs
+    rig.nav.showTab(Ctl::tbsh4); // already shown: nothing runs
     QVERIFY(rig.steps.isEmpty());
 }
 

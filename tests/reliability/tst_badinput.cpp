@@ -112,15 +112,15 @@ struct Session {
     }
     void registerStudent(const QString& name, const QString& password)
     {
-        form().setText(QStringLiteral("eduser"), name);
-        form().setText(QStringLiteral("edPassword"), password);
-        trainer.click(QStringLiteral("btnReg"));
+        form().setText(Ctl::eduser, name);
+        form().setText(Ctl::edPassword, password);
+        trainer.click(Ctl::btnReg);
     }
     void login(int row, const QString& password)
     {
-        trainer.showTab(QStringLiteral("tbsh3"));
+        trainer.showTab(Ctl::tbsh3);
         trainer.pickStudent(row);
-        form().setText(QStringLiteral("edpsw"), password);
+        form().setText(Ctl::edpsw, password);
         trainer.passwordChanged();
     }
     void key(int code, QChar character)
@@ -134,13 +134,13 @@ struct Session {
     void typeAndStop(int count)
     {
         const LessonState& s = trainer.lesson();
-        for (int i = 0; i < 10 * count && s.CharNo <= count && form().isVisible(QStringLiteral("tbsh1")); ++i) {
+        for (int i = 0; i < 10 * count && s.CharNo <= count && form().isVisible(Ctl::tbsh1); ++i) {
             if (s.AwaitingEnter || s.Column - 1 >= s.CurrentLine.size())
                 key(Key::Enter, QChar(13));
             else
                 key(Key::Other, s.CurrentLine.at(s.Column - 1));
         }
-        if (form().isVisible(QStringLiteral("tbsh1")))
+        if (form().isVisible(Ctl::tbsh1))
             key(Key::Esc, QChar(27));
     }
 };
@@ -311,14 +311,14 @@ private slots:
                 QVERIFY(writeFile(path, input));
             s.login(0, Password);
             s.dialogs.fileNames.enqueue(path);
-            s.trainer.click(QStringLiteral("btnLoad"));
+            s.trainer.click(Ctl::btnLoad);
             // A big file is read on a worker; the lesson is ready when its lines are in.
-            QTRY_VERIFY_WITH_TIMEOUT(s.form().text(QStringLiteral("stbar1:1")) != QStringLiteral("Загрузка текста..."), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(s.form().text(Ctl::stbar1Lesson) != QStringLiteral("Загрузка текста..."), 30000);
             QCOMPARE(s.shown(), QStringList{QStringLiteral("file: текстовые (*.txt)")} + messages);
             QCOMPARE(s.sound.beeps, beeps);
-            QVERIFY(s.form().isVisible(QStringLiteral("tbsh1")));
+            QVERIFY(s.form().isVisible(Ctl::tbsh1));
             if (total >= 0)
-                QCOMPARE(s.form().text(QStringLiteral("Label4")), QString::number(total));
+                QCOMPARE(s.form().text(Ctl::Label4), QString::number(total));
             if (!result.isEmpty())
                 QCOMPARE(s.trainer.lesson().CurrentLine, result);
             QVERIFY(!s.trainer.lesson().CurrentLine.contains(QChar(u'\r')));
@@ -328,8 +328,8 @@ private slots:
             // exercise statistics change.
             s.dialogs.clear();
             s.typeAndStop(11);
-            QVERIFY(!s.form().isVisible(QStringLiteral("tbsh1")));
-            QVERIFY(s.form().isVisible(QStringLiteral("tbsh2")));
+            QVERIFY(!s.form().isVisible(Ctl::tbsh1));
+            QVERIFY(s.form().isVisible(Ctl::tbsh2));
             for (const auto& shown : s.dialogs.shown)
                 QVERIFY2(shown.kind != QLatin1String("error"), qPrintable(shown.text));
             const QMap<QString, QStringList> after = snapshot(tables);
@@ -370,18 +370,18 @@ private slots:
                 // The password opens the statistics; a near miss does not.
                 s.dialogs.clear();
                 s.login(2, password + u'x');
-                s.trainer.click(QStringLiteral("btnStat"));
+                s.trainer.click(Ctl::btnStat);
                 QCOMPARE(s.shown(), QStringList{w() + QStringLiteral("Неправильный пароль")});
                 s.dialogs.clear();
                 s.login(2, password);
-                s.trainer.click(QStringLiteral("btnStat"));
+                s.trainer.click(Ctl::btnStat);
                 QCOMPARE(s.shown(), QStringList{});
-                QVERIFY(s.form().isVisible(QStringLiteral("tbsh4")));
+                QVERIFY(s.form().isVisible(Ctl::tbsh4));
             }
             // The other students are untouched and can still log in.
             s.dialogs.clear();
             s.login(1, Password);
-            s.trainer.click(QStringLiteral("btnStat"));
+            s.trainer.click(Ctl::btnStat);
             QCOMPARE(s.shown(), QStringList{});
             return;
         }
@@ -453,8 +453,8 @@ private slots:
                 QVERIFY2(shown.size() == 2 && shown.value(1).startsWith(QStringLiteral("error: Таблица")),
                          qPrintable(shown.join(u'\n')));
             }
-            s.trainer.click(QStringLiteral("btnGo"));
-            s.trainer.showTab(QStringLiteral("tbsh3"));
+            s.trainer.click(Ctl::btnGo);
+            s.trainer.showTab(Ctl::tbsh3);
         }
         if (!what.startsWith(QLatin1String("empty"))) {
             // Nothing was written: every file, damaged or not, is as it was.

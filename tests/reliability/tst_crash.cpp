@@ -83,13 +83,13 @@ private:
     void registerStudent()
     {
         FormModel& f = m_trainer.form();
-        f.setText(QStringLiteral("eduser"), QStringLiteral("Ученик %1").arg(m_rng.bounded(1000)));
-        f.setText(QStringLiteral("edPassword"), Password);
-        f.setPosition(QStringLiteral("spedSkorost"), 20);
-        f.setPosition(QStringLiteral("spedAritm"), 50);
-        f.setPosition(QStringLiteral("spedError"), 20);
+        f.setText(Ctl::eduser, QStringLiteral("Ученик %1").arg(m_rng.bounded(1000)));
+        f.setText(Ctl::edPassword, Password);
+        f.setPosition(Ctl::spedSkorost, 20);
+        f.setPosition(Ctl::spedAritm, 50);
+        f.setPosition(Ctl::spedError, 20);
         const int before = m_trainer.store().tbluser.recordCount();
-        m_trainer.click(QStringLiteral("btnReg"));
+        m_trainer.click(Ctl::btnReg);
         expectNoError("registration");
         if (m_trainer.store().tbluser.recordCount() != before + 1)
             fail("registration added no student");
@@ -100,10 +100,10 @@ private:
     qint64 login()
     {
         Table& users = m_trainer.store().tbluser;
-        m_trainer.showTab(QStringLiteral("tbsh3"));
+        m_trainer.showTab(Ctl::tbsh3);
         m_trainer.pickStudent(int(m_rng.bounded(users.recordCount())));
         expectNoError("picking a student");
-        m_trainer.form().setText(QStringLiteral("edpsw"), Password);
+        m_trainer.form().setText(Ctl::edpsw, Password);
         m_trainer.passwordChanged();
         return users.asInt(UserField::IdUser);
     }
@@ -114,7 +114,7 @@ private:
         const int before = m_trainer.store().tbluser.recordCount();
         m_dialogs.answers.enqueue(true);
         fact("x %1", id);
-        m_trainer.click(QStringLiteral("btnDeleteuser"));
+        m_trainer.click(Ctl::btnDeleteuser);
         expectNoError("deletion");
         if (m_trainer.store().tbluser.recordCount() != before - 1)
             fail("deletion removed no student");
@@ -127,7 +127,7 @@ private:
         if (m_trainer.store().tbluser.asInt(UserField::UrokN) >= 94)
             return;
         fact("S %1", id);
-        m_trainer.click(QStringLiteral("btnGo"));
+        m_trainer.click(Ctl::btnGo);
         expectNoError("lesson start");
         typeLesson(id);
     }
@@ -146,20 +146,20 @@ private:
         }
         m_dialogs.fileNames.enqueue(path);
         fact("S %1", id);
-        m_trainer.click(QStringLiteral("btnLoad"));
+        m_trainer.click(Ctl::btnLoad);
         expectNoError("file lesson start");
         typeLesson(id);
     }
 
     void typeLesson(qint64 id)
     {
-        if (!m_trainer.form().isVisible(QStringLiteral("tbsh1")))
+        if (!m_trainer.form().isVisible(Ctl::tbsh1))
             fail("the lesson tab is not shown");
         const LessonState& s = m_trainer.lesson();
         // Some lessons end with Esc part of the way through.
         const int escAt = m_rng.bounded(4) == 0 ? 12 + int(m_rng.bounded(60)) : -1;
         int keys = 0;
-        while (m_trainer.form().isVisible(QStringLiteral("tbsh1"))) {
+        while (m_trainer.form().isVisible(Ctl::tbsh1)) {
             if (++keys > 20000)
                 fail("the lesson does not end");
             if (s.AwaitingEnter || s.Column - 1 >= s.CurrentLine.size()) {
@@ -173,7 +173,7 @@ private:
                 key(Key::Other, s.CurrentLine.at(s.Column - 1));
             }
             if (keys % 5 == 0)
-                m_trainer.tick(QStringLiteral("Timer1"));
+                m_trainer.tick(Ctl::Timer1);
             expectNoError("typing");
             fact("K %1 %2", id, keySum(id));
         }
@@ -183,7 +183,7 @@ private:
              readOne(Schemas::statDate(),
                      QStringLiteral("SELECT \"CharSumma\" FROM \"StatDate\" WHERE \"IdUser\" = ? AND \"Date\" = ?"), {id, today}));
         if (m_rng.bounded(3) == 0) {
-            m_trainer.click(QStringLiteral("btnAddStat"));
+            m_trainer.click(Ctl::btnAddStat);
             expectNoError("adding to the summary");
         }
         fact("A %1 %2", id, summarySum(id));
@@ -456,12 +456,12 @@ private slots:
             trainer.FormShow();
             trainer.pickStudent(1);
             if (registration) {
-                trainer.form().setText(QStringLiteral("edPassword"), Password);
-                trainer.click(QStringLiteral("btnReg"));
+                trainer.form().setText(Ctl::edPassword, Password);
+                trainer.click(Ctl::btnReg);
             } else {
-                trainer.form().setText(QStringLiteral("edpsw"), Password);
+                trainer.form().setText(Ctl::edpsw, Password);
                 dialogs.answers.enqueue(true);
-                trainer.click(QStringLiteral("btnDeleteuser"));
+                trainer.click(Ctl::btnDeleteuser);
             }
             _exit(dialogs.texts().isEmpty() ? 0 : 3);
         }
@@ -552,10 +552,10 @@ private slots:
             trainer.FormCreate(dir.path());
             trainer.FormShow();
             trainer.pickStudent(0);
-            trainer.form().setText(QStringLiteral("edpsw"), Password);
-            trainer.click(QStringLiteral("btnGo"));
+            trainer.form().setText(Ctl::edpsw, Password);
+            trainer.click(Ctl::btnGo);
             const LessonState& s = trainer.lesson();
-            for (int keys = 0; trainer.form().isVisible(QStringLiteral("tbsh1")) && keys < 100; ++keys) {
+            for (int keys = 0; trainer.form().isVisible(Ctl::tbsh1) && keys < 100; ++keys) {
                 const bool lineEnd = s.AwaitingEnter || s.Column - 1 >= s.CurrentLine.size();
                 const int code = lineEnd ? Key::Enter : Key::Other;
                 const QChar c = lineEnd ? QChar(13) : s.CurrentLine.at(s.Column - 1);

@@ -51,9 +51,9 @@ private slots:
         QCOMPARE(rig.lesson.LineCount, 2);
         QCOMPARE(rig.label(4), QString::number(first.size() + second.size()));
         rig.type(first, 200);
-        QVERIFY(rig.form.isVisible(QStringLiteral("tbsh1"))); // the lesson goes on to the second line
+        QVERIFY(rig.form.isVisible(Ctl::tbsh1)); // the lesson goes on to the second line
         rig.type(second, 200);
-        QVERIFY(!rig.form.isVisible(QStringLiteral("tbsh1")));
+        QVERIFY(!rig.form.isVisible(Ctl::tbsh1));
         QCOMPARE(rig.label(3), QString::number(first.size() + second.size()));
     }
 };

@@ -94,11 +94,11 @@ struct StatsFixture : ContextRig {
     {
         QStringList texts;
         for (int n = 1; n <= 188; ++n)
-            texts << form.text(QStringLiteral("L%1").arg(n));
-        texts << form.text(QStringLiteral("L189")) << form.text(QStringLiteral("l190"))
-              << form.text(QStringLiteral("L191"));
+            texts << form.text(ControlName::numbered(Ctl::L, n));
+        texts << form.text(ControlName::numbered(Ctl::L, 189)) << form.text(Ctl::l190)
+              << form.text(ControlName::numbered(Ctl::L, 191));
         for (int k = 1; k <= 47; ++k)
-            texts << (form.isFilled(QStringLiteral("dr%1").arg(k)) ? QStringLiteral("filled")
+            texts << (form.isFilled(ControlName::numbered(Ctl::dr, k)) ? QStringLiteral("filled")
                                                                    : QStringLiteral("open"));
         return texts;
     }

@@ -22,8 +22,8 @@ class TestDailyStats : public QObject {
     QStringList totals() const
     {
         QStringList t;
-        for (const char* name : {"Label17", "Label18", "Label19", "Label20", "Label21"})
-            t << f->form.text(QString::fromLatin1(name));
+        for (ControlName name : {Ctl::Label17, Ctl::Label18, Ctl::Label19, Ctl::Label20, Ctl::Label21})
+            t << f->form.text(name);
         return t;
     }
 
@@ -91,7 +91,7 @@ private slots:
 
     void registrationRowOnly()
     {
-        f->form.setText("Label18", "123"); // left from another student
+        f->form.setText(Ctl::Label18, "123"); // left from another student
         daily->tbsh5Show();
         QCOMPARE(f->dialogs.texts(), QStringList{DailyStats::NoStatisticsText});
         QCOMPARE(totals(), (QStringList{"00:00:00", "0", "0", "0", "0"}));

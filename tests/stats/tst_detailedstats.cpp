@@ -63,7 +63,7 @@ private slots:
 
     void legendNamesStoredFingers()
     {
-        QCOMPARE(f->form.text("Label22"),
+        QCOMPARE(f->form.text(Ctl::Label22),
                  QStringLiteral("Пальцы: 1-лев миз, 2-лев без, 3-лев сред, 4-лев указ, 5-пр указ, 6-пр сред, "
                                 "7-пр без, 8-пр миз, 9-пробел"));
         QCOMPARE(DetailedStats::columns().size(), 6);
@@ -76,8 +76,8 @@ private slots:
         const qint64 other = f->addStudent(QStringLiteral("Петров"));
         StatsFixture::setCounts(f->store.tblbukva, other, 1, 9, 0, 1);
         f->selectStudent(id);
-        f->form.setChecked("rbtn3", true);
-        f->form.setChecked("LMDRadioButton26", true);
+        f->form.setChecked(ControlName::numbered(Ctl::rbtn, 3), true);
+        f->form.setChecked(ControlName::numbered(Ctl::LMDRadioButton, 26), true);
 
         stats->tbsh4Show();
 
@@ -88,26 +88,26 @@ private slots:
         QCOMPARE(characters(f->store.tblbukva2), QStringLiteral("фаод "));
         QVERIFY(stats->columnsCreated());
         for (const StatsRadioButton& b : DetailedStats::buttons())
-            QVERIFY2(!f->form.isChecked(b.name), qPrintable(b.name));
+            QVERIFY2(!f->form.isChecked(b.name), qPrintable(b.name.toString()));
     }
 
     void sortButtons_data()
     {
-        QTest::addColumn<QString>("button");
+        QTest::addColumn<ControlName>("button");
         QTest::addColumn<bool>("summary");
         QTest::addColumn<QString>("index");
         const QStringList indexes{"summa2ind",     "error2ind",      "error22ind",
                                   "time22ind",     "palez2ind",      "summa2inddesc",
                                   "error2inddesc", "error22inddesc", "time22inddesc"};
         for (int i = 0; i < 9; ++i) {
-            QTest::addRow("rbtn%d", i + 1) << QStringLiteral("rbtn%1").arg(i + 1) << false << indexes[i];
+            QTest::addRow("rbtn%d", i + 1) << ControlName::numbered(Ctl::rbtn, i + 1) << false << indexes[i];
             QTest::addRow("LMDRadioButton%d", i + 10)
-                << QStringLiteral("LMDRadioButton%1").arg(i + 10) << true << indexes[i];
+                << ControlName::numbered(Ctl::LMDRadioButton, i + 10) << true << indexes[i];
         }
     }
     void sortButtons()
     {
-        QFETCH(QString, button);
+        QFETCH(ControlName, button);
         QFETCH(bool, summary);
         QFETCH(QString, index);
         stats->tbsh4Show();
@@ -141,7 +141,7 @@ private slots:
 
     void fingerButtons_data()
     {
-        QTest::addColumn<QString>("button");
+        QTest::addColumn<ControlName>("button");
         QTest::addColumn<bool>("summary");
         QTest::addColumn<int>("finger");
         QTest::addColumn<QString>("rows");
@@ -155,15 +155,15 @@ private slots:
             {7, 25, 7, "right ring", "д"},  {6, 26, 8, "right little", ""}, {9, 27, 0, "all", "фаод "},
         };
         for (const auto& c : cases) {
-            QTest::addRow("%s, current", c.name) << QStringLiteral("LMDRadioButton%1").arg(c.current) << false
+            QTest::addRow("%s, current", c.name) << ControlName::numbered(Ctl::LMDRadioButton, c.current) << false
                                                  << c.finger << QString::fromUtf8(c.rows);
-            QTest::addRow("%s, summary", c.name) << QStringLiteral("LMDRadioButton%1").arg(c.summary) << true
+            QTest::addRow("%s, summary", c.name) << ControlName::numbered(Ctl::LMDRadioButton, c.summary) << true
                                                  << c.finger << QString::fromUtf8(c.rows);
         }
     }
     void fingerButtons()
     {
-        QFETCH(QString, button);
+        QFETCH(ControlName, button);
         QFETCH(bool, summary);
         QFETCH(int, finger);
         QFETCH(QString, rows);
@@ -197,9 +197,9 @@ private slots:
         QFETCH(bool, summary);
         auto name = [&](int currentNumber, int summaryNumber, bool rbtn) {
             if (summary)
-                return QStringLiteral("LMDRadioButton%1").arg(summaryNumber);
-            return rbtn ? QStringLiteral("rbtn%1").arg(currentNumber)
-                        : QStringLiteral("LMDRadioButton%1").arg(currentNumber);
+                return ControlName::numbered(Ctl::LMDRadioButton, summaryNumber);
+            return rbtn ? ControlName::numbered(Ctl::rbtn, currentNumber)
+                        : ControlName::numbered(Ctl::LMDRadioButton, currentNumber);
         };
         // Two more characters of the right ring finger; no two error percents are equal.
         StatsFixture::setTyped(table(summary), id, 46, 3, 1, 1);  // ю, error2 33.33
@@ -223,8 +223,8 @@ private slots:
     void leavingTabRestoresCreationOrder()
     {
         stats->tbsh4Show();
-        stats->click("rbtn6");
-        stats->click("LMDRadioButton16");
+        stats->click(ControlName::numbered(Ctl::rbtn, 6));
+        stats->click(ControlName::numbered(Ctl::LMDRadioButton, 16));
         stats->tbsh4Exit();
         QCOMPARE(f->store.tblbukva.indexName(), QStringLiteral("id2ind"));
         QCOMPARE(f->store.tblbukva2.indexName(), QStringLiteral("id2ind"));
@@ -232,11 +232,11 @@ private slots:
         stats->tbsh4Show();
         QCOMPARE(characters(f->store.tblbukva), QStringLiteral("фаод "));
         QCOMPARE(characters(f->store.tblbukva2), QStringLiteral("фаод "));
-        QVERIFY(!f->form.isChecked("rbtn6"));
-        QVERIFY(!f->form.isChecked("LMDRadioButton16"));
+        QVERIFY(!f->form.isChecked(ControlName::numbered(Ctl::rbtn, 6)));
+        QVERIFY(!f->form.isChecked(ControlName::numbered(Ctl::LMDRadioButton, 16)));
     }
 
-    void unknownButton() { QVERIFY(!stats->click("LMDRadioButton28")); }
+    void unknownButton() { QVERIFY(!stats->click(ControlName::fromString(u"LMDRadioButton28"))); }
 };
 
 QTEST_GUILESS_MAIN(TestDetailedStats)

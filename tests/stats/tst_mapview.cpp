@@ -18,7 +18,7 @@ class TestMapView : public QObject {
     std::unique_ptr<MapView> view;
     qint64 id = 0;
 
-    QString text(const QString& name) const { return f->form.text(name); }
+    QString text(ControlName name) const { return f->form.text(name); }
     // Labels of a key (1..47) or of the space bar (0): clicks, errors, time.
     QStringList values(int key) const
     {
@@ -27,7 +27,7 @@ class TestMapView : public QObject {
     }
     void drawCurrent()
     {
-        f->lesson.StatSource = StatSourceUrok;
+        f->lesson.StatSource = StatSource::Urok;
         view->StatUrok();
     }
 
@@ -48,12 +48,12 @@ private slots:
 
     void startState()
     {
-        QCOMPARE(text("btnAbsOtn"), MapView::ShowRelative);
-        QCOMPARE(text("btnTblStat"), MapView::ShowSummary);
-        QVERIFY(!f->form.isVisible("btnAddStat"));
-        QCOMPARE(text("L45"), QStringLiteral("L1"));
-        QCOMPARE(text("L188"), QStringLiteral("L4"));
-        QVERIFY(!f->form.isFilled("dr12"));
+        QCOMPARE(text(Ctl::btnAbsOtn), MapView::ShowRelative);
+        QCOMPARE(text(Ctl::btnTblStat), MapView::ShowSummary);
+        QVERIFY(!f->form.isVisible(Ctl::btnAddStat));
+        QCOMPARE(text(ControlName::numbered(Ctl::L, 45)), QStringLiteral("L1"));
+        QCOMPARE(text(ControlName::numbered(Ctl::L, 188)), QStringLiteral("L4"));
+        QVERIFY(!f->form.isFilled(ControlName::numbered(Ctl::dr, 12)));
     }
 
     void currentExerciseKey_data()
@@ -123,12 +123,12 @@ private slots:
         StatsFixture::setCounts(f->store.tblbukva2, id, 2, 4, 0, 2);
         StatsFixture::setCounts(f->store.tblbukva2, id, 49, 6, 1, 3);
         drawCurrent();
-        QCOMPARE(text("L5"), QStringLiteral("1"));
+        QCOMPARE(text(ControlName::numbered(Ctl::L, 5)), QStringLiteral("1"));
         view->btnShiftClick();
         QVERIFY(f->lesson.ShiftLayer);
-        QCOMPARE(text("L5"), QStringLiteral("!"));
+        QCOMPARE(text(ControlName::numbered(Ctl::L, 5)), QStringLiteral("!"));
         QCOMPARE(values(2), (QStringList{"6", "1", "3,000"}));
-        QCOMPARE(text("btnShift"), QStringLiteral("SHIFT"));
+        QCOMPARE(text(Ctl::btnShift), QStringLiteral("SHIFT"));
         view->btnShiftClick();
         QCOMPARE(values(2), (QStringList{"4", "0", "2,000"}));
     }
@@ -151,7 +151,7 @@ private slots:
         StatsFixture::setCounts(s, id, 2, 40, 1, 10);
         StatsFixture::setCounts(s, id, 50, 30, 0, 3); // other layer, counts in the total
         StatsFixture::setCounts(s, id, 95, 300, 0, 10);
-        f->lesson.StatSource = StatSourceSumma;
+        f->lesson.StatSource = StatSource::Summa;
         view->StatUrok();
         QCOMPARE(values(key), labels);
         QVERIFY(f->dialogs.shown.isEmpty());
@@ -167,7 +167,7 @@ private slots:
 
     void summaryWithoutTypedKeysShowsZeroShares()
     {
-        f->lesson.StatSource = StatSourceSumma;
+        f->lesson.StatSource = StatSource::Summa;
         view->StatUrok();
         QVERIFY(f->dialogs.shown.isEmpty());
         for (int key = 0; key <= 47; ++key)
@@ -184,7 +184,7 @@ private slots:
         while (!s.eof())
             s.deleteRow();
 
-        f->lesson.StatSource = StatSourceSumma;
+        f->lesson.StatSource = StatSource::Summa;
         view->StatUrok();
         QCOMPARE(f->dialogs.texts(), QStringList{MapView::EmptySummaryText});
         QCOMPARE(f->mapTexts(), before);
@@ -226,15 +226,15 @@ private slots:
         QCOMPARE(values(20), typed);
         QCOMPARE(values(21), untyped);
         QCOMPARE(values(0), space);
-        QCOMPARE(text("lbl1"), MapView::TitleRelative);
-        QCOMPARE(text("btnAbsOtn"), MapView::ShowAbsolute);
-        QVERIFY(f->form.isFilled("dr21"));
+        QCOMPARE(text(Ctl::lbl1), MapView::TitleRelative);
+        QCOMPARE(text(Ctl::btnAbsOtn), MapView::ShowAbsolute);
+        QVERIFY(f->form.isFilled(ControlName::numbered(Ctl::dr, 21)));
 
         // Asked again: the absolute view comes back from the table.
         view->btnAbsOtnClick();
         QCOMPARE(values(20), (QStringList{"10", "2", "4,500"}));
-        QCOMPARE(text("lbl1"), MapView::TitleAbsolute);
-        QCOMPARE(text("btnAbsOtn"), MapView::ShowRelative);
+        QCOMPARE(text(Ctl::lbl1), MapView::TitleAbsolute);
+        QCOMPARE(text(Ctl::btnAbsOtn), MapView::ShowRelative);
     }
 
     void tableButtonSwitchesToSummaryAndBack()
@@ -247,23 +247,23 @@ private slots:
         view->btnAbsOtnClick(); // relative view
 
         view->btnTblStatClick();
-        QCOMPARE(f->lesson.StatSource, StatSourceSumma);
-        QCOMPARE(text("lbl1"), MapView::TitleSummary);
-        QCOMPARE(text("btnAbsOtn"), MapView::ShowRelative);
-        QCOMPARE(text("btnTblStat"), MapView::ShowCurrent);
+        QCOMPARE(f->lesson.StatSource, StatSource::Summa);
+        QCOMPARE(text(Ctl::lbl1), MapView::TitleSummary);
+        QCOMPARE(text(Ctl::btnAbsOtn), MapView::ShowRelative);
+        QCOMPARE(text(Ctl::btnTblStat), MapView::ShowCurrent);
         QCOMPARE(values(20), (QStringList{"100,00", "10,00", "0,20"}));
 
         // In the summary the other button only flips its caption and draws the summary again.
         view->btnAbsOtnClick();
-        QCOMPARE(text("lbl1"), MapView::TitleSummary);
-        QCOMPARE(text("btnAbsOtn"), MapView::ShowAbsolute);
+        QCOMPARE(text(Ctl::lbl1), MapView::TitleSummary);
+        QCOMPARE(text(Ctl::btnAbsOtn), MapView::ShowAbsolute);
         QCOMPARE(values(20), (QStringList{"100,00", "10,00", "0,20"}));
 
         view->btnTblStatClick();
-        QCOMPARE(f->lesson.StatSource, StatSourceUrok);
-        QCOMPARE(text("lbl1"), MapView::TitleAbsolute);
-        QCOMPARE(text("btnAbsOtn"), MapView::ShowRelative);
-        QCOMPARE(text("btnTblStat"), MapView::ShowSummary);
+        QCOMPARE(f->lesson.StatSource, StatSource::Urok);
+        QCOMPARE(text(Ctl::lbl1), MapView::TitleAbsolute);
+        QCOMPARE(text(Ctl::btnAbsOtn), MapView::ShowRelative);
+        QCOMPARE(text(Ctl::btnTblStat), MapView::ShowSummary);
         QCOMPARE(values(20), (QStringList{"10", "2", "4,500"}));
     }
 
@@ -277,7 +277,7 @@ private slots:
         StatsFixture::setDerived(s, id, 31, 1.5, 3);
         StatsFixture::setCounts(c, id, 31, 0, 2, 0);
         StatsFixture::setCounts(c, id, 95, 7, 0, 2.1);
-        f->form.setVisible("btnAddStat", true);
+        f->form.setVisible(Ctl::btnAddStat, true);
 
         view->btnAddStatClick();
 
@@ -301,7 +301,7 @@ private slots:
         QCOMPARE(c.asInt(BukvaField::Summa), 20);
         QCOMPARE(c.asFloat(BukvaField::Time), 9.0);
 
-        QVERIFY(!f->form.isVisible("btnAddStat"));
+        QVERIFY(!f->form.isVisible(Ctl::btnAddStat));
         QCOMPARE(f->dialogs.texts(), QStringList{MapView::AddedText});
     }
 
@@ -310,7 +310,7 @@ private slots:
         Table& s = f->store.tblbukva;
         StatsFixture::setCounts(f->store.tblbukva2, id, 1, 4, 1, 2);
         StatsFixture::setCounts(f->store.tblbukva2, id, 95, 3, 0, 1);
-        f->form.setVisible("btnAddStat", true);
+        f->form.setVisible(Ctl::btnAddStat, true);
         StoreFaults::failAfter(2); // the disk fails after the first changed row
         QVERIFY_THROWS_EXCEPTION(StoreError, view->btnAddStatClick());
         StoreFaults::failAfter(0);
@@ -318,7 +318,7 @@ private slots:
             StatsFixture::moveToRow(s, id, row);
             QCOMPARE(s.asInt(BukvaField::Summa), 0);
         }
-        QVERIFY(f->form.isVisible("btnAddStat"));
+        QVERIFY(f->form.isVisible(Ctl::btnAddStat));
         // Added again once the disk works: counted once.
         view->btnAddStatClick();
         StatsFixture::moveToRow(s, id, 1);
@@ -330,13 +330,13 @@ private slots:
     void passAddsAndMovesOnTogether()
     {
         StatsFixture::setCounts(f->store.tblbukva2, id, 1, 4, 1, 2);
-        f->form.setVisible("btnAddStat", true);
+        f->form.setVisible(Ctl::btnAddStat, true);
         view->addToSummary(8);
         StatsFixture::moveToRow(f->store.tblbukva, id, 1);
         QCOMPARE(f->store.tblbukva.asInt(BukvaField::Summa), 4);
         f->selectStudent(id);
         QCOMPARE(f->store.tbluser.asInt(UserField::UrokN), 8);
-        QVERIFY(!f->form.isVisible("btnAddStat"));
+        QVERIFY(!f->form.isVisible(Ctl::btnAddStat));
         // Nothing is left to finish at the next start.
         f->store.open(f->dir.path());
         StatsFixture::moveToRow(f->store.tblbukva, id, 1);

@@ -17,13 +17,13 @@ struct StudentFixture : ContextRig {
         store.open(dir.path());
         registry.connectTable();
         ctx.hooks.clearLabel = [this] { ++clearLabelCalls; };
-        form.setText(QStringLiteral("eduser"), QStringLiteral("Аноним"));
-        form.setMaximum(QStringLiteral("spedSkorost"), 500);
-        form.setPosition(QStringLiteral("spedSkorost"), 20);
-        form.setMaximum(QStringLiteral("spedAritm"), 50);
-        form.setMaximum(QStringLiteral("spedError"), 20);
+        form.setText(Ctl::eduser, QStringLiteral("Аноним"));
+        form.setMaximum(Ctl::spedSkorost, 500);
+        form.setPosition(Ctl::spedSkorost, 20);
+        form.setMaximum(Ctl::spedAritm, 50);
+        form.setMaximum(Ctl::spedError, 20);
         nav.windowShown();
-        lesson.WorkMode = QStringLiteral("none");
+        lesson.WorkMode = WorkMode::None;
     }
     ~StudentFixture() {
         store.tbluser.afterScroll = nullptr;
@@ -33,11 +33,11 @@ struct StudentFixture : ContextRig {
     // Registers through the registration group; returns the new student's id.
     qint64 addStudent(const QString& name, const QString& password, int skorost = 20, int aritm = 0,
                       int error = 0) {
-        form.setText(QStringLiteral("eduser"), name);
-        form.setText(QStringLiteral("edPassword"), password);
-        form.setPosition(QStringLiteral("spedSkorost"), skorost);
-        form.setPosition(QStringLiteral("spedAritm"), aritm);
-        form.setPosition(QStringLiteral("spedError"), error);
+        form.setText(Ctl::eduser, name);
+        form.setText(Ctl::edPassword, password);
+        form.setPosition(Ctl::spedSkorost, skorost);
+        form.setPosition(Ctl::spedAritm, aritm);
+        form.setPosition(Ctl::spedError, error);
         registry.btnRegClick();
         return store.tbluser.asInt(UserField::IdUser);
     }
@@ -45,7 +45,7 @@ struct StudentFixture : ContextRig {
     // Makes the student at a 0-based row of the list current and types the password.
     void choose(int row, const QString& password) {
         store.tbluser.moveTo(row);
-        form.setText(QStringLiteral("edpsw"), password);
+        form.setText(Ctl::edpsw, password);
     }
 
     void setUrokN(int urokN) {
@@ -55,16 +55,16 @@ struct StudentFixture : ContextRig {
     }
 
     bool actionsEnabled(bool enabled) const {
-        for (const QString& button : StudentRegistry::actionButtons()) {
+        for (ControlName button : StudentRegistry::actionButtons()) {
             if (form.isEnabled(button) != enabled)
                 return false;
         }
         return true;
     }
 
-    QStringList visibleTabs() const {
-        QStringList tabs;
-        for (const QString& tab : Navigation::tabs()) {
+    QList<ControlName> visibleTabs() const {
+        QList<ControlName> tabs;
+        for (ControlName tab : Navigation::tabs()) {
             if (nav.isTabVisible(tab))
                 tabs << tab;
         }

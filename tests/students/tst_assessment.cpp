@@ -24,23 +24,23 @@ struct AssessmentFixture : StudentFixture {
         student = addStudent(QStringLiteral("Ученик"), QStringLiteral("пароль"), skorost, aritm, error);
         ctx.hooks.addToSummary = [this](int nextExercise) {
             ++adds;
-            form.setVisible(QStringLiteral("btnAddStat"), false);
+            form.setVisible(Ctl::btnAddStat, false);
             markPass(nextExercise);
             if (nextExercise > 0)
                 store.finishPass(student);
         };
-        form.setVisible(QStringLiteral("btnAddStat"), false);
-        lesson.WorkMode = WorkModeUrok;
+        form.setVisible(Ctl::btnAddStat, false);
+        lesson.WorkMode = WorkMode::Urok;
     }
 
     // Label9 speed, Label8 arrhythmia, Label5 errors, Label3 typed, Label4 in the text.
     void lessonShows(const QString& speed, const QString& rhythm, const QString& errors, const QString& typed,
                      const QString& total) {
-        form.setText(QStringLiteral("Label9"), speed);
-        form.setText(QStringLiteral("Label8"), rhythm);
-        form.setText(QStringLiteral("Label5"), errors);
-        form.setText(QStringLiteral("Label3"), typed);
-        form.setText(QStringLiteral("Label4"), total);
+        form.setText(Ctl::Label9, speed);
+        form.setText(Ctl::Label8, rhythm);
+        form.setText(Ctl::Label5, errors);
+        form.setText(Ctl::Label3, typed);
+        form.setText(Ctl::Label4, total);
         // The counters behind the panel's two counts.
         lesson.ErrorCount = errors.toInt();
         lesson.CharNo = typed.toInt() + 1;
@@ -186,24 +186,24 @@ private slots:
         f.lessonShows(speed, rhythm, errors, typed, total);
         f.assessment.Zachet();
 
-        QCOMPARE(f.form.text("lb1"), QStringLiteral("120"));
-        QCOMPARE(f.form.text("lb2"), QStringLiteral("10"));
-        QCOMPARE(f.form.text("lb3"), QStringLiteral("2"));
-        QCOMPARE(f.form.text("lb4"), speed);
-        QCOMPARE(f.form.text("lb5"), rhythm);
-        QCOMPARE(f.form.text("lb6"), lb6);
-        const QString shownMarks = colorName(f.form.fontColor("lb4")) + ' ' +
-                                   colorName(f.form.fontColor("lb5")) + ' ' +
-                                   colorName(f.form.fontColor("lb6"));
+        QCOMPARE(f.form.text(Ctl::lb1), QStringLiteral("120"));
+        QCOMPARE(f.form.text(Ctl::lb2), QStringLiteral("10"));
+        QCOMPARE(f.form.text(Ctl::lb3), QStringLiteral("2"));
+        QCOMPARE(f.form.text(Ctl::lb4), speed);
+        QCOMPARE(f.form.text(Ctl::lb5), rhythm);
+        QCOMPARE(f.form.text(Ctl::lb6), lb6);
+        const QString shownMarks = colorName(f.form.fontColor(Ctl::lb4)) + ' ' +
+                                   colorName(f.form.fontColor(Ctl::lb5)) + ' ' +
+                                   colorName(f.form.fontColor(Ctl::lb6));
         QCOMPARE(shownMarks, marks);
-        QCOMPARE(f.form.text("RichEdit1"), verdict);
-        QCOMPARE(colorName(f.form.fontColor("RichEdit1")), verdictColor);
+        QCOMPARE(f.form.text(Ctl::RichEdit1), verdict);
+        QCOMPARE(colorName(f.form.fontColor(Ctl::RichEdit1)), verdictColor);
 
         const bool passed = verdict == kPassed;
         QCOMPARE(f.adds, passed ? 1 : 0);
         QCOMPARE(f.urokN(), passed ? 2 : 1);
         // Shown for the student to add by hand, or already pressed and hidden by the adding.
-        QCOMPARE(f.form.isVisible("btnAddStat"), !passed);
+        QCOMPARE(f.form.isVisible(Ctl::btnAddStat), !passed);
         QVERIFY(f.dialogs.shown.isEmpty());
     }
 
@@ -213,18 +213,18 @@ private slots:
         f.lessonShows("130", "9,50", "1", "200", "200");
         f.assessment.Zachet();
         QCOMPARE(f.urokN(), 94);
-        f.form.setText("edpsw", QStringLiteral("пароль"));
+        f.form.setText(Ctl::edpsw, QStringLiteral("пароль"));
         f.registry.btnGoClick();
         QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("Все уроки пройдены. Поздравляем!")});
-        QCOMPARE(f.nav.shownTab(), QStringLiteral("tbsh3"));
+        QCOMPARE(f.nav.shownTab(), Ctl::tbsh3);
     }
 
     void passedFileIsAddedButDoesNotMoveOn() {
         AssessmentFixture f;
-        f.lesson.WorkMode = WorkModeFail;
+        f.lesson.WorkMode = WorkMode::Fail;
         f.lessonShows("130", "9,50", "1", "200", "200");
         f.assessment.Zachet();
-        QCOMPARE(f.form.text("RichEdit1"), kPassed);
+        QCOMPARE(f.form.text(Ctl::RichEdit1), kPassed);
         QCOMPARE(f.adds, 1);
         QCOMPARE(f.urokN(), 1);
     }
@@ -234,7 +234,7 @@ private slots:
         f.ctx.hooks.addToSummary = [](int) { throw VendrixError(QStringLiteral("диск полон")); };
         f.lessonShows("130", "9,50", "1", "200", "200");
         QVERIFY_THROWS_EXCEPTION(VendrixError, f.assessment.Zachet());
-        QCOMPARE(f.form.text("RichEdit1"), kPassed);
+        QCOMPARE(f.form.text(Ctl::RichEdit1), kPassed);
         QCOMPARE(f.urokN(), 1);
     }
 
@@ -264,12 +264,12 @@ private slots:
         AssessmentFixture f;
         f.lessonShows("50", "40,00", "30", "100", "100");
         f.assessment.Zachet();
-        QCOMPARE(f.form.text("RichEdit1"), kFailed);
+        QCOMPARE(f.form.text(Ctl::RichEdit1), kFailed);
         f.lessonShows("130", "9,50", "1", "200", "200");
         f.assessment.Zachet();
-        QCOMPARE(f.form.text("RichEdit1"), kPassed);
-        QCOMPARE(f.form.fontColor("RichEdit1"), Colors::Green);
-        QCOMPARE(f.form.fontColor("lb4"), Colors::Green);
+        QCOMPARE(f.form.text(Ctl::RichEdit1), kPassed);
+        QCOMPARE(f.form.fontColor(Ctl::RichEdit1), Colors::Green);
+        QCOMPARE(f.form.fontColor(Ctl::lb4), Colors::Green);
         QCOMPARE(f.urokN(), 2);
     }
 };

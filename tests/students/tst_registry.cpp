@@ -31,7 +31,7 @@ private slots:
 
     void registrationMakesTheWholeStudent() {
         StudentFixture f;
-        for (const QString& button : StudentRegistry::actionButtons())
+        for (ControlName button : StudentRegistry::actionButtons())
             f.form.setEnabled(button, false);
 
         const qint64 id = f.addStudent(QStringLiteral("Иван"), QStringLiteral("Секрет1"), 120, 10, 5);
@@ -40,8 +40,8 @@ private slots:
         QCOMPARE(f.sound.beeps, 0);
         QVERIFY(f.actionsEnabled(true));
         // The new student is current and named, so the password box takes input at once.
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Иван"));
-        QCOMPARE(f.form.text("Label2"), QStringLiteral("1"));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Иван"));
+        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("1"));
         QCOMPARE(f.store.tbluser.state(), Table::Browsing);
 
         Table& users = f.store.tbluser;
@@ -105,8 +105,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, password);
         StudentFixture f;
-        f.form.setText("eduser", name);
-        f.form.setText("edPassword", password);
+        f.form.setText(Ctl::eduser, name);
+        f.form.setText(Ctl::edPassword, password);
         f.registry.btnRegClick();
         QCOMPARE(f.sound.beeps, 1);
         QCOMPARE(f.dialogs.shown.size(), 1);
@@ -118,20 +118,20 @@ private slots:
     // The form model keeps a spin box within its maximum; below the minimum is what can reach
     // the registration.
     void valuesOutsideTheirLimitsAreRefused_data() {
-        QTest::addColumn<QString>("box");
+        QTest::addColumn<ControlName>("box");
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
         const QString ok = QStringLiteral("пароль");
-        QTest::addRow("speed below 20") << "spedSkorost" << 19 << ok << "Скорость: нужно целое число от 20 до 500";
+        QTest::addRow("speed below 20") << Ctl::spedSkorost << 19 << ok << "Скорость: нужно целое число от 20 до 500";
     }
     void valuesOutsideTheirLimitsAreRefused() {
-        QFETCH(QString, box);
+        QFETCH(ControlName, box);
         QFETCH(int, value);
         QFETCH(QString, password);
         QFETCH(QString, message);
         StudentFixture f;
-        f.form.setText("edPassword", password);
+        f.form.setText(Ctl::edPassword, password);
         f.form.setPosition(box, value);
         f.registry.btnRegClick();
         QCOMPARE(f.dialogs.texts(), QStringList{message});
@@ -139,8 +139,8 @@ private slots:
         QCOMPARE(totalsOf(f.dir.path()), TableTotals{});
         // At the limits they pass.
         f.dialogs.clear();
-        f.form.setText("edPassword", password.left(10));
-        f.form.setPosition(box, box == QLatin1String("spedSkorost") ? 20 : 0);
+        f.form.setText(Ctl::edPassword, password.left(10));
+        f.form.setPosition(box, box == Ctl::spedSkorost ? 20 : 0);
         f.registry.btnRegClick();
         QVERIFY2(f.dialogs.shown.isEmpty(), qPrintable(f.dialogs.texts().join(QLatin1Char('|'))));
         QCOMPARE(f.store.tbluser.recordCount(), 1);
@@ -152,12 +152,12 @@ private slots:
         const qint64 anon1 = f.addStudent(QStringLiteral("Аноним"), QStringLiteral("1"));
         const qint64 anon2 = f.addStudent(QStringLiteral("Аноним"), QStringLiteral("2"));
         QVERIFY(f.dialogs.shown.isEmpty());
-        QCOMPARE(f.form.text("Label2"), QStringLiteral("3"));
+        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("3"));
         QVERIFY(anon1 != anon2 && space != anon1);
         for (qint64 id : {space, anon1, anon2})
             QVERIFY(rowsOf(f.dir.path(), id).whole());
         f.store.tbluser.first();
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral(" "));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral(" "));
     }
 
     // The window limits the name box to 20 characters; a longer name from elsewhere is refused
@@ -169,55 +169,55 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(StoreError, f.addStudent(QString(21, QChar(u'Щ')), QStringLiteral("2")));
         QCOMPARE(totalsOf(f.dir.path()), before);
         QCOMPARE(f.store.tbluser.state(), Table::Browsing);
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Был"));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Был"));
         f.addStudent(QString(20, QChar(u'Щ')), QStringLiteral("2"));
-        QCOMPARE(f.form.text("lbUser"), QString(20, QChar(u'Щ')));
+        QCOMPARE(f.form.text(Ctl::lbUser), QString(20, QChar(u'Щ')));
     }
 
     // ---- The password check and the three buttons behind it ----
 
     void passwordCheck_data() {
-        QTest::addColumn<QString>("button");
+        QTest::addColumn<ControlName>("button");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
-        QTest::addColumn<QString>("shown");
-        QTest::addColumn<QStringList>("visible");
-        QTest::addColumn<QString>("workMode");
-        const QStringList lesson{QStringLiteral("tbsh1")};
-        const QStringList stats{QStringLiteral("tbsh3"), QStringLiteral("tbsh4"), QStringLiteral("tbsh5")};
-        const QStringList start{QStringLiteral("tbsh3")};
-        const QString none = QStringLiteral("none");
+        QTest::addColumn<ControlName>("shown");
+        QTest::addColumn<QList<ControlName>>("visible");
+        QTest::addColumn<WorkMode>("workMode");
+        const QList<ControlName> lesson{Ctl::tbsh1};
+        const QList<ControlName> stats{Ctl::tbsh3, Ctl::tbsh4, Ctl::tbsh5};
+        const QList<ControlName> start{Ctl::tbsh3};
+        const WorkMode none = WorkMode::None;
         struct Button {
-            const char* name;
-            QString shown;
-            QStringList visible;
-            QString workMode;
+            ControlName name;
+            ControlName shown;
+            QList<ControlName> visible;
+            WorkMode workMode;
         };
-        const Button buttons[] = {{"btnGo", QStringLiteral("tbsh1"), lesson, WorkModeUrok},
-                                  {"btnLoad", QStringLiteral("tbsh1"), lesson, WorkModeFail},
-                                  {"btnStat", QStringLiteral("tbsh4"), stats, none}};
+        const Button buttons[] = {{Ctl::btnGo, Ctl::tbsh1, lesson, WorkMode::Urok},
+                                  {Ctl::btnLoad, Ctl::tbsh1, lesson, WorkMode::Fail},
+                                  {Ctl::btnStat, Ctl::tbsh4, stats, none}};
         for (const Button& b : buttons) {
-            QTest::addRow("%s right", b.name)
+            QTest::addRow("%s right", b.name.view().data())
                 << b.name << QStringLiteral("Ключ-Ёж") << true << b.shown << b.visible << b.workMode;
-            QTest::addRow("%s case only", b.name)
-                << b.name << QStringLiteral("ключ-ёж") << false << QStringLiteral("tbsh3") << start << none;
-            QTest::addRow("%s ё for е", b.name)
-                << b.name << QStringLiteral("Ключ-Еж") << false << QStringLiteral("tbsh3") << start << none;
-            QTest::addRow("%s prefix", b.name)
-                << b.name << QStringLiteral("Ключ") << false << QStringLiteral("tbsh3") << start << none;
-            QTest::addRow("%s longer", b.name)
-                << b.name << QStringLiteral("Ключ-Ёж ") << false << QStringLiteral("tbsh3") << start << none;
-            QTest::addRow("%s empty", b.name)
-                << b.name << QString() << false << QStringLiteral("tbsh3") << start << none;
+            QTest::addRow("%s case only", b.name.view().data())
+                << b.name << QStringLiteral("ключ-ёж") << false << Ctl::tbsh3 << start << none;
+            QTest::addRow("%s ё for е", b.name.view().data())
+                << b.name << QStringLiteral("Ключ-Еж") << false << Ctl::tbsh3 << start << none;
+            QTest::addRow("%s prefix", b.name.view().data())
+                << b.name << QStringLiteral("Ключ") << false << Ctl::tbsh3 << start << none;
+            QTest::addRow("%s longer", b.name.view().data())
+                << b.name << QStringLiteral("Ключ-Ёж ") << false << Ctl::tbsh3 << start << none;
+            QTest::addRow("%s empty", b.name.view().data())
+                << b.name << QString() << false << Ctl::tbsh3 << start << none;
         }
     }
     void passwordCheck() {
-        QFETCH(QString, button);
+        QFETCH(ControlName, button);
         QFETCH(QString, typed);
         QFETCH(bool, accepted);
-        QFETCH(QString, shown);
-        QFETCH(QStringList, visible);
-        QFETCH(QString, workMode);
+        QFETCH(ControlName, shown);
+        QFETCH(QList<ControlName>, visible);
+        QFETCH(WorkMode, workMode);
 
         StudentFixture f;
         f.addStudent(QStringLiteral("Другой"), QStringLiteral("другой"));
@@ -225,9 +225,9 @@ private slots:
         f.addStudent(QStringLiteral("Третий"), QStringLiteral("ключ-ёж"));
         f.choose(1, typed);
 
-        if (button == QLatin1String("btnGo"))
+        if (button == Ctl::btnGo)
             f.registry.btnGoClick();
-        else if (button == QLatin1String("btnLoad"))
+        else if (button == Ctl::btnLoad)
             f.registry.btnLoadClick();
         else
             f.registry.btnStatClick();
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(f.visibleTabs(), visible);
         QCOMPARE(f.lesson.WorkMode, workMode);
         // A password serves the one action it allowed; a wrong one stays to be corrected.
-        QCOMPARE(f.form.text("edpsw"), accepted ? QString() : typed);
+        QCOMPARE(f.form.text(Ctl::edpsw), accepted ? QString() : typed);
         if (accepted) {
             QCOMPARE(f.sound.beeps, 0);
             QVERIFY(f.dialogs.shown.isEmpty());
@@ -259,25 +259,25 @@ private slots:
         StudentFixture f;
         f.addStudent(QStringLiteral("Отличник"), QStringLiteral("пароль"));
         f.setUrokN(94);
-        f.form.setText("edpsw", typed);
+        f.form.setText(Ctl::edpsw, typed);
 
         f.registry.btnGoClick();
         QCOMPARE(f.dialogs.shown.size(), 1);
         QCOMPARE(f.dialogs.shown.first().kind, QStringLiteral("information"));
         QCOMPARE(f.dialogs.last(), kAllDone);
         QCOMPARE(f.sound.beeps, 0); // the password was not even looked at
-        QCOMPARE(f.nav.shownTab(), QStringLiteral("tbsh3"));
-        QCOMPARE(f.visibleTabs(), QStringList{QStringLiteral("tbsh3")});
+        QCOMPARE(f.nav.shownTab(), Ctl::tbsh3);
+        QCOMPARE(f.visibleTabs(), QList<ControlName>{Ctl::tbsh3});
 
         // Texts from files and the statistics stay open to the student.
-        f.form.setText("edpsw", QStringLiteral("пароль"));
+        f.form.setText(Ctl::edpsw, QStringLiteral("пароль"));
         f.dialogs.clear();
         f.registry.btnStatClick();
-        QCOMPARE(f.nav.shownTab(), QStringLiteral("tbsh4"));
-        f.form.setText("edpsw", QStringLiteral("пароль"));
+        QCOMPARE(f.nav.shownTab(), Ctl::tbsh4);
+        f.form.setText(Ctl::edpsw, QStringLiteral("пароль"));
         f.registry.btnLoadClick();
-        QCOMPARE(f.nav.shownTab(), QStringLiteral("tbsh1"));
-        QCOMPARE(f.lesson.WorkMode, WorkModeFail);
+        QCOMPARE(f.nav.shownTab(), Ctl::tbsh1);
+        QCOMPARE(f.lesson.WorkMode, WorkMode::Fail);
         QVERIFY(f.dialogs.shown.isEmpty());
     }
 
@@ -287,19 +287,19 @@ private slots:
         StudentFixture f;
         f.addStudent(QStringLiteral("Остаюсь"), QStringLiteral("п"));
         const TableTotals before = totalsOf(f.dir.path());
-        f.form.setText("edpsw", QStringLiteral("п"));
+        f.form.setText(Ctl::edpsw, QStringLiteral("п"));
         f.dialogs.answers.enqueue(false);
         f.registry.btnDeleteuserClick();
         QCOMPARE(f.dialogs.texts(), QStringList{kDeleteQuestion});
         QCOMPARE(totalsOf(f.dir.path()), before);
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Остаюсь"));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Остаюсь"));
     }
 
     void wrongPasswordAsksNothingAndDeletesNothing() {
         StudentFixture f;
         f.addStudent(QStringLiteral("Остаюсь"), QStringLiteral("п"));
         const TableTotals before = totalsOf(f.dir.path());
-        f.form.setText("edpsw", QStringLiteral("П"));
+        f.form.setText(Ctl::edpsw, QStringLiteral("П"));
         f.dialogs.answers.enqueue(true);
         f.registry.btnDeleteuserClick();
         QCOMPARE(f.dialogs.texts(), QStringList{kWrongPassword});
@@ -332,8 +332,8 @@ private slots:
         const StudentRows staysAfter = rowsOf(f.dir.path(), stays);
         QVERIFY(staysAfter.whole());
         QCOMPARE(staysAfter.days, staysBefore.days);
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Остаюсь"));
-        QCOMPARE(f.form.text("Label2"), QStringLiteral("1"));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Остаюсь"));
+        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("1"));
         QVERIFY(f.actionsEnabled(true));
         QCOMPARE(f.store.tbluser.asInt(UserField::IdUser), stays);
     }
@@ -341,24 +341,24 @@ private slots:
     void deletingTheOnlyStudentLeavesNone() {
         StudentFixture f;
         f.addStudent(QStringLiteral("Один"), QStringLiteral("1"));
-        f.form.setText("edpsw", QStringLiteral("1"));
+        f.form.setText(Ctl::edpsw, QStringLiteral("1"));
         f.dialogs.answers.enqueue(true);
         f.registry.btnDeleteuserClick();
-        QCOMPARE(f.form.text("lbUser"), kNoStudents);
-        QCOMPARE(f.form.text("Label2"), QStringLiteral("0"));
+        QCOMPARE(f.form.text(Ctl::lbUser), kNoStudents);
+        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("0"));
         QVERIFY(f.actionsEnabled(false));
         QCOMPARE(totalsOf(f.dir.path()), TableTotals{});
 
         // The next registration opens the buttons again.
         f.addStudent(QStringLiteral("Новый"), QStringLiteral("2"));
         QVERIFY(f.actionsEnabled(true));
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Новый"));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Новый"));
     }
 
     // The buttons are disabled then; pressed from code they refuse like a wrong password.
     void buttonsWithoutStudentsRefuse() {
         StudentFixture f;
-        f.form.setText("edpsw", QStringLiteral("1"));
+        f.form.setText(Ctl::edpsw, QStringLiteral("1"));
         f.dialogs.answers.enqueue(true);
         f.registry.btnDeleteuserClick();
         f.registry.btnGoClick();
@@ -366,7 +366,7 @@ private slots:
         f.registry.btnStatClick();
         QCOMPARE(f.dialogs.texts(), QStringList(4, kWrongPassword));
         QCOMPARE(f.sound.beeps, 4);
-        QCOMPARE(f.nav.shownTab(), QStringLiteral("tbsh3"));
+        QCOMPARE(f.nav.shownTab(), Ctl::tbsh3);
     }
 
     // ---- Access on a shared machine ----
@@ -382,7 +382,7 @@ private slots:
         f.choose(0, QStringLiteral("1"));
         f.registry.btnStatClick();
         f.store.tbluser.moveTo(1); // Борис picked in the list, no password
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Борис"));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Борис"));
         f.store.userTbl(f.clock.today());
         QCOMPARE(f.store.currentUserId(), QString::number(anna));
         QCOMPARE(f.store.tblbukva.filter(), ofStudent(anna));
@@ -390,7 +390,7 @@ private slots:
         QVERIFY(f.store.tblStatDate.filter().startsWith(QStringLiteral("(IdUser='%1')").arg(anna)));
 
         // Борис's own password hands the views to him.
-        f.form.setText("edpsw", QStringLiteral("2"));
+        f.form.setText(Ctl::edpsw, QStringLiteral("2"));
         f.registry.btnStatClick();
         f.store.userTbl(f.clock.today());
         QCOMPARE(f.store.tblbukva.filter(), ofStudent(boris));
@@ -412,10 +412,10 @@ private slots:
         f.choose(0, QStringLiteral("1"));
         if (used) {
             f.registry.btnStatClick();
-            QCOMPARE(f.nav.shownTab(), QStringLiteral("tbsh4"));
+            QCOMPARE(f.nav.shownTab(), Ctl::tbsh4);
         }
         f.store.tbluser.moveTo(pickedRow);
-        QCOMPARE(f.form.text("edpsw"), QString());
+        QCOMPARE(f.form.text(Ctl::edpsw), QString());
         const TableTotals before = totalsOf(f.dir.path());
         f.dialogs.clear();
         f.dialogs.answers.enqueue(true);
@@ -430,11 +430,11 @@ private slots:
         f.addStudent(QStringLiteral("Борис"), QStringLiteral("2"));
         f.choose(0, QStringLiteral("1"));
         f.registry.btnGoClick();
-        f.form.setVisible("btnAddStat", true); // Анна's lesson was judged
+        f.form.setVisible(Ctl::btnAddStat, true); // Анна's lesson was judged
         f.store.tbluser.moveTo(0);
-        QVERIFY(f.form.isVisible("btnAddStat"));
+        QVERIFY(f.form.isVisible(Ctl::btnAddStat));
         f.store.tbluser.moveTo(1);
-        QVERIFY(!f.form.isVisible("btnAddStat"));
+        QVERIFY(!f.form.isVisible(Ctl::btnAddStat));
     }
 
     void deletingTheSignedInStudentClosesTheStatistics() {
@@ -443,11 +443,11 @@ private slots:
         const qint64 boris = f.addStudent(QStringLiteral("Борис"), QStringLiteral("2"));
         f.choose(0, QStringLiteral("1"));
         f.registry.btnStatClick();
-        f.nav.showTab(QStringLiteral("tbsh3"));
-        f.form.setText("edpsw", QStringLiteral("1"));
+        f.nav.showTab(Ctl::tbsh3);
+        f.form.setText(Ctl::edpsw, QStringLiteral("1"));
         f.dialogs.answers.enqueue(true);
         f.registry.btnDeleteuserClick();
-        QCOMPARE(f.visibleTabs(), QStringList{QStringLiteral("tbsh3")});
+        QCOMPARE(f.visibleTabs(), QList<ControlName>{Ctl::tbsh3});
         QCOMPARE(f.store.tbluser.asInt(UserField::IdUser), boris);
         f.store.userTbl(f.clock.today());
         QCOMPARE(f.store.tblbukva.recordCount(), 0); // not Борис's rows
@@ -460,21 +460,21 @@ private slots:
         f.addStudent(QStringLiteral("Анна"), QStringLiteral("1"));
         f.addStudent(QStringLiteral("Борис"), QStringLiteral("2"));
         f.addStudent(QStringLiteral("Вера"), QStringLiteral("3"));
-        f.form.setText("Label2", QString());
+        f.form.setText(Ctl::Label2, QString());
         f.store.tbluser.first();
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Анна"));
-        QCOMPARE(f.form.text("Label2"), QStringLiteral("3"));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Анна"));
+        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("3"));
         f.store.tbluser.next();
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Борис"));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Борис"));
         f.store.tbluser.moveTo(2);
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Вера"));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Вера"));
     }
 
     void passwordBoxNeedsAStudent() {
         StudentFixture f;
-        f.form.setText("edpsw", QStringLiteral("а"));
+        f.form.setText(Ctl::edpsw, QStringLiteral("а"));
         f.registry.edpswChange();
-        QCOMPARE(f.form.text("edpsw"), QString());
+        QCOMPARE(f.form.text(Ctl::edpsw), QString());
         QCOMPARE(f.dialogs.texts(), QStringList{kChoose});
         // Emptying the box is a change too; it asks nothing more.
         f.registry.edpswChange();
@@ -483,22 +483,22 @@ private slots:
         // Right after a registration the caption names the student and the box takes input.
         f.addStudent(QStringLiteral("Новый"), QStringLiteral("1"));
         f.dialogs.clear();
-        f.form.setText("edpsw", QStringLiteral("1"));
+        f.form.setText(Ctl::edpsw, QStringLiteral("1"));
         f.registry.edpswChange();
-        QCOMPARE(f.form.text("edpsw"), QStringLiteral("1"));
+        QCOMPARE(f.form.text(Ctl::edpsw), QStringLiteral("1"));
         QVERIFY(f.dialogs.shown.isEmpty());
     }
 
     void studentTabWithoutStudents() {
         StudentFixture f;
         f.registry.tbsh3Show();
-        QVERIFY(f.nav.isTabVisible("tbsh3"));
-        QCOMPARE(f.form.text("lbUser"), kNoStudents);
-        QCOMPARE(f.form.text("Label2"), QStringLiteral("0"));
+        QVERIFY(f.nav.isTabVisible(Ctl::tbsh3));
+        QCOMPARE(f.form.text(Ctl::lbUser), kNoStudents);
+        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("0"));
         QVERIFY(f.actionsEnabled(false));
         QCOMPARE(f.clearLabelCalls, 1);
-        QCOMPARE(f.form.text("stbar1:0"), QStringLiteral("Ученик: "));
-        QCOMPARE(f.form.text("stbar1:2"), QStringLiteral("Норматив: Скор- ,  Ошибок- ,  Аритм- "));
+        QCOMPARE(f.form.text(Ctl::stbar1Student), QStringLiteral("Ученик: "));
+        QCOMPARE(f.form.text(Ctl::stbar1Norms), QStringLiteral("Норматив: Скор- ,  Ошибок- ,  Аритм- "));
     }
 
     void studentTabWithAStudent() {
@@ -508,14 +508,14 @@ private slots:
         f.store.tbluser.first();
         QSignalSpy focus(&f.form, &FormModel::focusRequested);
         f.registry.tbsh3Show();
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Анна"));
-        QCOMPARE(f.form.text("Label2"), QStringLiteral("2"));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Анна"));
+        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("2"));
         QCOMPARE(focus.size(), 1);
-        QCOMPARE(focus.first().first().toString(), QStringLiteral("btnGo"));
+        QCOMPARE(focus.first().first().value<ControlName>(), Ctl::btnGo);
         QVERIFY(f.actionsEnabled(true));
         QCOMPARE(f.clearLabelCalls, 1);
-        QCOMPARE(f.form.text("stbar1:0"), QStringLiteral("Ученик: Анна"));
-        QCOMPARE(f.form.text("stbar1:2"), QStringLiteral("Норматив: Скор- 150,  Ошибок- 3,  Аритм- 12"));
+        QCOMPARE(f.form.text(Ctl::stbar1Student), QStringLiteral("Ученик: Анна"));
+        QCOMPARE(f.form.text(Ctl::stbar1Norms), QStringLiteral("Норматив: Скор- 150,  Ошибок- 3,  Аритм- 12"));
     }
 };
 

@@ -73,8 +73,8 @@ private slots:
             if (!failed) {
                 QCOMPARE(n, 193);
                 QCOMPARE(totalsOf(f.dir.path()), plus(before, 1, 95, 1));
-                QCOMPARE(f.form.text("lbUser"), QStringLiteral("Новый"));
-                QCOMPARE(f.form.text("Label2"), QStringLiteral("3"));
+                QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Новый"));
+                QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("3"));
                 break;
             }
             const QByteArray step = QByteArray::number(n);
@@ -82,8 +82,8 @@ private slots:
             QVERIFY2(allBrowsing(f.store), step);
             // Back on the student who was current, and the tab says so.
             QVERIFY2(f.store.tbluser.asInt(UserField::IdUser) == first, step);
-            QVERIFY2(f.form.text("lbUser") == QStringLiteral("Первый"), step);
-            QVERIFY2(f.form.text("Label2") == QStringLiteral("2"), step);
+            QVERIFY2(f.form.text(Ctl::lbUser) == QStringLiteral("Первый"), step);
+            QVERIFY2(f.form.text(Ctl::Label2) == QStringLiteral("2"), step);
             QVERIFY2(rowsOf(f.dir.path(), first).whole(), step);
         }
 
@@ -130,8 +130,8 @@ private slots:
             QVERIFY2(now.whole() && now.days == staysRows.days, step);
             QVERIFY2(allBrowsing(f.store), step);
             QVERIFY2(f.store.tbluser.asInt(UserField::IdUser) == stays, step);
-            QVERIFY2(f.form.text("lbUser") == QStringLiteral("Остаюсь"), step);
-            QVERIFY2(f.form.text("Label2") == QStringLiteral("1"), step);
+            QVERIFY2(f.form.text(Ctl::lbUser) == QStringLiteral("Остаюсь"), step);
+            QVERIFY2(f.form.text(Ctl::Label2) == QStringLiteral("1"), step);
             QVERIFY2(f.actionsEnabled(true), step);
             if (!failed) {
                 QCOMPARE(n, 194);
@@ -143,14 +143,14 @@ private slots:
     void failedDeletionOfTheOnlyStudentLeavesNone() {
         StudentFixture f;
         f.addStudent(QStringLiteral("Один"), QStringLiteral("1"));
-        f.form.setText("edpsw", QStringLiteral("1"));
+        f.form.setText(Ctl::edpsw, QStringLiteral("1"));
         f.dialogs.answers.enqueue(true);
         StoreFaults::failAfter(100);
         QVERIFY_THROWS_EXCEPTION(StoreError, f.registry.btnDeleteuserClick());
         StoreFaults::failAfter(0);
         QCOMPARE(totalsOf(f.dir.path()), TableTotals{});
-        QCOMPARE(f.form.text("lbUser"), QStringLiteral("Пользователей нет"));
-        QCOMPARE(f.form.text("Label2"), QStringLiteral("0"));
+        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Пользователей нет"));
+        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("0"));
         QVERIFY(f.actionsEnabled(false));
     }
 

@@ -33,9 +33,9 @@ struct Rig {
         trainer.FormCreate(dir.path());
         trainer.FormShow();
         FormModel& f = form();
-        f.setText(QStringLiteral("eduser"), QStringLiteral("Аня"));
-        f.setText(QStringLiteral("edPassword"), QStringLiteral("secret"));
-        trainer.click(QStringLiteral("btnReg"));
+        f.setText(Ctl::eduser, QStringLiteral("Аня"));
+        f.setText(Ctl::edPassword, QStringLiteral("secret"));
+        trainer.click(Ctl::btnReg);
         Fixtures::setExerciseText(trainer.store(), 1, Text);
         filePath = dir.filePath(QStringLiteral("текст.txt"));
         QFile file(filePath);
@@ -48,17 +48,17 @@ struct Rig {
     LessonState& lesson() { return trainer.lesson(); }
     void startExercise()
     {
-        form().setText(QStringLiteral("edpsw"), QStringLiteral("secret"));
-        trainer.click(QStringLiteral("btnGo"));
+        form().setText(Ctl::edpsw, QStringLiteral("secret"));
+        trainer.click(Ctl::btnGo);
     }
     void startTimedFile(int minutes)
     {
         dialogs.fileNames.enqueue(filePath);
-        form().setText(QStringLiteral("edpsw"), QStringLiteral("secret"));
-        trainer.click(QStringLiteral("btnLoad"));
-        form().setPosition(QStringLiteral("sped1"), minutes);
-        form().setChecked(QStringLiteral("chbxTime"), true);
-        trainer.click(QStringLiteral("chbxTime"));
+        form().setText(Ctl::edpsw, QStringLiteral("secret"));
+        trainer.click(Ctl::btnLoad);
+        form().setPosition(Ctl::sped1, minutes);
+        form().setChecked(Ctl::chbxTime, true);
+        trainer.click(Ctl::chbxTime);
     }
     void down(QChar c)
     {
@@ -77,9 +77,9 @@ struct Rig {
     // Ticks of the countdown once a second, as long as it runs, at most `seconds` times.
     void tickCountdown(int seconds)
     {
-        for (int i = 0; i < seconds && form().isEnabled(QStringLiteral("Timer2")); ++i) {
+        for (int i = 0; i < seconds && form().isEnabled(Ctl::Timer2); ++i) {
             clock.advance(1000);
-            trainer.tick(QStringLiteral("Timer2"));
+            trainer.tick(Ctl::Timer2);
         }
     }
 
@@ -103,10 +103,10 @@ struct Rig {
         return trainer.store().tblStatDate.asDuration(StatDateField::Time);
     }
     bool errorShown() const { return !dialogs.shown.isEmpty() && dialogs.shown.last().kind == QLatin1String("error"); }
-    QStringList visibleTabs()
+    QList<ControlName> visibleTabs()
     {
-        QStringList visible;
-        for (const QString& tab : Navigation::tabs())
+        QList<ControlName> visible;
+        for (ControlName tab : Navigation::tabs())
             if (trainer.nav().isTabVisible(tab))
                 visible << tab;
         return visible;
@@ -188,17 +188,17 @@ private slots:
         QVERIFY(rig.errorShown());
         QVERIFY(rig.dialogs.last().contains(QStringLiteral("сбой записи")));
         // Both clocks stopped; the window is usable again and takes no more keys of the lesson.
-        QVERIFY(!rig.form().isEnabled(QStringLiteral("Timer1")));
-        QVERIFY(!rig.form().isEnabled(QStringLiteral("Timer2")));
-        QCOMPARE(rig.visibleTabs(), (QStringList{"tbsh3", "tbsh2", "tbsh4", "tbsh5"}));
-        QCOMPARE(rig.trainer.nav().shownTab(), QStringLiteral("tbsh2"));
+        QVERIFY(!rig.form().isEnabled(Ctl::Timer1));
+        QVERIFY(!rig.form().isEnabled(Ctl::Timer2));
+        QCOMPARE(rig.visibleTabs(), (QList<ControlName>{Ctl::tbsh3, Ctl::tbsh2, Ctl::tbsh4, Ctl::tbsh5}));
+        QCOMPARE(rig.trainer.nav().shownTab(), Ctl::tbsh2);
         if (countdown) {
-            QVERIFY(!rig.form().isChecked(QStringLiteral("chbxTime")));
-            QVERIFY(rig.form().isEnabled(QStringLiteral("chbxTime")));
+            QVERIFY(!rig.form().isChecked(Ctl::chbxTime));
+            QVERIFY(rig.form().isEnabled(Ctl::chbxTime));
         }
         // Not stored, so neither judged nor offered for the summary.
-        QVERIFY(rig.form().text(QStringLiteral("RichEdit1")).isEmpty());
-        QVERIFY(!rig.form().isVisible(QStringLiteral("btnAddStat")));
+        QVERIFY(rig.form().text(Ctl::RichEdit1).isEmpty());
+        QVERIFY(!rig.form().isVisible(Ctl::btnAddStat));
         QCOMPARE(rig.trainer.store().tbluser.asInt(UserField::UrokN), urokN);
         const int shown = rig.dialogs.shown.size();
         QVERIFY(!rig.trainer.keyDown(Key::Esc));
@@ -213,7 +213,7 @@ private slots:
         QVERIFY2(!rig.errorShown(), qPrintable(rig.dialogs.last()));
         QCOMPARE(rig.day(StatDateField::CharSumma), charsBefore + (countdown ? 5 : 11));
         QCOMPARE(rig.dayTime(), countdown ? 60000 : 10000);
-        QVERIFY(!rig.form().text(QStringLiteral("RichEdit1")).isEmpty());
+        QVERIFY(!rig.form().text(Ctl::RichEdit1).isEmpty());
     }
 
     void mapViewAfterALessonMatchesItsCaptions()
@@ -222,20 +222,20 @@ private slots:
         rig.startExercise();
         rig.type(Text);
         // The student looks at the summary, then types the next lesson.
-        rig.trainer.click(QStringLiteral("btnTblStat"));
-        QCOMPARE(rig.form().text(QStringLiteral("btnTblStat")), MapView::ShowCurrent);
+        rig.trainer.click(Ctl::btnTblStat);
+        QCOMPARE(rig.form().text(Ctl::btnTblStat), MapView::ShowCurrent);
         rig.startExercise();
         rig.type(Text);
 
-        QCOMPARE(rig.lesson().StatSource, StatSourceUrok);
-        QCOMPARE(rig.form().text(QStringLiteral("lbl1")), MapView::TitleAbsolute);
-        QCOMPARE(rig.form().text(QStringLiteral("btnTblStat")), MapView::ShowSummary);
-        QCOMPARE(rig.form().text(QStringLiteral("btnAbsOtn")), MapView::ShowRelative);
-        rig.trainer.click(QStringLiteral("btnAbsOtn"));
-        QCOMPARE(rig.form().text(QStringLiteral("lbl1")), MapView::TitleRelative);
-        rig.trainer.click(QStringLiteral("btnTblStat"));
-        QCOMPARE(rig.form().text(QStringLiteral("lbl1")), MapView::TitleSummary);
-        QCOMPARE(rig.lesson().StatSource, StatSourceSumma);
+        QCOMPARE(rig.lesson().StatSource, StatSource::Urok);
+        QCOMPARE(rig.form().text(Ctl::lbl1), MapView::TitleAbsolute);
+        QCOMPARE(rig.form().text(Ctl::btnTblStat), MapView::ShowSummary);
+        QCOMPARE(rig.form().text(Ctl::btnAbsOtn), MapView::ShowRelative);
+        rig.trainer.click(Ctl::btnAbsOtn);
+        QCOMPARE(rig.form().text(Ctl::lbl1), MapView::TitleRelative);
+        rig.trainer.click(Ctl::btnTblStat);
+        QCOMPARE(rig.form().text(Ctl::lbl1), MapView::TitleSummary);
+        QCOMPARE(rig.lesson().StatSource, StatSource::Summa);
     }
 
     void errorsTypedWhileTheLastKeyIsDownCount()
@@ -251,17 +251,17 @@ private slots:
         rig.up();
         rig.up();
         QCOMPARE(rig.lesson().ErrorCount, 2);
-        QCOMPARE(rig.form().text(QStringLiteral("Label5")), QStringLiteral("2"));
+        QCOMPARE(rig.form().text(Ctl::Label5), QStringLiteral("2"));
         QCOMPARE(rig.day(StatDateField::Error), errorsBefore + 2);
-        QCOMPARE(rig.form().text(QStringLiteral("lb6")), QStringLiteral("18,18")); // 2 of 11
+        QCOMPARE(rig.form().text(Ctl::lb6), QStringLiteral("18,18")); // 2 of 11
         // The relative view shares the errors among the same two.
         KeyboardMap& map = rig.trainer.mapView().map();
-        QString errorsOfB;
+        ControlName errorsOfB;
         for (const MapKey& key : KeyboardMap::keys())
             if (map.label(key.characterLabel()) == QStringLiteral("б"))
                 errorsOfB = key.errorsLabel();
         QCOMPARE(map.label(errorsOfB), QStringLiteral("1"));
-        rig.trainer.click(QStringLiteral("btnAbsOtn"));
+        rig.trainer.click(Ctl::btnAbsOtn);
         QCOMPARE(map.label(errorsOfB), QStringLiteral("50,00"));
     }
 };

@@ -52,10 +52,10 @@ struct Rig {
     void registerStudent(const QString& name, int speed)
     {
         FormModel& f = trainer.form();
-        f.setText(QStringLiteral("eduser"), name);
-        f.setText(QStringLiteral("edPassword"), QStringLiteral("secret"));
-        f.setPosition(QStringLiteral("spedSkorost"), speed);
-        QVERIFY(trainer.click(QStringLiteral("btnReg")));
+        f.setText(Ctl::eduser, name);
+        f.setText(Ctl::edPassword, QStringLiteral("secret"));
+        f.setPosition(Ctl::spedSkorost, speed);
+        QVERIFY(trainer.click(Ctl::btnReg));
     }
     FakeClock clock;
     FakeSound sound;
@@ -73,23 +73,23 @@ void TestTrainer::initTestCase()
 void TestTrainer::verifyChoosingState(Trainer& trainer)
 {
     const FormModel& f = trainer.form();
-    QCOMPARE(trainer.nav().shownTab(), QStringLiteral("tbsh3"));
-    for (const QString& tab : Navigation::tabs())
-        QCOMPARE(f.isVisible(tab), tab == QLatin1String("tbsh3"));
-    QVERIFY(!f.isEnabled(QStringLiteral("Timer1")));
-    QVERIFY(!f.isEnabled(QStringLiteral("Timer2")));
-    QVERIFY(!f.isVisible(QStringLiteral("btnAddStat")));
-    QCOMPARE(f.text(QStringLiteral("eduser")), QStringLiteral("Аноним"));
-    QCOMPARE(f.position(QStringLiteral("spedSkorost")), 20);
-    QCOMPARE(f.position(QStringLiteral("sped1")), 5);
-    QCOMPARE(f.maximum(QStringLiteral("sped1")), 60);
-    QCOMPARE(f.text(QStringLiteral("lblTime")), QStringLiteral("00:00:00"));
-    QVERIFY(f.isChecked(QStringLiteral("rbtndown")));
-    QCOMPARE(f.state(QStringLiteral("grbxHod")).top, 388);
-    QCOMPARE(f.state(QStringLiteral("pgcn")).top, 0);
-    for (const char* label : {"Label3", "Label4", "Label5", "Label6", "Label7", "Label8", "Label9"})
-        QVERIFY2(f.text(QString::fromLatin1(label)).isEmpty(), label);
-    QCOMPARE(f.position(QStringLiteral("p7")), 0);
+    QCOMPARE(trainer.nav().shownTab(), Ctl::tbsh3);
+    for (ControlName tab : Navigation::tabs())
+        QCOMPARE(f.isVisible(tab), tab == Ctl::tbsh3);
+    QVERIFY(!f.isEnabled(Ctl::Timer1));
+    QVERIFY(!f.isEnabled(Ctl::Timer2));
+    QVERIFY(!f.isVisible(Ctl::btnAddStat));
+    QCOMPARE(f.text(Ctl::eduser), QStringLiteral("Аноним"));
+    QCOMPARE(f.position(Ctl::spedSkorost), 20);
+    QCOMPARE(f.position(Ctl::sped1), 5);
+    QCOMPARE(f.maximum(Ctl::sped1), 60);
+    QCOMPARE(f.text(Ctl::lblTime), QStringLiteral("00:00:00"));
+    QVERIFY(f.isChecked(Ctl::rbtndown));
+    QCOMPARE(f.state(Ctl::grbxHod).top, 388);
+    QCOMPARE(f.state(Ctl::pgcn).top, 0);
+    for (ControlName label : {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9})
+        QVERIFY2(f.text(label).isEmpty(), qPrintable(label.toString()));
+    QCOMPARE(f.position(Ctl::p7), 0);
 }
 
 void TestTrainer::startWithoutStudents()
@@ -100,11 +100,11 @@ void TestTrainer::startWithoutStudents()
     QVERIFY2(rig.dialogs.shown.isEmpty(), qPrintable(rig.dialogs.texts().join(QLatin1Char('|'))));
     verifyChoosingState(rig.trainer);
     const FormModel& f = rig.trainer.form();
-    QCOMPARE(f.text(QStringLiteral("lbUser")), QStringLiteral("Пользователей нет"));
-    QCOMPARE(f.text(QStringLiteral("Label2")), QStringLiteral("0"));
-    for (const char* button : {"btnGo", "btnDeleteuser", "btnLoad", "btnStat"})
-        QVERIFY2(!f.isEnabled(QString::fromLatin1(button)), button);
-    QVERIFY(f.isEnabled(QStringLiteral("btnReg")));
+    QCOMPARE(f.text(Ctl::lbUser), QStringLiteral("Пользователей нет"));
+    QCOMPARE(f.text(Ctl::Label2), QStringLiteral("0"));
+    for (ControlName button : {Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat})
+        QVERIFY2(!f.isEnabled(button), qPrintable(button.toString()));
+    QVERIFY(f.isEnabled(Ctl::btnReg));
 }
 
 void TestTrainer::startWithStudents_data()
@@ -128,12 +128,12 @@ void TestTrainer::startWithStudents()
     QVERIFY2(rig.dialogs.shown.isEmpty(), qPrintable(rig.dialogs.texts().join(QLatin1Char('|'))));
     verifyChoosingState(rig.trainer);
     const FormModel& f = rig.trainer.form();
-    QCOMPARE(f.text(QStringLiteral("lbUser")), QStringLiteral("Аня"));
-    QCOMPARE(f.text(QStringLiteral("Label2")), QStringLiteral("2"));
-    QCOMPARE(f.text(QStringLiteral("stbar1:0")), QStringLiteral("Ученик: Аня"));
-    QVERIFY(f.text(QStringLiteral("stbar1:2")).startsWith(QStringLiteral("Норматив: Скор- 120,")));
-    for (const char* button : {"btnGo", "btnDeleteuser", "btnLoad", "btnStat"})
-        QVERIFY2(f.isEnabled(QString::fromLatin1(button)), button);
+    QCOMPARE(f.text(Ctl::lbUser), QStringLiteral("Аня"));
+    QCOMPARE(f.text(Ctl::Label2), QStringLiteral("2"));
+    QCOMPARE(f.text(Ctl::stbar1Student), QStringLiteral("Ученик: Аня"));
+    QVERIFY(f.text(Ctl::stbar1Norms).startsWith(QStringLiteral("Норматив: Скор- 120,")));
+    for (ControlName button : {Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat})
+        QVERIFY2(f.isEnabled(button), qPrintable(button.toString()));
 }
 
 void TestTrainer::foreignTableFile_data()
@@ -165,11 +165,11 @@ void TestTrainer::foreignTableFile()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), foreign);
     }
-    QCOMPARE(rig.trainer.form().text(QStringLiteral("lbUser")), QStringLiteral("Таблицы не открыты"));
+    QCOMPARE(rig.trainer.form().text(Ctl::lbUser), QStringLiteral("Таблицы не открыты"));
     // Later actions on the tables fail with an error box, not a crash.
     rig.dialogs.clear();
     rig.registerStudent(QStringLiteral("Аня"), 100);
-    rig.trainer.click(QStringLiteral("DBNavigator2.Next"));
+    rig.trainer.click(Ctl::DBNavigator2Next);
     QVERIFY(!rig.dialogs.shown.isEmpty());
     for (const auto& box : rig.dialogs.shown)
         QCOMPARE(box.kind, QStringLiteral("error"));
@@ -192,7 +192,7 @@ void TestTrainer::damagedTableFoundInBackground()
     Rig rig(dir.path(), true);
     // The window comes up with the students while the check runs.
     QVERIFY(rig.trainer.tablesOpen());
-    QCOMPARE(rig.trainer.form().text(QStringLiteral("Label2")), QStringLiteral("3"));
+    QCOMPARE(rig.trainer.form().text(Ctl::Label2), QStringLiteral("3"));
     QVERIFY(rig.dialogs.shown.isEmpty());
     // The verdict reaches the trainer through the event loop.
     QTRY_VERIFY(!rig.trainer.tablesOpen());
@@ -206,11 +206,11 @@ void TestTrainer::damagedTableFoundInBackground()
     // not that there are no students.
     verifyChoosingState(rig.trainer);
     const FormModel& f = rig.trainer.form();
-    QCOMPARE(f.text(QStringLiteral("lbUser")), QStringLiteral("Таблицы не открыты"));
-    QCOMPARE(f.text(QStringLiteral("Label2")), QString());
-    QCOMPARE(f.text(QStringLiteral("stbar1:0")), QStringLiteral("Ученик: "));
-    for (const char* button : {"btnGo", "btnDeleteuser", "btnLoad", "btnStat"})
-        QVERIFY2(!f.isEnabled(QString::fromLatin1(button)), button);
+    QCOMPARE(f.text(Ctl::lbUser), QStringLiteral("Таблицы не открыты"));
+    QCOMPARE(f.text(Ctl::Label2), QString());
+    QCOMPARE(f.text(Ctl::stbar1Student), QStringLiteral("Ученик: "));
+    for (ControlName button : {Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat})
+        QVERIFY2(!f.isEnabled(button), qPrintable(button.toString()));
 }
 
 namespace {
@@ -232,22 +232,22 @@ void TestTrainer::statisticsStayWithTheSignedInStudent()
     rig.registerStudent(QStringLiteral("Аня"), 100);
     rig.registerStudent(QStringLiteral("Борис"), 100);
     rig.trainer.pickStudent(0);
-    rig.trainer.form().setText(QStringLiteral("edpsw"), QStringLiteral("secret"));
-    QVERIFY(rig.trainer.click(QStringLiteral("btnStat")));
-    QCOMPARE(rig.trainer.nav().shownTab(), QStringLiteral("tbsh4"));
-    rig.trainer.showTab(QStringLiteral("tbsh3"));
+    rig.trainer.form().setText(Ctl::edpsw, QStringLiteral("secret"));
+    QVERIFY(rig.trainer.click(Ctl::btnStat));
+    QCOMPARE(rig.trainer.nav().shownTab(), Ctl::tbsh4);
+    rig.trainer.showTab(Ctl::tbsh3);
     rig.trainer.pickStudent(1);
-    QCOMPARE(rig.trainer.form().text(QStringLiteral("lbUser")), QStringLiteral("Борис"));
+    QCOMPARE(rig.trainer.form().text(Ctl::lbUser), QStringLiteral("Борис"));
     TableStore& store = rig.trainer.store();
-    rig.trainer.showTab(QStringLiteral("tbsh4"));
+    rig.trainer.showTab(Ctl::tbsh4);
     QCOMPARE(store.tblbukva.filter(), QStringLiteral("(IdUser='1')and(Summa<>0)"));
     QCOMPARE(store.tblbukva2.filter(), QStringLiteral("(IdUser='1')and(Summa<>0)"));
-    rig.trainer.showTab(QStringLiteral("tbsh5"));
+    rig.trainer.showTab(Ctl::tbsh5);
     QCOMPARE(store.tblStatDate.filter(), QStringLiteral("(IdUser='1')"));
-    rig.trainer.showTab(QStringLiteral("tbsh3"));
+    rig.trainer.showTab(Ctl::tbsh3);
     rig.dialogs.clear();
     rig.dialogs.answers.enqueue(true);
-    QVERIFY(rig.trainer.click(QStringLiteral("btnDeleteuser")));
+    QVERIFY(rig.trainer.click(Ctl::btnDeleteuser));
     QCOMPARE(rig.dialogs.texts(), QStringList{QStringLiteral("Неправильный пароль")});
     QCOMPARE(store.tbluser.recordCount(), 2);
 }
@@ -315,9 +315,9 @@ void TestTrainer::lostTable()
         }
     }
     // Аня's exercise goes into her summary.
-    rig.trainer.form().setText(QStringLiteral("edpsw"), QStringLiteral("secret"));
+    rig.trainer.form().setText(Ctl::edpsw, QStringLiteral("secret"));
     rig.dialogs.clear();
-    QVERIFY(rig.trainer.click(QStringLiteral("btnStat")));
+    QVERIFY(rig.trainer.click(Ctl::btnStat));
     rig.trainer.mapView().btnAddStatClick();
     QCOMPARE(rig.dialogs.texts(), QStringList{QStringLiteral("Текущий результат добавлен в сводную таблицу статистики")});
 }
@@ -367,8 +367,8 @@ void TestTrainer::readOnlyTablesAreToldAtStart()
     QVERIFY2(rig.dialogs.last().contains(QStringLiteral("только для чтения")) && rig.dialogs.last().contains(QStringLiteral("user.db")),
              qPrintable(rig.dialogs.last()));
     // A passed exercise would add to the summary without moving the student on: neither is done.
-    rig.trainer.form().setText(QStringLiteral("edpsw"), QStringLiteral("secret"));
-    QVERIFY(rig.trainer.click(QStringLiteral("btnStat")));
+    rig.trainer.form().setText(Ctl::edpsw, QStringLiteral("secret"));
+    QVERIFY(rig.trainer.click(Ctl::btnStat));
     QVERIFY_THROWS_EXCEPTION(VendrixError, rig.trainer.mapView().addToSummary(2));
     TableStore& store = rig.trainer.store();
     store.userTbl(rig.clock.today());

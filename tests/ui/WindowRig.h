@@ -31,22 +31,22 @@ struct WindowRig {
     }
     ~WindowRig() { MessageBoxes::setAutoAnswer(false); }
 
-    template <typename T = QWidget> T* find(const QString& name) const { return window->findChild<T*>(name); }
+    template <typename T = QWidget> T* find(ControlName name) const { return window->findChild<T*>(name.toString()); }
     FormModel& form() const { return trainer->form(); }
-    QString shownTab() const { return Navigation::tabs().value(window->pages()->currentIndex()); }
-    QStringList visibleTabs() const
+    ControlName shownTab() const { return Navigation::tabs().value(window->pages()->currentIndex()); }
+    QList<ControlName> visibleTabs() const
     {
-        QStringList visible;
+        QList<ControlName> visible;
         for (int i = 0; i < Navigation::tabs().size(); ++i)
             if (window->pages()->isTabVisible(i))
                 visible << Navigation::tabs().at(i);
         return visible;
     }
-    void clickButton(const QString& name) const
+    void clickButton(ControlName name) const
     {
         auto* button = find<QAbstractButton>(name);
-        QVERIFY2(button, qPrintable(name));
-        QVERIFY2(button->isEnabled(), qPrintable(name));
+        QVERIFY2(button, qPrintable(name.toString()));
+        QVERIFY2(button->isEnabled(), qPrintable(name.toString()));
         QTest::mouseClick(button, Qt::LeftButton);
     }
     // Types text into a widget one character at a time, with its text (Cyrillic included).
@@ -62,7 +62,7 @@ struct WindowRig {
             QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         }
     }
-    void replaceText(const QString& editName, const QString& text)
+    void replaceText(ControlName editName, const QString& text)
     {
         auto* edit = find<QLineEdit>(editName);
         edit->setFocus();
@@ -73,9 +73,9 @@ struct WindowRig {
     // Registers a student through the registration group and picks it in the list.
     void registerStudent(const QString& name, const QString& password)
     {
-        replaceText(QStringLiteral("eduser"), name);
-        replaceText(QStringLiteral("edPassword"), password);
-        clickButton(QStringLiteral("btnReg"));
+        replaceText(Ctl::eduser, name);
+        replaceText(Ctl::edPassword, password);
+        clickButton(Ctl::btnReg);
     }
 
     QTemporaryDir dir;

@@ -80,7 +80,7 @@ void TestMainWindow::normsAreNeverChangedSilently()
     QFETCH(QString, typed);
     QFETCH(bool, refused);
     WindowRig rig;
-    auto* spin = rig.find<QSpinBox>(QStringLiteral("spedSkorost"));
+    auto* spin = rig.find<QSpinBox>(Ctl::spedSkorost);
     QVERIFY(spin);
     spin->setFocus();
     spin->selectAll();
@@ -88,16 +88,16 @@ void TestMainWindow::normsAreNeverChangedSilently()
     rig.type(spin, typed);
     QCOMPARE(spin->text(), typed); // nothing dropped while typing
     MessageBoxes::clearShown();
-    rig.find(QStringLiteral("eduser"))->setFocus();
+    rig.find(Ctl::eduser)->setFocus();
     QTest::qWait(0);
     if (refused) {
         QCOMPARE(MessageBoxes::shown().size(), 1);
         QVERIFY2(MessageBoxes::shown().first().contains(QStringLiteral("от 20 до 500")), qPrintable(MessageBoxes::shown().first()));
         QCOMPARE(spin->value(), 20);
-        QCOMPARE(rig.form().position(QStringLiteral("spedSkorost")), 20);
+        QCOMPARE(rig.form().position(Ctl::spedSkorost), 20);
     } else {
         QVERIFY(MessageBoxes::shown().isEmpty());
-        QCOMPARE(rig.form().position(QStringLiteral("spedSkorost")), typed.toInt());
+        QCOMPARE(rig.form().position(Ctl::spedSkorost), typed.toInt());
     }
 }
 
@@ -105,8 +105,8 @@ void TestMainWindow::normsAreNeverChangedSilently()
 void TestMainWindow::passwordLimitIsTold()
 {
     WindowRig rig;
-    for (const char* name : {"edpsw", "edPassword"}) {
-        auto* edit = rig.find<QLineEdit>(QString::fromLatin1(name));
+    for (ControlName name : {Ctl::edpsw, Ctl::edPassword}) {
+        auto* edit = rig.find<QLineEdit>(name);
         edit->setFocus();
         QToolTip::hideText();
         rig.type(edit, QStringLiteral("абвгдежзий"));
@@ -122,7 +122,7 @@ void TestMainWindow::passwordLimitIsTold()
 
 void TestMainWindow::pick(WindowRig& rig, int row)
 {
-    auto* panel = rig.find(QStringLiteral("dbcngriduser:%1").arg(row));
+    auto* panel = rig.find(ControlName::numbered(Ctl::dbcngriduserPanel, row));
     QVERIFY(panel);
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(400, 10));
 }
@@ -131,9 +131,9 @@ void TestMainWindow::startExercise(WindowRig& rig)
 {
     rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
     pick(rig, 0);
-    rig.replaceText(QStringLiteral("edpsw"), QStringLiteral("пароль1"));
-    rig.clickButton(QStringLiteral("btnGo"));
-    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh1"));
+    rig.replaceText(Ctl::edpsw, QStringLiteral("пароль1"));
+    rig.clickButton(Ctl::btnGo);
+    QCOMPARE(rig.shownTab(), Ctl::tbsh1);
     QCOMPARE(QApplication::focusWidget(), rig.window->lessonPage()->re());
 }
 
@@ -142,50 +142,50 @@ void TestMainWindow::startUpState()
     WindowRig rig;
     MainWindow& w = *rig.window;
     QCOMPARE(w.windowTitle(), QStringLiteral("Клавиатурный тренажер \"Vendrix\""));
-    QCOMPARE(rig.visibleTabs(), QStringList{QStringLiteral("tbsh3")});
-    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh3"));
+    QCOMPARE(rig.visibleTabs(), QList<ControlName>{Ctl::tbsh3});
+    QCOMPARE(rig.shownTab(), Ctl::tbsh3);
     const QStringList captions{QStringLiteral("Ученик"), QStringLiteral("Работа"),
                                QStringLiteral("Статистка"), QStringLiteral("Развернутая статистика"),
                                QStringLiteral("Статистика по дням")};
     for (int i = 0; i < captions.size(); ++i)
         QCOMPARE(w.pages()->tabText(i), captions.at(i));
 
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("lbUser"))->text(), QStringLiteral("Пользователей нет"));
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("Label2"))->text(), QStringLiteral("0"));
-    for (const char* name : {"btnGo", "btnDeleteuser", "btnLoad", "btnStat"})
-        QVERIFY2(!rig.find(QString::fromLatin1(name))->isEnabled(), name);
-    QCOMPARE(rig.find<QLineEdit>(QStringLiteral("eduser"))->text(), QStringLiteral("Аноним"));
-    QCOMPARE(rig.find<QLineEdit>(QStringLiteral("edpsw"))->echoMode(), QLineEdit::Password);
-    QCOMPARE(rig.find<QLineEdit>(QStringLiteral("edPassword"))->echoMode(), QLineEdit::Password);
-    QCOMPARE(rig.find<QSpinBox>(QStringLiteral("spedSkorost"))->value(), 20);
-    QCOMPARE(rig.find<QSpinBox>(QStringLiteral("spedSkorost"))->maximum(), 500);
-    QCOMPARE(rig.find<QSpinBox>(QStringLiteral("spedAritm"))->maximum(), 50);
-    QCOMPARE(rig.find<QSpinBox>(QStringLiteral("spedError"))->maximum(), 20);
+    QCOMPARE(rig.find<QLabel>(Ctl::lbUser)->text(), QStringLiteral("Пользователей нет"));
+    QCOMPARE(rig.find<QLabel>(Ctl::Label2)->text(), QStringLiteral("0"));
+    for (ControlName name : {Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat})
+        QVERIFY2(!rig.find(name)->isEnabled(), qPrintable(name.toString()));
+    QCOMPARE(rig.find<QLineEdit>(Ctl::eduser)->text(), QStringLiteral("Аноним"));
+    QCOMPARE(rig.find<QLineEdit>(Ctl::edpsw)->echoMode(), QLineEdit::Password);
+    QCOMPARE(rig.find<QLineEdit>(Ctl::edPassword)->echoMode(), QLineEdit::Password);
+    QCOMPARE(rig.find<QSpinBox>(Ctl::spedSkorost)->value(), 20);
+    QCOMPARE(rig.find<QSpinBox>(Ctl::spedSkorost)->maximum(), 500);
+    QCOMPARE(rig.find<QSpinBox>(Ctl::spedAritm)->maximum(), 50);
+    QCOMPARE(rig.find<QSpinBox>(Ctl::spedError)->maximum(), 20);
     // The lesson page is made when it is first needed, and then shows the model's state.
-    QVERIFY(!rig.find(QStringLiteral("re")));
+    QVERIFY(!rig.find(Ctl::re));
     QVERIFY(w.lessonPage());
-    QCOMPARE(rig.find(QStringLiteral("re")), w.lessonPage()->re());
-    auto* sped1 = rig.find<QSpinBox>(QStringLiteral("sped1"));
+    QCOMPARE(rig.find(Ctl::re), w.lessonPage()->re());
+    auto* sped1 = rig.find<QSpinBox>(Ctl::sped1);
     QCOMPARE(sped1->value(), 5);
     QCOMPARE(sped1->minimum(), 1);
     QCOMPARE(sped1->maximum(), 60);
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("lblTime"))->text(), QStringLiteral("00:00:00"));
-    QVERIFY(rig.find<QRadioButton>(QStringLiteral("rbtndown"))->isChecked());
-    QVERIFY(!rig.find<QRadioButton>(QStringLiteral("rbtnup"))->isChecked());
-    QVERIFY(!rig.form().isVisible(QStringLiteral("btnAddStat")));
-    QVERIFY(!w.timer(QStringLiteral("Timer1"))->isActive());
-    QVERIFY(!w.timer(QStringLiteral("Timer2"))->isActive());
-    for (const char* label : {"Label3", "Label4", "Label5", "Label6", "Label7", "Label8", "Label9"})
-        QVERIFY2(rig.find<QLabel>(QString::fromLatin1(label))->text().isEmpty(), label);
+    QCOMPARE(rig.find<QLabel>(Ctl::lblTime)->text(), QStringLiteral("00:00:00"));
+    QVERIFY(rig.find<QRadioButton>(Ctl::rbtndown)->isChecked());
+    QVERIFY(!rig.find<QRadioButton>(Ctl::rbtnup)->isChecked());
+    QVERIFY(!rig.form().isVisible(Ctl::btnAddStat));
+    QVERIFY(!w.timer(Ctl::Timer1)->isActive());
+    QVERIFY(!w.timer(Ctl::Timer2)->isActive());
+    for (ControlName label : {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9})
+        QVERIFY2(rig.find<QLabel>(label)->text().isEmpty(), qPrintable(label.toString()));
 
-    QCOMPARE(rig.find(QStringLiteral("pgcn"))->geometry(), QRect(0, 0, 741, 388));
-    QCOMPARE(rig.find(QStringLiteral("grbxHod"))->geometry(), QRect(0, 388, 741, 50));
+    QCOMPARE(rig.find(Ctl::pgcn)->geometry(), QRect(0, 0, 741, 388));
+    QCOMPARE(rig.find(Ctl::grbxHod)->geometry(), QRect(0, 388, 741, 50));
     const int widths[] = {100, 100, 450, 75};
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(rig.find(QStringLiteral("stbar1:%1").arg(i))->width(), widths[i]);
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("stbar1:0"))->text(), QStringLiteral("Ученик: "));
-    for (const char* action : {"N2", "N4", "N5"})
-        QVERIFY2(w.findChild<QAction*>(QString::fromLatin1(action)), action);
+        QCOMPARE(rig.find(ControlName::numbered(Ctl::stbar1Panel, i))->width(), widths[i]);
+    QCOMPARE(rig.find<QLabel>(Ctl::stbar1Student)->text(), QStringLiteral("Ученик: "));
+    for (ControlName action : {Ctl::N2, Ctl::N4, Ctl::N5})
+        QVERIFY2(w.findChild<QAction*>(action.toString()), qPrintable(action.toString()));
     QCOMPARE(w.about()->windowTitle(), QStringLiteral("О программе"));
     QCOMPARE(w.about()->size(), QSize(350, 228));
     QVERIFY(!w.about()->isVisible());
@@ -248,44 +248,44 @@ void TestMainWindow::tablesOpenAfterTheWindowIsBuilt()
     QTest::qWait(0);
     MessageBoxes::setAutoAnswer(false);
     QVERIFY2(MessageBoxes::shown().isEmpty(), qPrintable(MessageBoxes::shown().join(u'|')));
-    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lbUser"))->text(), QStringLiteral("Ученик 1"));
-    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("6"));
+    QCOMPARE(window.findChild<QLabel*>(Ctl::lbUser.toString())->text(), QStringLiteral("Ученик 1"));
+    QCOMPARE(window.findChild<QLabel*>(Ctl::Label2.toString())->text(), QStringLiteral("6"));
     for (int i = 0; i < StudentList::Panels; ++i) {
-        QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("dbeduser:%1").arg(i))->text(),
+        QCOMPARE(window.findChild<QLineEdit*>(ControlName::numbered(Ctl::dbeduserRow, i).toString())->text(),
                  QStringLiteral("Ученик %1").arg(i + 1));
-        QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("dbedskorost:%1").arg(i))->text(), QString::number(101 + i));
+        QCOMPARE(window.findChild<QLineEdit*>(ControlName::numbered(Ctl::dbedskorostRow, i).toString())->text(), QString::number(101 + i));
     }
-    QVERIFY(window.findChild<QAbstractButton*>(QStringLiteral("btnGo"))->isEnabled());
+    QVERIFY(window.findChild<QAbstractButton*>(Ctl::btnGo.toString())->isEnabled());
 }
 
 void TestMainWindow::registrationAndWrongPassword()
 {
     WindowRig rig;
     rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("Label2"))->text(), QStringLiteral("1"));
-    for (const char* name : {"btnGo", "btnDeleteuser", "btnLoad", "btnStat"})
-        QVERIFY2(rig.find(QString::fromLatin1(name))->isEnabled(), name);
-    QCOMPARE(rig.find<QLineEdit>(QStringLiteral("dbeduser:0"))->text(), QStringLiteral("Маша"));
-    QCOMPARE(rig.find<QLineEdit>(QStringLiteral("dbedskorost:0"))->text(), QStringLiteral("20"));
+    QCOMPARE(rig.find<QLabel>(Ctl::Label2)->text(), QStringLiteral("1"));
+    for (ControlName name : {Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat})
+        QVERIFY2(rig.find(name)->isEnabled(), qPrintable(name.toString()));
+    QCOMPARE(rig.find<QLineEdit>(ControlName::numbered(Ctl::dbeduserRow, 0))->text(), QStringLiteral("Маша"));
+    QCOMPARE(rig.find<QLineEdit>(ControlName::numbered(Ctl::dbedskorostRow, 0))->text(), QStringLiteral("20"));
     QVERIFY(MessageBoxes::shown().isEmpty());
 
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("lbUser"))->text(), QStringLiteral("Маша"));
+    QCOMPARE(rig.find<QLabel>(Ctl::lbUser)->text(), QStringLiteral("Маша"));
 
     // A second student; picking the first one in the list makes her current again.
     rig.registerStudent(QStringLiteral("Петя"), QStringLiteral("пароль2"));
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("Label2"))->text(), QStringLiteral("2"));
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("lbUser"))->text(), QStringLiteral("Петя"));
+    QCOMPARE(rig.find<QLabel>(Ctl::Label2)->text(), QStringLiteral("2"));
+    QCOMPARE(rig.find<QLabel>(Ctl::lbUser)->text(), QStringLiteral("Петя"));
     pick(rig, 0);
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("lbUser"))->text(), QStringLiteral("Маша"));
-    auto* edpsw = rig.find<QLineEdit>(QStringLiteral("edpsw"));
+    QCOMPARE(rig.find<QLabel>(Ctl::lbUser)->text(), QStringLiteral("Маша"));
+    auto* edpsw = rig.find<QLineEdit>(Ctl::edpsw);
     MessageBoxes::clearShown();
-    rig.replaceText(QStringLiteral("edpsw"), QStringLiteral("Пароль1")); // differs in case only
+    rig.replaceText(Ctl::edpsw, QStringLiteral("Пароль1")); // differs in case only
     const int beeps = rig.sound.beeps;
-    rig.clickButton(QStringLiteral("btnGo"));
+    rig.clickButton(Ctl::btnGo);
     QCOMPARE(MessageBoxes::shown(), QStringList{QStringLiteral("warning: Неправильный пароль")});
     QCOMPARE(rig.sound.beeps, beeps + 1);
-    QCOMPARE(rig.visibleTabs(), QStringList{QStringLiteral("tbsh3")});
-    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh3"));
+    QCOMPARE(rig.visibleTabs(), QList<ControlName>{Ctl::tbsh3});
+    QCOMPARE(rig.shownTab(), Ctl::tbsh3);
     QCOMPARE(edpsw->text(), QStringLiteral("Пароль1"));
 }
 
@@ -298,8 +298,8 @@ void TestMainWindow::wholeExerciseEndsOnStatistics()
     const QStringList lines = rig.trainer->engine().retext().lines();
     QVERIFY(lines.size() >= 2);
     QCOMPARE(page->retext()->toPlainText(), lines.join(QLatin1Char('\n')));
-    QCOMPARE(rig.visibleTabs(), QStringList{QStringLiteral("tbsh1")});
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("stbar1:1"))->text(), QStringLiteral("Урок№ 1"));
+    QCOMPARE(rig.visibleTabs(), QList<ControlName>{Ctl::tbsh1});
+    QCOMPARE(rig.find<QLabel>(Ctl::stbar1Lesson)->text(), QStringLiteral("Урок№ 1"));
 
     // The overlay sits on the expected character as the font really draws it.
     rig.type(re, lines.first().left(5), 300);
@@ -311,29 +311,29 @@ void TestMainWindow::wholeExerciseEndsOnStatistics()
                             first.layout()->position().x() + first.layout()->lineAt(0).cursorToX(5);
     QVERIFY2(qAbs(re0->x() - expected) <= 1.0,
              qPrintable(QStringLiteral("%1 vs %2").arg(re0->x()).arg(expected)));
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("Label3"))->text(), QStringLiteral("5"));
+    QCOMPARE(rig.find<QLabel>(Ctl::Label3)->text(), QStringLiteral("5"));
 
     // A wrong key beeps, is counted and does not reach the field.
     const int beeps = rig.sound.beeps;
     rig.type(re, QStringLiteral("щ"), 300);
     QCOMPARE(rig.sound.beeps, beeps + 1);
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("Label5"))->text(), QStringLiteral("1"));
+    QCOMPARE(rig.find<QLabel>(Ctl::Label5)->text(), QStringLiteral("1"));
     QCOMPARE(re->toPlainText(), lines.first().left(5));
 
     rig.type(re, lines.first().mid(5), 300);
     for (int i = 1; i < lines.size(); ++i)
         rig.type(re, QStringLiteral("\n") + lines.at(i), 300);
 
-    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh2"));
-    QCOMPARE(rig.visibleTabs(), (QStringList{QStringLiteral("tbsh3"), QStringLiteral("tbsh2"),
-                                             QStringLiteral("tbsh4"), QStringLiteral("tbsh5")}));
-    QVERIFY(!rig.form().text(QStringLiteral("RichEdit1")).isEmpty());
-    QVERIFY(!rig.window->timer(QStringLiteral("Timer1"))->isActive());
+    QCOMPARE(rig.shownTab(), Ctl::tbsh2);
+    QCOMPARE(rig.visibleTabs(), (QList<ControlName>{Ctl::tbsh3, Ctl::tbsh2,
+                                             Ctl::tbsh4, Ctl::tbsh5}));
+    QVERIFY(!rig.form().text(Ctl::RichEdit1).isEmpty());
+    QVERIFY(!rig.window->timer(Ctl::Timer1)->isActive());
     QVERIFY(re->toPlainText().isEmpty());
     int total = 0;
     for (const QString& line : lines)
         total += line.size();
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("Label3"))->text(), QString::number(total));
+    QCOMPARE(rig.find<QLabel>(Ctl::Label3)->text(), QString::number(total));
 }
 
 void TestMainWindow::escNeedsElevenCharacters()
@@ -349,13 +349,13 @@ void TestMainWindow::escNeedsElevenCharacters()
     QCOMPARE(MessageBoxes::shown(),
              QStringList{
                  QStringLiteral("warning: Завершить работу можно только после набора не менее 11 символов")});
-    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh1"));
-    QVERIFY(rig.window->timer(QStringLiteral("Timer1"))->isActive());
+    QCOMPARE(rig.shownTab(), Ctl::tbsh1);
+    QVERIFY(rig.window->timer(Ctl::Timer1)->isActive());
 
     rig.type(re, line.mid(10, 1), 250);
     QTest::keyClick(re, Qt::Key_Escape);
-    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh2"));
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("Label3"))->text(), QStringLiteral("11"));
+    QCOMPARE(rig.shownTab(), Ctl::tbsh2);
+    QCOMPARE(rig.find<QLabel>(Ctl::Label3)->text(), QStringLiteral("11"));
 }
 
 void TestMainWindow::enterAndBackspaceWorkOutsideTheLesson()
@@ -363,13 +363,13 @@ void TestMainWindow::enterAndBackspaceWorkOutsideTheLesson()
     WindowRig rig;
     rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
     pick(rig, 0);
-    auto* edpsw = rig.find<QLineEdit>(QStringLiteral("edpsw"));
+    auto* edpsw = rig.find<QLineEdit>(Ctl::edpsw);
     edpsw->setFocus();
     rig.type(edpsw, QStringLiteral("парольX"));
     QTest::keyClick(edpsw, Qt::Key_Backspace);
     rig.type(edpsw, QStringLiteral("1"));
     QCOMPARE(edpsw->text(), QStringLiteral("пароль1"));
-    QCOMPARE(rig.form().text(QStringLiteral("edpsw")), QStringLiteral("пароль1"));
+    QCOMPARE(rig.form().text(Ctl::edpsw), QStringLiteral("пароль1"));
     QSignalSpy returned(edpsw, &QLineEdit::returnPressed);
     QTest::keyClick(edpsw, Qt::Key_Return);
     QCOMPARE(returned.count(), 1);
@@ -383,10 +383,10 @@ void TestMainWindow::enterAndBackspaceWorkOutsideTheLesson()
         QTest::keyClick(box, Qt::Key_Return);
         closedByEnter = true;
     });
-    rig.replaceText(QStringLiteral("edpsw"), QStringLiteral("неверный"));
-    rig.clickButton(QStringLiteral("btnGo"));
+    rig.replaceText(Ctl::edpsw, QStringLiteral("неверный"));
+    rig.clickButton(Ctl::btnGo);
     QVERIFY(closedByEnter);
-    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh3"));
+    QCOMPARE(rig.shownTab(), Ctl::tbsh3);
 }
 
 void TestMainWindow::heldKeyRepeatsPressesOnly()
@@ -396,7 +396,7 @@ void TestMainWindow::heldKeyRepeatsPressesOnly()
     QTextEdit* re = rig.window->lessonPage()->re();
     const QString line = rig.trainer->engine().retext().line(0);
     rig.type(re, line.left(1), 300);
-    auto* errors = rig.find<QLabel>(QStringLiteral("Label5"));
+    auto* errors = rig.find<QLabel>(Ctl::Label5);
     QCOMPARE(errors->text(), QStringLiteral("0"));
 
     // A wrong key held down: X11 sends a release before every repeated press. Those releases are
@@ -422,24 +422,24 @@ void TestMainWindow::deletionAsksFirst()
 {
     WindowRig rig;
     rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
-    rig.replaceText(QStringLiteral("edpsw"), QStringLiteral("пароль1"));
+    rig.replaceText(Ctl::edpsw, QStringLiteral("пароль1"));
     MessageBoxes::clearShown();
     MessageBoxes::setNextAnswer(QMessageBox::No);
-    rig.clickButton(QStringLiteral("btnDeleteuser"));
+    rig.clickButton(Ctl::btnDeleteuser);
     QCOMPARE(MessageBoxes::shown(),
              QStringList{QStringLiteral("question: Подтверждение удаления пользователя | "
                                         "Действительно хотите удалить пользователя?")});
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("Label2"))->text(), QStringLiteral("1"));
+    QCOMPARE(rig.find<QLabel>(Ctl::Label2)->text(), QStringLiteral("1"));
     // The password served that one action: the box is empty, and deleting asks for it again.
-    QCOMPARE(rig.find<QLineEdit>(QStringLiteral("edpsw"))->text(), QString());
-    rig.replaceText(QStringLiteral("edpsw"), QStringLiteral("пароль1"));
+    QCOMPARE(rig.find<QLineEdit>(Ctl::edpsw)->text(), QString());
+    rig.replaceText(Ctl::edpsw, QStringLiteral("пароль1"));
 
     MessageBoxes::setNextAnswer(QMessageBox::Yes);
-    rig.clickButton(QStringLiteral("btnDeleteuser"));
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("Label2"))->text(), QStringLiteral("0"));
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("lbUser"))->text(), QStringLiteral("Пользователей нет"));
-    QVERIFY(!rig.find(QStringLiteral("btnGo"))->isEnabled());
-    QVERIFY(!rig.find(QStringLiteral("dbeduser:0"))->isVisible());
+    rig.clickButton(Ctl::btnDeleteuser);
+    QCOMPARE(rig.find<QLabel>(Ctl::Label2)->text(), QStringLiteral("0"));
+    QCOMPARE(rig.find<QLabel>(Ctl::lbUser)->text(), QStringLiteral("Пользователей нет"));
+    QVERIFY(!rig.find(Ctl::btnGo)->isEnabled());
+    QVERIFY(!rig.find(ControlName::numbered(Ctl::dbeduserRow, 0))->isVisible());
 }
 
 void TestMainWindow::fileLessonWithCountdown()
@@ -452,39 +452,39 @@ void TestMainWindow::fileLessonWithCountdown()
     text.close();
     MessageBoxes::clearShown();
     MessageBoxes::setNextFileName(text.fileName());
-    rig.replaceText(QStringLiteral("edpsw"), QStringLiteral("пароль1"));
-    rig.clickButton(QStringLiteral("btnLoad"));
+    rig.replaceText(Ctl::edpsw, QStringLiteral("пароль1"));
+    rig.clickButton(Ctl::btnLoad);
     QVERIFY(MessageBoxes::shown().value(0).contains(QStringLiteral("текстовые (*.txt)")));
-    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh1"));
+    QCOMPARE(rig.shownTab(), Ctl::tbsh1);
     LessonPage* page = rig.window->lessonPage();
     QCOMPARE(page->retext()->toPlainText(), QStringLiteral("первая строка текста\nвторая строка"));
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("stbar1:1"))->text(), QStringLiteral("Текст "));
-    QVERIFY(rig.find(QStringLiteral("grbxTime"))->isVisible());
-    auto* enter = rig.find<QCheckBox>(QStringLiteral("chbxEnter"));
+    QCOMPARE(rig.find<QLabel>(Ctl::stbar1Lesson)->text(), QStringLiteral("Текст "));
+    QVERIFY(rig.find(Ctl::grbxTime)->isVisible());
+    auto* enter = rig.find<QCheckBox>(Ctl::chbxEnter);
     QVERIFY(enter->isChecked());
     QVERIFY(!enter->isEnabled());
 
-    rig.find<QSpinBox>(QStringLiteral("sped1"))->setValue(2);
-    QTest::mouseClick(rig.find(QStringLiteral("chbxTime")), Qt::LeftButton, {}, QPoint(5, 8));
-    QVERIFY(rig.form().isChecked(QStringLiteral("chbxTime")));
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("lblTime"))->text(), QStringLiteral("00:02:00"));
+    rig.find<QSpinBox>(Ctl::sped1)->setValue(2);
+    QTest::mouseClick(rig.find(Ctl::chbxTime), Qt::LeftButton, {}, QPoint(5, 8));
+    QVERIFY(rig.form().isChecked(Ctl::chbxTime));
+    QCOMPARE(rig.find<QLabel>(Ctl::lblTime)->text(), QStringLiteral("00:02:00"));
     QCOMPARE(QApplication::focusWidget(), page->re()); // the click gave the focus back
 
     rig.type(page->re(), QStringLiteral("пер"), 400);
-    QVERIFY(rig.window->timer(QStringLiteral("Timer2"))->isActive());
-    QVERIFY(!rig.find(QStringLiteral("chbxTime"))->isEnabled());
+    QVERIFY(rig.window->timer(Ctl::Timer2)->isActive());
+    QVERIFY(!rig.find(Ctl::chbxTime)->isEnabled());
     rig.clock.advance(30'000);
-    rig.trainer->tick(QStringLiteral("Timer2"));
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("lblTime"))->text(), QStringLiteral("00:01:29"));
+    rig.trainer->tick(Ctl::Timer2);
+    QCOMPARE(rig.find<QLabel>(Ctl::lblTime)->text(), QStringLiteral("00:01:29"));
     // Time is up: the lesson ends on the statistics and the countdown is reset.
     rig.type(page->re(), QStringLiteral("вая строка текста"), 400);
     rig.clock.advance(120'000);
-    rig.trainer->tick(QStringLiteral("Timer2"));
-    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh2"));
-    QVERIFY(!rig.window->timer(QStringLiteral("Timer2"))->isActive());
-    QVERIFY(!rig.find<QCheckBox>(QStringLiteral("chbxTime"))->isChecked());
-    QVERIFY(rig.find(QStringLiteral("chbxTime"))->isEnabled());
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("lblTime"))->text(), QStringLiteral("00:02:00"));
+    rig.trainer->tick(Ctl::Timer2);
+    QCOMPARE(rig.shownTab(), Ctl::tbsh2);
+    QVERIFY(!rig.window->timer(Ctl::Timer2)->isActive());
+    QVERIFY(!rig.find<QCheckBox>(Ctl::chbxTime)->isChecked());
+    QVERIFY(rig.find(Ctl::chbxTime)->isEnabled());
+    QCOMPARE(rig.find<QLabel>(Ctl::lblTime)->text(), QStringLiteral("00:02:00"));
 }
 
 // Pictures of the student tab and of a lesson in progress, for the documentation; only when
@@ -497,14 +497,14 @@ void TestMainWindow::screenshots()
     WindowRig rig;
     rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
     rig.registerStudent(QStringLiteral("Пётр Ильич"), QStringLiteral("пароль2"));
-    rig.find<QSpinBox>(QStringLiteral("spedSkorost"))->setValue(150);
+    rig.find<QSpinBox>(Ctl::spedSkorost)->setValue(150);
     rig.registerStudent(QStringLiteral("Анна"), QStringLiteral("пароль3"));
     pick(rig, 0);
-    rig.replaceText(QStringLiteral("edpsw"), QStringLiteral("пароль1"));
+    rig.replaceText(Ctl::edpsw, QStringLiteral("пароль1"));
     QTest::qWait(50);
     QVERIFY(rig.window->grab().save(folder + QStringLiteral("/screenshot-student.png")));
 
-    rig.clickButton(QStringLiteral("btnGo"));
+    rig.clickButton(Ctl::btnGo);
     QTextEdit* re = rig.window->lessonPage()->re();
     re->setFocus();
     const QString line = rig.trainer->engine().retext().line(0);
@@ -513,14 +513,14 @@ void TestMainWindow::screenshots()
     rig.type(re, line.mid(6, 8), 410);
     QTest::qWait(50);
     QVERIFY(rig.window->grab().save(folder + QStringLiteral("/screenshot-lesson.png")));
-    QTest::mouseClick(rig.find(QStringLiteral("rbtnup")), Qt::LeftButton);
+    QTest::mouseClick(rig.find(Ctl::rbtnup), Qt::LeftButton);
     QTest::qWait(20);
     QVERIFY(rig.window->grab().save(folder + QStringLiteral("/lesson-panel-up.png")));
     QVERIFY(rig.window->about()->grab().save(folder + QStringLiteral("/about.png")));
-    QTest::mouseClick(rig.find(QStringLiteral("rbtndown")), Qt::LeftButton);
+    QTest::mouseClick(rig.find(Ctl::rbtndown), Qt::LeftButton);
 
     QTest::keyClick(re, Qt::Key_Escape);
-    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh2"));
+    QCOMPARE(rig.shownTab(), Ctl::tbsh2);
     QTest::qWait(50);
     QVERIFY(rig.window->grab().save(folder + QStringLiteral("/screenshot-statistics.png")));
 
@@ -533,8 +533,8 @@ void TestMainWindow::screenshots()
     text.close();
     MessageBoxes::setNextFileName(text.fileName());
     rig.window->pages()->setCurrentIndex(0);
-    rig.clickButton(QStringLiteral("btnLoad"));
-    QTest::mouseClick(rig.find(QStringLiteral("chbxTime")), Qt::LeftButton, {}, QPoint(5, 8));
+    rig.clickButton(Ctl::btnLoad);
+    QTest::mouseClick(rig.find(Ctl::chbxTime), Qt::LeftButton, {}, QPoint(5, 8));
     rig.type(re, rig.trainer->engine().retext().line(0).left(20), 300);
     QTest::qWait(50);
     QVERIFY(rig.window->grab().save(folder + QStringLiteral("/lesson-file.png")));
@@ -588,20 +588,20 @@ void TestMainWindow::failedDayRowGivesTheTabsBack()
     startExercise(rig);
     QTextEdit* re = rig.window->lessonPage()->re();
     rig.type(re, text.left(10), 300);
-    QVERIFY(rig.window->timer(QStringLiteral("Timer1"))->isActive());
+    QVERIFY(rig.window->timer(Ctl::Timer1)->isActive());
     StoreFaults::failAfter(2); // the last key's row, then the day row
     rig.type(re, text.right(1), 300);
     StoreFaults::failAfter(0);
     QVERIFY(!MessageBoxes::shown().isEmpty());
     QVERIFY2(MessageBoxes::shown().last().startsWith(QStringLiteral("error: ")), qPrintable(MessageBoxes::shown().last()));
-    QVERIFY(!rig.window->timer(QStringLiteral("Timer1"))->isActive());
-    QCOMPARE(rig.visibleTabs(), (QStringList{QStringLiteral("tbsh3"), QStringLiteral("tbsh2"),
-                                             QStringLiteral("tbsh4"), QStringLiteral("tbsh5")}));
-    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh2"));
+    QVERIFY(!rig.window->timer(Ctl::Timer1)->isActive());
+    QCOMPARE(rig.visibleTabs(), (QList<ControlName>{Ctl::tbsh3, Ctl::tbsh2,
+                                             Ctl::tbsh4, Ctl::tbsh5}));
+    QCOMPARE(rig.shownTab(), Ctl::tbsh2);
     // The student tab answers the mouse again.
     rig.window->pages()->setCurrentIndex(0);
-    QCOMPARE(rig.shownTab(), QStringLiteral("tbsh3"));
-    QVERIFY(rig.find(QStringLiteral("btnGo"))->isEnabled());
+    QCOMPARE(rig.shownTab(), Ctl::tbsh3);
+    QVERIFY(rig.find(Ctl::btnGo)->isEnabled());
 }
 
 // The titles the window system shows, exactly: Qt would append an application display name.

@@ -61,7 +61,7 @@ struct StatsRig {
     // With `stopAfter` the student gives up with Esc after that many characters.
     void lesson(const QString& text, int stopAfter = -1) {
         Fixtures::setExerciseText(store(), 1, text);
-        trainer.lesson().WorkMode = WorkModeUrok;
+        trainer.lesson().WorkMode = WorkMode::Urok;
         trainer.nav().lessonAccepted();
         const int slip = 5;
         for (int i = 0; i < text.size(); ++i) {
@@ -171,7 +171,7 @@ void TestStatsPages::mapShowsTheModelAfterALesson() {
     page.resize(741, 362);
     page.show();
     rig.lesson(Exercise, stopAfter);
-    QCOMPARE(rig.trainer.nav().shownTab(), QStringLiteral("tbsh2"));
+    QCOMPARE(rig.trainer.nav().shownTab(), Ctl::tbsh2);
 
     KeyboardMapWidget* map = page.map();
     const QImage shot = map->grab().toImage();
@@ -179,10 +179,10 @@ void TestStatsPages::mapShowsTheModelAfterALesson() {
     const QColor buttonFace = WidgetState::resolve(KeyboardMap::filledFrameColor(), map->palette());
     int filled = 0;
     for (const MapKey& k : KeyboardMap::keys()) {
-        for (const QString& name : {k.characterLabel(), k.clicksLabel(), k.errorsLabel(), k.timeLabel()}) {
+        for (ControlName name : {k.characterLabel(), k.clicksLabel(), k.errorsLabel(), k.timeLabel()}) {
             QCOMPARE(map->paintedText(name), form.text(name));
             QVERIFY2(!form.text(name).startsWith(QLatin1Char('L')),
-                     qPrintable(name)); // drawn, not placeholders
+                     qPrintable(name.toString())); // drawn, not placeholders
         }
         const bool covered = form.isFilled(k.frame());
         QCOMPARE(map->paintedFilled(k.key), covered);
@@ -195,16 +195,17 @@ void TestStatsPages::mapShowsTheModelAfterALesson() {
     QCOMPARE(shot.pixelColor(KeyboardMap::key(4).faceLeft + 25, KeyboardMap::key(4).top + 45).rgb(),
              map->paintedFilled(4) ? buttonFace.rgb() : QColor(128, 128, 0).rgb());
     const MapEntry space = KeyboardMap::spaceEntry();
-    for (const QString& name : {space.clicks, space.errors, space.time})
+    for (ControlName name : {space.clicks, space.errors, space.time})
         QCOMPARE(map->paintedText(name), form.text(name));
-    QCOMPARE(map->paintedText(QStringLiteral("lbl1")),
+    QCOMPARE(map->paintedText(Ctl::lbl1),
              QStringLiteral("абсолютная статистика текущего упражнения"));
-    QCOMPARE(map->paintedText(QStringLiteral("LMDSimpleLabel20")), QStringLiteral("кол-во ошибок"));
+    QCOMPARE(map->paintedText(Ctl::LMDSimpleLabel20), QStringLiteral("кол-во ошибок"));
 
     // The assessment block.
+    const ControlName values[] = {Ctl::lb1, Ctl::lb2, Ctl::lb3, Ctl::lb4, Ctl::lb5, Ctl::lb6};
     for (int i = 1; i <= 6; ++i) {
-        const QString name = QStringLiteral("lb%1").arg(i);
-        auto* label = page.findChild<QLabel*>(name);
+        const ControlName name = values[i - 1];
+        auto* label = page.findChild<QLabel*>(name.toString());
         QVERIFY(label);
         QCOMPARE(label->text(), form.text(name));
         QVERIFY(!label->text().isEmpty());
@@ -212,15 +213,15 @@ void TestStatsPages::mapShowsTheModelAfterALesson() {
             QCOMPARE(label->palette().color(QPalette::WindowText),
                      WidgetState::resolve(form.fontColor(name), label->palette()));
     }
-    QCOMPARE(page.findChild<QLabel*>(QStringLiteral("lb1"))->text(), QString::number(speedNorm));
-    auto* box = page.findChild<QTextEdit*>(QStringLiteral("RichEdit1"));
+    QCOMPARE(page.findChild<QLabel*>(Ctl::lb1.toString())->text(), QString::number(speedNorm));
+    auto* box = page.findChild<QTextEdit*>(Ctl::RichEdit1.toString());
     QCOMPARE(box->toPlainText(), verdict);
     QCOMPARE(box->palette().color(QPalette::Text), verdictColor);
     // Yellow is read on a dark ground, the others on the usual light one.
     QCOMPARE(box->palette().color(QPalette::Base).lightness() < 128, verdictColor == QColor(255, 255, 0));
     QVERIFY(box->isReadOnly());
     QVERIFY(box->font().bold());
-    QCOMPARE(page.findChild<QPushButton*>(QStringLiteral("btnAddStat"))->isVisible(), addVisible);
+    QCOMPARE(page.findChild<QPushButton*>(Ctl::btnAddStat.toString())->isVisible(), addVisible);
     saveShot(
         &page,
         QStringLiteral("map-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
@@ -234,23 +235,23 @@ void TestStatsPages::shiftRedrawsTheShiftedLayer() {
     rig.lesson(Exercise);
     KeyboardMapWidget* map = page.map();
     map->grab();
-    QCOMPARE(map->paintedText(QStringLiteral("L1")), QStringLiteral("ё"));
+    QCOMPARE(map->paintedText(ControlName::numbered(Ctl::L, 1)), QStringLiteral("ё"));
     const bool lowerCovered = map->paintedFilled(1);
 
-    QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("btnShift")), Qt::LeftButton);
+    QTest::mouseClick(page.findChild<QPushButton*>(Ctl::btnShift.toString()), Qt::LeftButton);
     map->grab();
-    QCOMPARE(map->paintedText(QStringLiteral("L1")), QStringLiteral("Ё"));
-    QCOMPARE(map->paintedText(QStringLiteral("L185")), QStringLiteral(","));
+    QCOMPARE(map->paintedText(ControlName::numbered(Ctl::L, 1)), QStringLiteral("Ё"));
+    QCOMPARE(map->paintedText(ControlName::numbered(Ctl::L, 185)), QStringLiteral(","));
     // "Ё" was typed once, "ё" never.
     QVERIFY(lowerCovered);
     QVERIFY(!map->paintedFilled(1));
-    QCOMPARE(map->paintedText(QStringLiteral("L2")), QStringLiteral("1"));
+    QCOMPARE(map->paintedText(ControlName::numbered(Ctl::L, 2)), QStringLiteral("1"));
 
-    QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("btnAbsOtn")), Qt::LeftButton);
+    QTest::mouseClick(page.findChild<QPushButton*>(Ctl::btnAbsOtn.toString()), Qt::LeftButton);
     map->grab();
-    QCOMPARE(map->paintedText(QStringLiteral("lbl1")),
+    QCOMPARE(map->paintedText(Ctl::lbl1),
              QStringLiteral("относительная статистика текущего упражнения"));
-    QCOMPARE(page.findChild<QPushButton*>(QStringLiteral("btnAbsOtn"))->text(),
+    QCOMPARE(page.findChild<QPushButton*>(Ctl::btnAbsOtn.toString())->text(),
              QStringLiteral("Показать абс"));
 }
 
@@ -264,7 +265,7 @@ void TestStatsPages::sortAndFingerButtonsChangeTheLowerGrid() {
     QAbstractItemModelTester lowerTester(page.exerciseGrid()->model(),
                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
     rig.lesson(Exercise);
-    rig.trainer.showTab(QStringLiteral("tbsh4"));
+    rig.trainer.showTab(Ctl::tbsh4);
     QTableView* gr2 = page.exerciseGrid();
 
     QCOMPARE(gr2->model()->columnCount(), 6);
@@ -289,7 +290,7 @@ void TestStatsPages::sortAndFingerButtonsChangeTheLowerGrid() {
     // "кол. кликов" descending on the current exercise.
     QTest::mouseClick(radio("rbtn6"), Qt::LeftButton);
     QVERIFY(radio("rbtn6")->isChecked());
-    QVERIFY(rig.form().isChecked(QStringLiteral("rbtn6")));
+    QVERIFY(rig.form().isChecked(ControlName::numbered(Ctl::rbtn, 6)));
     QStringList clicks = column(gr2, 1);
     QCOMPARE(clicks.size(), creation.size());
     for (int i = 1; i < clicks.size(); ++i)
@@ -317,12 +318,12 @@ void TestStatsPages::sortAndFingerButtonsChangeTheLowerGrid() {
     QCOMPARE(column(page.summaryGrid(), 0), upperBefore); // the summary grid never follows
 
     // Leaving the tab puts the rows back in creation order; coming back clears every button.
-    rig.trainer.showTab(QStringLiteral("tbsh5"));
+    rig.trainer.showTab(Ctl::tbsh5);
     QCOMPARE(column(gr2, 0), creation);
-    rig.trainer.showTab(QStringLiteral("tbsh4"));
+    rig.trainer.showTab(Ctl::tbsh4);
     for (const StatsRadioButton& b : DetailedStats::buttons())
-        QVERIFY2(!page.findChild<QRadioButton*>(b.name)->isChecked(), qPrintable(b.name));
-    QCOMPARE(page.findChild<QLabel*>(QStringLiteral("Label22"))->text(), DetailedStats::fingerLegend());
+        QVERIFY2(!page.findChild<QRadioButton*>(b.name.toString())->isChecked(), qPrintable(b.name.toString()));
+    QCOMPARE(page.findChild<QLabel*>(Ctl::Label22.toString())->text(), DetailedStats::fingerLegend());
 }
 
 void TestStatsPages::totalsOfTwoDays() {
@@ -344,7 +345,7 @@ void TestStatsPages::totalsOfTwoDays() {
     days.post();
     rig.addDay(first.addDays(1), 3600 + 45 * 60 + 10, 9000, 90);
     rig.trainer.nav().statisticsAccepted();
-    rig.trainer.showTab(QStringLiteral("tbsh5"));
+    rig.trainer.showTab(Ctl::tbsh5);
 
     const QStringList expected{QStringLiteral("Всего:"), QStringLiteral("02:05:40"), QStringLiteral("12000"),
                                QStringLiteral("95"),     QStringLiteral("120"),      QStringLiteral("1,00")};
@@ -354,7 +355,7 @@ void TestStatsPages::totalsOfTwoDays() {
         QCOMPARE(label->text(), expected.at(i));
         QCOMPARE(label->y(), 330);
     }
-    QVERIFY(page.findChild<QLabel*>(QStringLiteral("Label16"))->font().bold());
+    QVERIFY(page.findChild<QLabel*>(Ctl::Label16.toString())->font().bold());
     QTableView* gr3 = page.grid();
     QCOMPARE(gr3->model()->rowCount(), 2);
     QCOMPARE(column(gr3, 0), (QStringList{QStringLiteral("27.02.2026"), QStringLiteral("28.02.2026")}));
@@ -366,7 +367,7 @@ void TestStatsPages::totalsOfTwoDays() {
     QVERIFY(rig.dialogs.shown.isEmpty());
 
     // Leaving the tab brings the table back to today's row (none here): grid and chart follow.
-    rig.trainer.showTab(QStringLiteral("tbsh4"));
+    rig.trainer.showTab(Ctl::tbsh4);
     QCOMPARE(gr3->model()->rowCount(), 0);
     QCOMPARE(page.chart()->days().size(), 0);
 }
@@ -408,7 +409,7 @@ void TestStatsPages::datesFitTheDateColumn() {
     page.resize(741, 362);
     page.show();
     rig.trainer.nav().statisticsAccepted(); // "Статистики нет" on the detailed tab
-    rig.trainer.showTab(QStringLiteral("tbsh5"));
+    rig.trainer.showTab(Ctl::tbsh5);
     rig.dialogs.clear();
     QTableView* gr3 = page.grid();
     QCOMPARE(gr3->model()->rowCount(), 1);
@@ -418,7 +419,7 @@ void TestStatsPages::datesFitTheDateColumn() {
     const double width = QFontMetricsF(gr3->font()).horizontalAdvance(text) + 2;
     QVERIFY2(width <= gr3->columnWidth(0), qPrintable(QStringLiteral("%1: %2 px").arg(text).arg(width)));
     // Leaving the tab finds today's row again by the same form.
-    rig.trainer.showTab(QStringLiteral("tbsh3"));
+    rig.trainer.showTab(Ctl::tbsh3);
     QCOMPARE(rig.store().tblStatDate.recordCount(), 0); // the fake clock's today is another day
     QVERIFY2(rig.dialogs.shown.isEmpty(), qPrintable(rig.dialogs.texts().join(u'|')));
 }
@@ -448,7 +449,7 @@ void TestStatsPages::chartFollowsTheDays() {
     DailyPage page(StatsServices::of(rig.trainer));
     page.resize(741, 362);
     page.show();
-    rig.trainer.showTab(QStringLiteral("tbsh5"));
+    rig.trainer.showTab(Ctl::tbsh5);
     DailyChart* chart = page.chart();
     QCOMPARE(chart->days().size(), page.grid()->model()->rowCount());
     QCOMPARE(chart->days().size(), count);
@@ -475,10 +476,10 @@ void TestStatsPages::pagesInTheWindowTakeOneClickEach() {
     auto* page = window.pages()->widget(2)->findChild<KeyboardMapWidget*>();
     QVERIFY(page);
     saveShot(&window, QStringLiteral("screenshot-statistics.png"));
-    QCOMPARE(rig.form().text(QStringLiteral("RichEdit1")), QStringLiteral("Упражнение не зачтено"));
+    QCOMPARE(rig.form().text(Ctl::RichEdit1), QStringLiteral("Упражнение не зачтено"));
 
     // Added to the summary by hand, once.
-    auto* add = window.findChild<QPushButton*>(QStringLiteral("btnAddStat"));
+    auto* add = window.findChild<QPushButton*>(Ctl::btnAddStat.toString());
     QVERIFY(add->isVisible());
     rig.dialogs.clear();
     QTest::mouseClick(add, Qt::LeftButton);
@@ -487,22 +488,22 @@ void TestStatsPages::pagesInTheWindowTakeOneClickEach() {
              QStringList{QStringLiteral("Текущий результат добавлен в сводную таблицу статистики")});
 
     // The window forwards the button; the page must not press it a second time.
-    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnShift")), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QPushButton*>(Ctl::btnShift.toString()), Qt::LeftButton);
     QVERIFY(rig.trainer.lesson().ShiftLayer);
     page->grab();
-    QCOMPARE(page->paintedText(QStringLiteral("L1")), QStringLiteral("Ё"));
-    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnShift")), Qt::LeftButton);
+    QCOMPARE(page->paintedText(ControlName::numbered(Ctl::L, 1)), QStringLiteral("Ё"));
+    QTest::mouseClick(window.findChild<QPushButton*>(Ctl::btnShift.toString()), Qt::LeftButton);
 
     window.pages()->setCurrentIndex(3);
-    QCOMPARE(rig.trainer.nav().shownTab(), QStringLiteral("tbsh4"));
-    auto* sort = window.findChild<QRadioButton*>(QStringLiteral("rbtn7"));
+    QCOMPARE(rig.trainer.nav().shownTab(), Ctl::tbsh4);
+    auto* sort = window.findChild<QRadioButton*>(ControlName::numbered(Ctl::rbtn, 7).toString());
     QTest::mouseClick(sort, Qt::LeftButton);
     QVERIFY(sort->isChecked());
     QCOMPARE(rig.store().tblbukva2.indexName(), QStringLiteral("error2inddesc"));
     saveShot(&window, QStringLiteral("screenshot-detailed.png"));
 
     window.pages()->setCurrentIndex(4);
-    QCOMPARE(rig.trainer.nav().shownTab(), QStringLiteral("tbsh5"));
+    QCOMPARE(rig.trainer.nav().shownTab(), Ctl::tbsh5);
     auto* gr3 = window.findChild<QTableView*>(QStringLiteral("gr3"));
     QCOMPARE(gr3->model()->rowCount(), 6);
     QCOMPARE(window.findChild<DailyChart*>()->days().size(), 6);

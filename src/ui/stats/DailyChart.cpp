@@ -107,20 +107,34 @@ bool DailyChart::event(QEvent* event) {
 void DailyChart::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, false);
+    drawFrameAndTitle(p);
+    drawLegend(p);
+    if (m_days.isEmpty()) {
+        p.drawText(plotRect(), Qt::AlignCenter, QStringLiteral("Нет данных"));
+        return;
+    }
+    const Scale scale = this->scale();
+    drawGrid(p, scale);
+    drawBars(p, scale);
+    drawErrorLine(p, scale);
+    drawAxesAndDates(p);
+}
+
+void DailyChart::drawFrameAndTitle(QPainter& p) const {
     const QPalette& pal = palette();
     p.fillRect(rect(), pal.color(QPalette::Base));
     p.setPen(pal.color(QPalette::Mid));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
-
-    const QFont titleFont = Fonts::ui(12, true);
-    const QFont small = Fonts::ui(10);
-    const QFontMetrics sm(small);
-    p.setFont(titleFont);
+    p.setFont(Fonts::ui(12, true));
     p.setPen(pal.color(QPalette::WindowText));
     p.drawText(QRect(0, 4, width(), 18), Qt::AlignHCenter | Qt::AlignVCenter,
                QStringLiteral("Скорость и ошибки по дням"));
+}
 
-    // Legend: a bar for the speed, a line for the errors.
+// A bar for the speed, a line for the errors.
+void DailyChart::drawLegend(QPainter& p) const {
+    const QFont small = Fonts::ui(10);
+    const QFontMetrics sm(small);
     p.setFont(small);
     const QString speedCaption = QStringLiteral("скорость, зн/мин");
     const QString errorCaption = QStringLiteral("ошибки, %");
@@ -135,15 +149,11 @@ void DailyChart::paintEvent(QPaintEvent*) {
     p.setPen(QPen(ErrorColor, 2));
     p.drawLine(x, legendY + 6, x + 16, legendY + 6);
     x += 20;
-    p.setPen(pal.color(QPalette::WindowText));
+    p.setPen(palette().color(QPalette::WindowText));
     p.drawText(QPoint(x, legendY + sm.ascent()), errorCaption);
+}
 
-    const QRect plot = plotRect();
-    if (m_days.isEmpty()) {
-        p.drawText(plot, Qt::AlignCenter, QStringLiteral("Нет данных"));
-        return;
-    }
-
+DailyChart::Scale DailyChart::scale() const {
     double maxSpeed = 0;
     double maxError = 0;
     for (const Day& d : m_days) {
@@ -157,48 +167,54 @@ void DailyChart::paintEvent(QPaintEvent*) {
         maxSpeed = 100;
     if (maxError <= 0)
         maxError = 5;
-    const double speedStep = roundStep(maxSpeed / 4);
-    const int ticks = qMax(1, int(std::ceil(maxSpeed / speedStep - 1e-9)));
-    const double speedTop = speedStep * ticks;
-    const double errorStep = roundStep(maxError / ticks);
-    const double errorTop = errorStep * ticks;
-    auto ySpeed = [&](double v) { return plot.bottom() - v / speedTop * plot.height(); };
-    auto yError = [&](double v) { return plot.bottom() - v / errorTop * plot.height(); };
+    Scale s;
+    s.plot = plotRect();
+    s.speedStep = roundStep(maxSpeed / 4);
+    s.ticks = qMax(1, int(std::ceil(maxSpeed / s.speedStep - 1e-9)));
+    s.speedTop = s.speedStep * s.ticks;
+    s.errorStep = roundStep(maxError / s.ticks);
+    s.errorTop = s.errorStep * s.ticks;
+    s.dayStep = double(s.plot.width()) / m_days.size();
+    return s;
+}
 
-    // Grid lines and the two axes' texts, speed on the left and errors on the right.
-    for (int i = 0; i <= ticks; ++i) {
-        const int y = int(std::lround(plot.bottom() - double(i) / ticks * plot.height()));
+// Grid lines and the two axes' texts, speed on the left and errors on the right.
+void DailyChart::drawGrid(QPainter& p, const Scale& s) const {
+    const QRect& plot = s.plot;
+    for (int i = 0; i <= s.ticks; ++i) {
+        const int y = int(std::lround(plot.bottom() - double(i) / s.ticks * plot.height()));
         p.setPen(QColor(225, 225, 225));
         if (i > 0)
             p.drawLine(plot.left(), y, plot.right(), y);
         p.setPen(SpeedColor.darker(130));
         p.drawText(QRect(0, y - 7, plot.left() - 4, 14), Qt::AlignRight | Qt::AlignVCenter,
-                   axisText(i * speedStep, speedStep));
+                   axisText(i * s.speedStep, s.speedStep));
         p.setPen(ErrorColor);
         p.drawText(QRect(plot.right() + 4, y - 7, width() - plot.right() - 6, 14),
-                   Qt::AlignLeft | Qt::AlignVCenter, axisText(i * errorStep, errorStep));
+                   Qt::AlignLeft | Qt::AlignVCenter, axisText(i * s.errorStep, s.errorStep));
     }
+}
 
-    const int n = int(m_days.size());
-    const double step = double(plot.width()) / n;
-    const double barWidth = qBound(1.0, step * 0.7, 36.0);
+void DailyChart::drawBars(QPainter& p, const Scale& s) const {
+    const double barWidth = qBound(1.0, s.dayStep * 0.7, 36.0);
     p.setPen(Qt::NoPen);
-    for (int i = 0; i < n; ++i) {
-        const double centre = plot.left() + step * (i + 0.5);
-        const double top = ySpeed(m_days[i].speed);
-        p.fillRect(QRectF(centre - barWidth / 2, top, barWidth, plot.bottom() + 1 - top), SpeedColor);
+    for (int i = 0; i < m_days.size(); ++i) {
+        const double top = s.ySpeed(m_days[i].speed);
+        p.fillRect(QRectF(s.dayCentre(i) - barWidth / 2, top, barWidth, s.plot.bottom() + 1 - top), SpeedColor);
     }
+}
 
-    // The errors line breaks over days without typing.
+// The errors line breaks over days without typing.
+void DailyChart::drawErrorLine(QPainter& p, const Scale& s) const {
     p.setRenderHint(QPainter::Antialiasing, true);
     QPainterPath line;
     bool open = false;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < m_days.size(); ++i) {
         if (!m_days[i].typed) {
             open = false;
             continue;
         }
-        const QPointF point(plot.left() + step * (i + 0.5), yError(m_days[i].errorShare));
+        const QPointF point(s.dayCentre(i), s.yError(m_days[i].errorShare));
         if (open)
             line.lineTo(point);
         else
@@ -206,21 +222,27 @@ void DailyChart::paintEvent(QPaintEvent*) {
         open = true;
     }
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(ErrorColor, step >= 6 ? 2 : 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(ErrorColor, s.dayStep >= 6 ? 2 : 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(line);
-    if (step >= 6) {
+    if (s.dayStep >= 6) {
         p.setBrush(ErrorColor);
         p.setPen(Qt::NoPen);
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < m_days.size(); ++i) {
             if (m_days[i].typed)
-                p.drawEllipse(QPointF(plot.left() + step * (i + 0.5), yError(m_days[i].errorShare)), 2.5,
-                              2.5);
+                p.drawEllipse(QPointF(s.dayCentre(i), s.yError(m_days[i].errorShare)), 2.5, 2.5);
         }
     }
     p.setRenderHint(QPainter::Antialiasing, false);
+}
 
-    // Axes and the dates: as many as fit side by side, the last day always.
-    p.setPen(pal.color(QPalette::WindowText));
+// Axes and the dates: as many as fit side by side, the last day always.
+void DailyChart::drawAxesAndDates(QPainter& p) const {
+    const QRect plot = plotRect();
+    const int n = int(m_days.size());
+    const double step = double(plot.width()) / n;
+    const QFont small = Fonts::ui(10);
+    const QFontMetrics sm(small);
+    p.setPen(palette().color(QPalette::WindowText));
     p.drawLine(plot.bottomLeft(), plot.bottomRight());
     p.drawLine(plot.topLeft(), plot.bottomLeft());
     p.drawLine(plot.topRight(), plot.bottomRight());

@@ -4,6 +4,7 @@
 #include <QVector>
 #include <QWidget>
 
+class QPainter;
 class Table;
 
 // A picture of the student's days beside the per-day grid: the day's average speed as bars
@@ -33,6 +34,25 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The reach of both axes over the plot, and where each day stands.
+    struct Scale {
+        QRect plot;
+        int ticks = 1; // grid lines above the bottom, shared by both axes
+        double speedStep = 0, speedTop = 0;
+        double errorStep = 0, errorTop = 0;
+        double dayStep = 0; // pixels per day
+        double ySpeed(double v) const { return plot.bottom() - v / speedTop * plot.height(); }
+        double yError(double v) const { return plot.bottom() - v / errorTop * plot.height(); }
+        double dayCentre(int i) const { return plot.left() + dayStep * (i + 0.5); }
+    };
+    Scale scale() const;
+    void drawFrameAndTitle(QPainter& p) const;
+    void drawLegend(QPainter& p) const;
+    void drawGrid(QPainter& p, const Scale& s) const;
+    void drawBars(QPainter& p, const Scale& s) const;
+    void drawErrorLine(QPainter& p, const Scale& s) const;
+    void drawAxesAndDates(QPainter& p) const;
+
     QRect plotRect() const;
     int dayAt(const QPoint& point) const;
 

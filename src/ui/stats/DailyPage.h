@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class ControlMirror;
+class FormBinder;
 class DailyChart;
 class QTableView;
 
@@ -20,7 +20,7 @@ public:
 
 private:
     StatsServices m_services;
-    ControlMirror* m_mirror = nullptr;
+    FormBinder* m_mirror = nullptr;
     QTableView* m_gr3 = nullptr;
     DailyChart* m_chart = nullptr;
 };

@@ -2,7 +2,7 @@
 #include "ui/WidgetState.h"
 #include "ui/Fonts.h"
 
-#include "ControlMirror.h"
+#include "ui/FormBinder.h"
 #include "StatsGrid.h"
 #include "StatsStyle.h"
 #include "stats/DetailedStats.h"
@@ -16,30 +16,29 @@
 DetailedPage::DetailedPage(const StatsServices& services, QWidget* parent)
     : QWidget(parent), m_services(services) {
     setObjectName(QStringLiteral("DetailedPage"));
-    m_mirror = new ControlMirror(m_services.form, this);
-    m_gr = new StatsGrid(QStringLiteral("gr"), m_services.store.tblbukva, DetailedStats::columns(), this);
+    m_mirror = new FormBinder(m_services.form, this, {}, this);
+    m_gr = new StatsGrid(Ctl::gr.toString(), m_services.store.tblbukva, DetailedStats::columns(), this);
     m_gr->setGeometry(0, 0, 389, 169);
-    m_gr2 = new StatsGrid(QStringLiteral("gr2"), m_services.store.tblbukva2, DetailedStats::columns(), this);
+    m_gr2 = new StatsGrid(Ctl::gr2.toString(), m_services.store.tblbukva2, DetailedStats::columns(), this);
     m_gr2->setGeometry(0, 196, 389, 165);
 
     auto* legend = new QLabel(DetailedStats::fingerLegend(), this);
-    legend->setObjectName(QStringLiteral("Label22"));
+    legend->setObjectName(Ctl::Label22.toString());
     legend->setFont(Fonts::mono(11));
     legend->setGeometry(0, 176, 735, 14);
-    m_mirror->add(legend);
 
     addGroups();
+    m_mirror->join(this);
 }
 
 void DetailedPage::addGroups() {
     const QColor navy = WidgetState::resolve(Colors::Navy, palette());
-    QHash<QString, QGroupBox*> boxes;
+    QHash<ControlName, QGroupBox*> boxes;
     for (const StatsRadioGroup& g : DetailedStats::groups()) {
         auto* box = new QGroupBox(g.caption, this);
-        box->setObjectName(g.name);
+        box->setObjectName(g.name.toString());
         box->setFont(Fonts::mono(13, true));
         box->setGeometry(g.geometry);
-        m_mirror->add(box);
         boxes.insert(g.name, box);
 
         auto* header = new QLabel(g.headerLine, box);
@@ -52,16 +51,15 @@ void DetailedPage::addGroups() {
     for (const StatsRadioButton& b : DetailedStats::buttons()) {
         QGroupBox* box = boxes.value(b.group);
         auto* button = new QRadioButton(b.caption, box);
-        button->setObjectName(b.name);
+        button->setObjectName(b.name.toString());
         button->setFont(Fonts::ui(11));
         button->move(b.left, b.top);
         button->setFixedHeight(16);
         button->adjustSize();
-        m_mirror->add(button);
         if (m_services.click) {
             // A click on the button already selected changes nothing and runs nothing.
-            connect(button, &QRadioButton::clicked, this, [this, button](bool checked) {
-                const QString name = button->objectName();
+            const ControlName name = b.name;
+            connect(button, &QRadioButton::clicked, this, [this, name](bool checked) {
                 if (m_services.form.setChecked(name, checked))
                     m_services.click(name);
                 m_mirror->apply(name, FormModel::Checked);

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class ControlMirror;
+class FormBinder;
 class QTableView;
 
 // The tab tbsh4 "Развернутая статистика": the summary (gr over bukva.db) and the current exercise
@@ -22,7 +22,7 @@ private:
     void addGroups();
 
     StatsServices m_services;
-    ControlMirror* m_mirror = nullptr;
+    FormBinder* m_mirror = nullptr;
     QTableView* m_gr = nullptr;
     QTableView* m_gr2 = nullptr;
 };

@@ -18,20 +18,13 @@ KeyboardMapWidget::KeyboardMapWidget(FormModel& form, QWidget* parent) : QWidget
             << KeyboardMap::titleLabel() << KeyboardMap::titleCaption().name;
     for (const MapText& t : KeyboardMap::legend())
         m_names << t.name;
-
-    connect(&m_form, &FormModel::changed, this, [this](const QString& name, FormModel::Property property) {
-        if ((property == FormModel::Text || property == FormModel::Filled ||
-             property == FormModel::FontColor) &&
-            m_names.contains(name))
-            update();
-    });
 }
 
-QString KeyboardMapWidget::text(const QString& name, const QString& fallback) const {
+QString KeyboardMapWidget::text(ControlName name, const QString& fallback) const {
     return m_form.contains(name) ? m_form.text(name) : fallback;
 }
 
-void KeyboardMapWidget::drawLabel(QPainter& p, const QString& name, int left, int top, const QFont& font,
+void KeyboardMapWidget::drawLabel(QPainter& p, ControlName name, int left, int top, const QFont& font,
                                   int room, const QColor& ground) {
     const QString value = text(name);
     m_painted.insert(name, value);

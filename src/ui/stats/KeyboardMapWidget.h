@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ControlName.h"
+
 #include <QHash>
 #include <QSet>
 #include <QWidget>
@@ -16,23 +18,25 @@ public:
     explicit KeyboardMapWidget(FormModel& form, QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return {741, 362}; }
+    // The model entries this picture shows; the page's mirror repaints it when one changes.
+    const QSet<ControlName>& names() const { return m_names; }
 
     // What the last painting showed: the text of a label and whether a key's frame was filled.
-    QString paintedText(const QString& name) const { return m_painted.value(name); }
+    QString paintedText(ControlName name) const { return m_painted.value(name); }
     bool paintedFilled(int key) const { return m_paintedFilled.contains(key); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString text(const QString& name, const QString& fallback = QString()) const;
+    QString text(ControlName name, const QString& fallback = QString()) const;
     // Draws a label's text with its top at `top`; a background when `ground` is valid. A value too
     // wide for `room` pixels is drawn in a narrower size so that it stays on its key.
-    void drawLabel(QPainter& p, const QString& name, int left, int top, const QFont& font, int room,
+    void drawLabel(QPainter& p, ControlName name, int left, int top, const QFont& font, int room,
                    const QColor& ground = QColor());
 
     FormModel& m_form;
-    QSet<QString> m_names; // the model entries this picture shows
-    QHash<QString, QString> m_painted;
+    QSet<ControlName> m_names; // the model entries this picture shows
+    QHash<ControlName, QString> m_painted;
     QSet<int> m_paintedFilled;
 };

@@ -1,7 +1,7 @@
 #include "StatisticsPage.h"
 #include "ui/Fonts.h"
 
-#include "ControlMirror.h"
+#include "ui/FormBinder.h"
 #include "KeyboardMapWidget.h"
 #include "StatsStyle.h"
 
@@ -25,59 +25,65 @@ constexpr int LineStep = 16;
 StatisticsPage::StatisticsPage(const StatsServices& services, QWidget* parent)
     : QWidget(parent), m_services(services) {
     setObjectName(QStringLiteral("StatisticsPage"));
-    m_mirror = new ControlMirror(m_services.form, this);
+    m_mirror = new FormBinder(m_services.form, this, {}, this);
     m_map = new KeyboardMapWidget(m_services.form, this);
     m_map->setGeometry(0, 0, 741, 362);
 
-    addButton(QStringLiteral("btnAbsOtn"), QStringLiteral("Показать отн"), {180, 312, 153, 21});
-    addButton(QStringLiteral("btnTblStat"), QStringLiteral("Показать общ статист"), {180, 336, 153, 21});
-    addButton(QStringLiteral("btnShift"), QStringLiteral("SHIFT"), {488, 312, 97, 45});
+    addButton(Ctl::btnAbsOtn, QStringLiteral("Показать отн"), {180, 312, 153, 21});
+    addButton(Ctl::btnTblStat, QStringLiteral("Показать общ статист"), {180, 336, 153, 21});
+    addButton(Ctl::btnShift, QStringLiteral("SHIFT"), {488, 312, 97, 45});
     QPushButton* add =
-        addButton(QStringLiteral("btnAddStat"), QStringLiteral("Добавить статистику\nв сводную таблицу"),
+        addButton(Ctl::btnAddStat, QStringLiteral("Добавить статистику\nв сводную таблицу"),
                   {589, 312, 144, 45});
-    if (!m_services.form.contains(add->objectName()))
+    if (!m_services.form.contains(Ctl::btnAddStat))
         add->hide(); // hidden until an assessment shows it
     addAssessment();
+    // The picture has no widget per label: it is painted again when one of its entries changes.
+    for (ControlName name : m_map->names())
+        m_mirror->setApplier(name, [this](FormModel::Property property) {
+            if (property == FormModel::Text || property == FormModel::Filled || property == FormModel::FontColor)
+                m_map->update();
+        });
+    m_mirror->join(this);
 }
 
-QPushButton* StatisticsPage::addButton(const QString& name, const QString& text, const QRect& geometry) {
+QPushButton* StatisticsPage::addButton(ControlName name, const QString& text, const QRect& geometry) {
     auto* button = new QPushButton(text, this);
-    button->setObjectName(name);
+    button->setObjectName(name.toString());
     button->setFont(Fonts::ui(11));
     button->setGeometry(geometry);
     if (m_services.click)
         connect(button, &QPushButton::clicked, this, [this, name] { m_services.click(name); });
-    m_mirror->add(button);
     return button;
 }
 
 void StatisticsPage::addAssessment() {
-    auto label = [this](const QString& name, const QString& text, int left, int top, int width,
+    auto label = [this](ControlName name, const QString& text, int left, int top, int width,
                         Qt::Alignment align, bool bold) {
         auto* l = new QLabel(text, this);
-        if (!name.isEmpty())
-            l->setObjectName(name);
+        if (!name.isNull())
+            l->setObjectName(name.toString());
         l->setFont(Fonts::ui(11, bold));
         l->setAlignment(align | Qt::AlignVCenter);
         l->setGeometry(left, top, width, LineStep);
-        if (!name.isEmpty())
-            m_mirror->add(l);
         return l;
     };
     // The heading over the narrow norm column may spill into its neighbours' empty heading cells.
     label({}, QStringLiteral("Норма"), NormLeft - 6, BlockTop, NormWidth + 12, Qt::AlignHCenter, true);
     label({}, QStringLiteral("Факт"), FactLeft, BlockTop, FactWidth, Qt::AlignHCenter, true);
     const char* rows[] = {"Скорость", "аритмия", "% ошибок"};
+    const ControlName norms[] = {Ctl::lb1, Ctl::lb2, Ctl::lb3};
+    const ControlName facts[] = {Ctl::lb4, Ctl::lb5, Ctl::lb6};
     for (int i = 0; i < 3; ++i) {
         const int top = BlockTop + LineStep * (i + 1);
         label({}, QString::fromUtf8(rows[i]), 2, top, NormLeft - 2, Qt::AlignLeft, false);
-        label(QStringLiteral("lb%1").arg(i + 1), QString(), NormLeft, top, NormWidth, Qt::AlignHCenter,
+        label(norms[i], QString(), NormLeft, top, NormWidth, Qt::AlignHCenter,
               false);
-        label(QStringLiteral("lb%1").arg(i + 4), QString(), FactLeft, top, FactWidth, Qt::AlignHCenter, true);
+        label(facts[i], QString(), FactLeft, top, FactWidth, Qt::AlignHCenter, true);
     }
 
     auto* verdict = new QTextEdit(this);
-    verdict->setObjectName(QStringLiteral("RichEdit1"));
+    verdict->setObjectName(Ctl::RichEdit1.toString());
     verdict->setReadOnly(true);
     verdict->setFont(Fonts::ui(11, true));
     verdict->setGeometry(640, 260, 93, 49);
@@ -85,5 +91,4 @@ void StatisticsPage::addAssessment() {
     verdict->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verdict->document()->setDocumentMargin(2);
     verdict->setFocusPolicy(Qt::NoFocus);
-    m_mirror->add(verdict);
 }

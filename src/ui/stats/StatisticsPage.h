@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class ControlMirror;
+class FormBinder;
 class KeyboardMapWidget;
 class QPushButton;
 
@@ -18,10 +18,10 @@ public:
     KeyboardMapWidget* map() const { return m_map; }
 
 private:
-    QPushButton* addButton(const QString& name, const QString& text, const QRect& geometry);
+    QPushButton* addButton(ControlName name, const QString& text, const QRect& geometry);
     void addAssessment();
 
     StatsServices m_services;
-    ControlMirror* m_mirror = nullptr;
+    FormBinder* m_mirror = nullptr;
     KeyboardMapWidget* m_map = nullptr;
 };

@@ -12,10 +12,10 @@ class TableStore;
 struct StatsServices {
     FormModel& form;
     TableStore& store;
-    std::function<bool(const QString&)> click;
+    std::function<bool(ControlName)> click;
 
     static StatsServices of(Trainer& trainer) {
         return {trainer.form(), trainer.store(),
-                [&trainer](const QString& name) { return trainer.click(name); }};
+                [&trainer](ControlName name) { return trainer.click(name); }};
     }
 };
