@@ -38,7 +38,7 @@ const char16_t cp1251High[128] = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
-constexpr qint64 ChunkBytes = 256 * 1024;
+constexpr qint64 ChunkBytes = 64 * 1024;
 
 const QString BinaryText = QStringLiteral("Файл не похож на текстовый: в нём есть двоичные данные.");
 
@@ -81,16 +81,19 @@ public:
             return true;
         case Encoding::Utf16LE:
         case Encoding::Utf16BE:
-            *out = m_utf16->decode(piece);
+            decodeInto(*m_utf16, piece, out);
             return true;
         case Encoding::Utf8:
             break;
         }
         // A character cut at the end of the piece waits for the next one.
-        QByteArray bytes = m_carry + piece;
-        m_carry.clear();
+        QByteArrayView bytes(piece);
+        if (!m_carry.isEmpty()) {
+            m_carry.append(piece);
+            bytes = m_carry;
+        }
+        qsizetype start = bytes.size();
         if (!last) {
-            qsizetype start = bytes.size();
             for (int back = 1; back <= 3 && back <= bytes.size(); ++back) {
                 const auto b = static_cast<unsigned char>(bytes[bytes.size() - back]);
                 if ((b & 0xC0) == 0x80)
@@ -100,15 +103,23 @@ public:
                     start = bytes.size() - back;
                 break;
             }
-            m_carry = bytes.mid(start);
-            bytes.truncate(start);
         }
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        *out = utf8.decode(bytes);
+        decodeInto(utf8, bytes.first(start), out);
+        m_carry = bytes.sliced(start).toByteArray(); // at most three bytes
         return !utf8.hasError();
     }
 
 private:
+    // Decodes into the buffer that `out` already holds: a new string for every piece would
+    // leave the heap strewn with freed pieces between the lines made from them.
+    static void decodeInto(QStringDecoder& decoder, QByteArrayView bytes, QString* out)
+    {
+        out->resize(bytes.size()); // never more characters than bytes
+        QChar* end = decoder.appendToBuffer(out->data(), bytes);
+        out->truncate(end - out->constData());
+    }
+
     Encoding m_encoding;
     std::unique_ptr<QStringDecoder> m_utf16;
     QByteArray m_carry;
@@ -150,7 +161,7 @@ void appendKeyboardForm(QString& out, QChar c)
 // ended in CR, so a LF at the start of this one belongs to it. Returns false on a NUL.
 bool normalize(QStringView piece, bool& pendingCr, QString* out)
 {
-    out->clear();
+    out->resize(0); // keeps the buffer of the piece before (clear would free it)
     out->reserve(piece.size());
     for (QChar c : piece) {
         if (c.unicode() == 0)
@@ -276,10 +287,14 @@ bool readLines(QFile& file, const QString& path, Encoding encoding, int skip, Re
     LineSink lines(file.size());
     bool pendingCr = false;
     QString decoded, normalized;
+    // One buffer for every piece read, for the same reason as Decoder::decodeInto.
+    QByteArray piece(ChunkBytes, Qt::Uninitialized);
     qint64 total = skip;
     for (;;) {
-        const QByteArray piece = file.read(ChunkBytes);
-        if (file.error() != QFileDevice::NoError) {
+        piece.resize(ChunkBytes);
+        const qint64 got = file.read(piece.data(), ChunkBytes);
+        piece.truncate(qMax<qint64>(got, 0));
+        if (got < 0 || file.error() != QFileDevice::NoError) {
             result->error = fileError(path, "Не удалось прочитать файл «%1»: %2", file.errorString());
             return true;
         }
