@@ -227,9 +227,12 @@ void LessonEngine::placeFirstCharacter()
     m_ctx.form.setFocus(Ctl::re);
 }
 
-// The current exercise's statistics start from zero.
+// The current exercise's statistics start from zero (unless they cannot be written, as the
+// user was told at start: then the lesson keeps nothing).
 void LessonEngine::clearExerciseKeys()
 {
+    if (!m_ctx.store.writable())
+        return;
     Table& keys = m_ctx.store.tblbukva2;
     while (!keys.eof()) {
         keys.edit();

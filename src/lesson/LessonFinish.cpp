@@ -81,6 +81,9 @@ void LessonEngine::UpdateDailyTotals()
     // a key still down at the end comes after this.
     const qint64 typed = s.CharNo - 1;
     const qint64 errors = s.ErrorCount;
+    // Tables that cannot be written were named at start: the lesson is shown, not stored.
+    if (!m_ctx.store.writable())
+        return;
 
     Table& day = m_ctx.store.tblStatDate;
     try {

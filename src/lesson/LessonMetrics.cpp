@@ -107,7 +107,8 @@ void LessonEngine::StatRecord()
     const bool hasExpected = s.Column >= 1 && s.Column <= s.LineLength;
     const QChar expected = hasExpected ? s.CurrentLine.at(s.Column - 1) : QChar();
     // A character that no key types (or the end of a line) has no row: nothing is recorded.
-    if (hasExpected && KeyRows::hasRow(expected)) {
+    // Tables that cannot be written were named at start: the lesson goes on without its rows.
+    if (hasExpected && KeyRows::hasRow(expected) && m_ctx.store.writable()) {
         Table& keys = m_ctx.store.tblbukva2;
         const QString id = m_ctx.store.currentUserId();
         keys.setFilter(keyFilter(expected, id));

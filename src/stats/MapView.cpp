@@ -121,11 +121,13 @@ void MapView::drawCurrent()
 qint64 MapView::updateDerived(Table& table)
 {
     using namespace BukvaField;
+    // Tables that cannot be written keep the averages they hold (every summary write stores them).
+    const bool writable = m_ctx.store.writable();
     qint64 total = 0;
     for (table.first(); !table.eof(); table.next()) {
         const qint64 summa = table.asInt(Summa);
         total += summa;
-        if (summa != 0)
+        if (summa != 0 && writable)
             writeRow(table, summa, table.asInt(Error), table.asFloat(Time), false);
     }
     return total;

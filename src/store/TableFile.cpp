@@ -5,6 +5,7 @@
 #include "FileCheck.h"
 #include "FilePeek.h"
 #include "StoreError.h"
+#include "TableStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QUrl>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -69,6 +71,8 @@ void run(QSqlQuery& q, const QVector<QVariant>& values, const QString& file)
 namespace {
 
 std::atomic<int> g_connectionCount{0};
+// Test hook: what opening takes as write-protected (see StoreFaults::protectTables).
+std::atomic<StoreFaults::Protection> g_protection{StoreFaults::Protection::None};
 
 QString sqlType(const FieldDef& f)
 {
@@ -136,15 +140,23 @@ bool checkExisting(const QString& path, const TableSchema& schema, bool logBesid
 
 // Opens a Qt connection to a checked table file: read-write in WAL mode, or read-only.
 // Returns its name; throws StoreError, leaving no connection behind.
-QString connectTo(const QString& path, bool readOnly, const QString& fileName)
+// With `immutable`, the file is read as it stands, without the side files of its log.
+QString connectTo(const QString& path, bool readOnly, bool immutable, const QString& fileName)
 {
     const QString connection = QStringLiteral("vendrix-table-%1").arg(++g_connectionCount);
     QString why;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        if (readOnly)
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (immutable) {
+            QUrl url = QUrl::fromLocalFile(path);
+            url.setQuery(QStringLiteral("immutable=1"));
+            db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        } else {
+            db.setDatabaseName(path);
+            if (readOnly)
+                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        }
         if (!db.open()) {
             why = QStringLiteral("Не удаётся открыть файл %1: %2").arg(QDir::toNativeSeparators(path), db.lastError().text());
         } else if (!readOnly) {
@@ -189,15 +201,34 @@ void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* d
     if (existed && !info.isFile())
         failFile(m_schema.fileName, QStringLiteral("%1 не является файлом").arg(QDir::toNativeSeparators(path)));
 
+    const StoreFaults::Protection protection = g_protection;
+    const bool folderWritable =
+        QFileInfo(dir.absolutePath()).isWritable() && protection != StoreFaults::Protection::Folder;
+    const bool fileWritable = info.isWritable() && protection == StoreFaults::Protection::None;
     bool fresh = !existed || info.size() == 0;
     bool logBeside = false;
+    bool immutable = false;
     if (!fresh) {
-        logBeside = QFile::exists(path + QStringLiteral("-wal"));
+        const QFileInfo log(path + QStringLiteral("-wal"));
+        logBeside = log.exists();
+        // SQLite reads a table with a write-ahead log through an index file beside it, which it
+        // cannot make in a folder that cannot be written: without one, the file is read as it
+        // stands. A log with changes in it cannot be left out, and cannot be read there.
+        if (!folderWritable && !QFile::exists(path + QStringLiteral("-shm"))) {
+            if (log.size() > 0)
+                failFile(m_schema.fileName,
+                         QStringLiteral("рядом с файлом лежит журнал его последних изменений (%1), а в папку %2 нет "
+                                        "права записи, без которого журнал не прочитать. Таблицы не открыты: без "
+                                        "журнала они были бы прочитаны без последних изменений. Откройте их, когда "
+                                        "в эту папку можно будет записывать")
+                             .arg(log.fileName(), QDir::toNativeSeparators(dir.absolutePath())));
+            immutable = true;
+            logBeside = false;
+        }
         fresh = !checkExisting(path, m_schema, logBeside, !deferredCheck);
     }
     if (fresh && !create)
         throw StoreError(QStringLiteral("Файл таблицы не найден: %1").arg(QDir::toNativeSeparators(path)));
-    const bool folderWritable = QFileInfo(dir.absolutePath()).isWritable();
     if (fresh && !folderWritable)
         throw StoreError(QStringLiteral("Нет права записи в папку %1: не удаётся создать файл %2")
                              .arg(QDir::toNativeSeparators(dir.absolutePath()), m_schema.fileName));
@@ -208,9 +239,9 @@ void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* d
         deferredCheck->append({path, logBeside});
 
     // Read-write when possible; a write-protected file is opened for reading only.
-    d->readOnly = existed && !fresh && !(info.isWritable() && folderWritable);
+    d->readOnly = existed && !fresh && !(fileWritable && folderWritable);
     d->path = path;
-    d->connection = connectTo(path, d->readOnly, m_schema.fileName);
+    d->connection = connectTo(path, d->readOnly, immutable, m_schema.fileName);
     d->db = QSqlDatabase::database(d->connection, false);
     prepareStatements();
     d->rows.clear();
@@ -444,3 +475,5 @@ QVector<QVariantList> Table::select(const QString& sql, const QVariantList& valu
     q.finish();
     return result;
 }
+
+void StoreFaults::protectTables(Protection protection) { g_protection = protection; }

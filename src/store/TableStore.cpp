@@ -95,7 +95,8 @@ void TableStore::checkpoint()
 {
     tbluser.awaitFileCheck();
     for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate}) {
-        if (t->isOpen())
+        // Copying a log into its file is a write: a file that cannot be written keeps its log.
+        if (t->isOpen() && !t->isReadOnly())
             t->select(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
     }
 }

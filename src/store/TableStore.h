@@ -110,4 +110,9 @@ void failAfter(int operations);
 // Test hook: background file checks started from now on do not read until a write needs their
 // verdict, as on a machine that never leaves them a processor.
 void holdFileChecks(bool hold);
+// Test hook: tables opened from now on are taken as write-protected, as for a user without the
+// right to write them (the superuser may write any file): Files, every existing table file;
+// Folder, their folder as well, so that no file can be made beside them.
+enum class Protection { None, Files, Folder };
+void protectTables(Protection protection);
 }

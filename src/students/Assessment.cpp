@@ -68,8 +68,10 @@ void Assessment::Zachet() {
         return;
     }
     verdict(QStringLiteral("Упражнение зачтено"), Colors::Green);
-    if (!m_ctx.hooks.addToSummary)
-        return; // nothing was added, so the student stays on this exercise
+    // Nothing is added (the student stays on this exercise) without the hook, or when the
+    // tables cannot be written, which the user was told at start.
+    if (!m_ctx.hooks.addToSummary || !m_ctx.store.writable())
+        return;
     // The exercise goes into the summary and the student on to the next exercise in one
     // change: an error or a crash leaves both done or neither.
     m_ctx.hooks.addToSummary(m_ctx.lesson.WorkMode == WorkMode::Urok ? int(users.asInt(UserField::UrokN)) + 1 : 0);

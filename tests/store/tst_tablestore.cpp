@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -58,6 +60,20 @@ int countOf(Table& table, const QString& filter)
 }
 
 
+// A folder that nobody may write into, the superuser included (for whom it is made immutable).
+// Returns false when this system cannot do that.
+bool protectFolder(const QString& folder, bool on)
+{
+    if (::geteuid() == 0) {
+        if (QProcess::execute(QStringLiteral("chattr"), {on ? QStringLiteral("+i") : QStringLiteral("-i"), folder}) != 0)
+            return false;
+    } else if (!QFile::setPermissions(folder, on ? QFile::ReadOwner | QFile::ExeOwner
+                                                 : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        return false;
+    }
+    return !on || !QFile(QDir(folder).filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly);
+}
+
 // A user row alone, as a registration leaves it before its key rows.
 qint64 addBareUser(TableStore& store, const QString& name)
 {
@@ -76,6 +92,82 @@ private slots:
     {
         StoreFaults::failAfter(0);
         StoreFaults::holdFileChecks(false);
+        StoreFaults::protectTables(StoreFaults::Protection::None);
+    }
+
+    // Tables in a folder that cannot be written open for reading, without the side files that
+    // SQLite cannot make there; a log with changes in it is not left out but named.
+    void unwritableFolder_data()
+    {
+        QTest::addColumn<bool>("realFolder"); // else the test hook takes the folder as protected
+        QTest::addColumn<bool>("logBeside");  // a log with the last changes beside every file
+        QTest::addRow("protected folder") << true << false;
+        QTest::addRow("protected folder, log beside") << true << true;
+        QTest::addRow("hook") << false << false;
+        QTest::addRow("hook, log beside") << false << true;
+    }
+    void unwritableFolder()
+    {
+        QFETCH(bool, realFolder);
+        QFETCH(bool, logBeside);
+        QTemporaryDir dir, copy;
+        QString folder = dir.path();
+        {
+            TableStore store;
+            store.open(dir.path());
+            addStudent(store, QStringLiteral("Аня"));
+            if (logBeside) {
+                // The files as a crash leaves them: the changes still in their logs, no index.
+                for (const QString& name : FileNames) {
+                    for (const QString& file : {name, name + QStringLiteral("-wal")})
+                        QVERIFY(QFile::copy(dir.filePath(file), copy.filePath(file)));
+                }
+                QVERIFY(QFileInfo(copy.filePath(QStringLiteral("user.db-wal"))).size() > 0);
+                folder = copy.path();
+            }
+        }
+        QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("user.db-shm"))));
+        QMap<QString, QByteArray> before;
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            before.insert(name, fileHash(QDir(folder).filePath(name)));
+        if (realFolder) {
+            if (!protectFolder(folder, true)) {
+                protectFolder(folder, false);
+                QSKIP("this system cannot make a folder read-only here");
+            }
+        } else {
+            StoreFaults::protectTables(StoreFaults::Protection::Folder);
+        }
+        const auto unprotect = qScopeGuard([&] {
+            if (realFolder)
+                protectFolder(folder, false);
+        });
+
+        TableStore store;
+        if (logBeside) {
+            try {
+                store.open(folder);
+                QFAIL("tables opened without their logs");
+            } catch (const StoreError& e) {
+                QVERIFY2(e.message().contains(QStringLiteral("user.db-wal")) && e.message().contains(QStringLiteral("Таблицы не открыты")),
+                         qPrintable(e.message()));
+            }
+            QVERIFY(!store.tbluser.isOpen());
+        } else {
+            store.open(folder);
+            QVERIFY(!store.writable());
+            QCOMPARE(store.openingNotes().size(), 1);
+            QCOMPARE(store.tbluser.recordCount(), 1);
+            QCOMPARE(store.tbluser.asText(UserField::User), QStringLiteral("Аня"));
+            store.userTbl(QDate(2026, 3, 2));
+            QCOMPARE(store.tblbukva2.recordCount(), KeyRows::RowCount);
+            store.checkpoint(); // as a lesson start does
+            store.close();
+        }
+        QMap<QString, QByteArray> after;
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            after.insert(name, fileHash(QDir(folder).filePath(name)));
+        QCOMPARE(after, before);
     }
 
     void firstStartCreatesTheFiveFiles()

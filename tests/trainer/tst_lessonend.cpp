@@ -12,10 +12,14 @@
 #include "support/Fixtures.h"
 #include "trainer/Trainer.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(StoreFaults::Protection)
 
 namespace {
 const QString Text = QStringLiteral("абвгдежзийк"); // 11 characters, the shortest lesson
@@ -42,7 +46,29 @@ struct Rig {
         if (file.open(QIODevice::WriteOnly))
             file.write(Text.toUtf8());
     }
-    ~Rig() { StoreFaults::failAfter(0); }
+    ~Rig()
+    {
+        StoreFaults::failAfter(0);
+        StoreFaults::protectTables(StoreFaults::Protection::None);
+    }
+    // The tables opened again, as the next start of the program opens them.
+    void reopen()
+    {
+        trainer.store().close();
+        dialogs.clear();
+        trainer.FormCreate(dir.path());
+        trainer.FormShow();
+    }
+    QMap<QString, QByteArray> tableHashes() const
+    {
+        QMap<QString, QByteArray> hashes;
+        for (const TableSchema* s : Schemas::all()) {
+            QFile f(QDir(dir.path()).filePath(s->fileName));
+            if (f.open(QIODevice::ReadOnly))
+                hashes.insert(s->fileName, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
+        }
+        return hashes;
+    }
 
     FormModel& form() { return trainer.form(); }
     LessonState& lesson() { return trainer.lesson(); }
@@ -121,6 +147,58 @@ private slots:
     {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         PasswordHash::setFastForTests(true);
+    }
+
+    // Tables that cannot be written were named once at start: a lesson then runs, ends and is
+    // judged as usual, with no error box, and nothing of it reaches the files.
+    void readOnlyTablesKeepNothingOfALesson_data()
+    {
+        QTest::addColumn<StoreFaults::Protection>("protection");
+        QTest::addColumn<bool>("fileLesson");
+        QTest::addRow("files, exercise") << StoreFaults::Protection::Files << false;
+        QTest::addRow("files, text file") << StoreFaults::Protection::Files << true;
+        QTest::addRow("folder, exercise") << StoreFaults::Protection::Folder << false;
+    }
+    void readOnlyTablesKeepNothingOfALesson()
+    {
+        QFETCH(StoreFaults::Protection, protection);
+        QFETCH(bool, fileLesson);
+        Rig rig;
+        // Norms that the lesson below meets: it is passed.
+        Table& users = rig.trainer.store().tbluser;
+        users.edit();
+        users.setInt(UserField::Aritm, 50);
+        users.post();
+        rig.trainer.store().close();
+        const QMap<QString, QByteArray> before = rig.tableHashes();
+        QCOMPARE(before.size(), 5);
+        StoreFaults::protectTables(protection);
+        rig.reopen();
+        QVERIFY(rig.trainer.tablesOpen());
+        QCOMPARE(rig.dialogs.shown.size(), 1);
+        QVERIFY2(rig.dialogs.last().contains(QStringLiteral("Результаты уроков сохраняться не будут")),
+                 qPrintable(rig.dialogs.last()));
+        rig.dialogs.clear();
+
+        if (fileLesson) {
+            rig.dialogs.fileNames.enqueue(rig.filePath);
+            rig.form().setText(Ctl::edpsw, QStringLiteral("secret"));
+            rig.trainer.click(Ctl::btnLoad);
+        } else {
+            rig.startExercise();
+        }
+        QVERIFY(rig.form().isVisible(Ctl::tbsh1));
+        rig.type(Text);
+        QVERIFY(!rig.form().isVisible(Ctl::tbsh1));
+        QVERIFY(rig.form().isVisible(Ctl::tbsh2));
+        QCOMPARE(rig.form().text(Ctl::Label3), QString::number(Text.size()));
+        if (!fileLesson)
+            QCOMPARE(rig.form().text(Ctl::RichEdit1), QStringLiteral("Упражнение зачтено"));
+        for (const auto& shown : rig.dialogs.shown)
+            QVERIFY2(shown.kind != QLatin1String("error"), qPrintable(shown.text));
+        QCOMPARE(rig.dialogs.shown.size(), fileLesson ? 1 : 0); // the file dialog
+        rig.trainer.store().close();
+        QCOMPARE(rig.tableHashes(), before);
     }
 
     void failedKeystrokeIsNeitherCountedNorWrittenLater_data()
