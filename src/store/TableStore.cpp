@@ -229,6 +229,14 @@ bool TableStore::writable() const
     return true;
 }
 
+void TableStore::requireWritable() const
+{
+    for (const Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate}) {
+        if (!t->isOpen() || t->isReadOnly())
+            throw StoreError(QStringLiteral("Таблица %1: файл открыт только для чтения").arg(t->name()));
+    }
+}
+
 QSet<qint64> TableStore::studentsIn(Table& table)
 {
     QSet<qint64> ids;

@@ -79,6 +79,9 @@ public:
     void finishPass(qint64 idUser);
     // A table that can only be read (its file or its folder write-protected).
     bool writable() const;
+    // Throws, naming the first table that can only be read, before a change that would write
+    // to several of them (registration, deletion) begins.
+    void requireWritable() const;
 
     // Copies the tables' write-ahead logs back into their files. Copying waits for the disk, so
     // the per-key table copies only when a lesson starts (and when the program ends), never

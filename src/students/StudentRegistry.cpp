@@ -100,10 +100,12 @@ void StudentRegistry::btnRegClick() {
             return;
         }
     }
+    TableStore& store = m_ctx.store;
+    // A student is written to four tables: with one of them write-protected, none is begun.
+    store.requireWritable();
     // Hashed before anything is written, so a failure here leaves the tables alone.
     const QString storedPassword = PasswordHash::hash(password);
 
-    TableStore& store = m_ctx.store;
     Table& users = store.tbluser;
     const int rowBefore = users.currentRow();
     users.insert();
@@ -252,6 +254,9 @@ void StudentRegistry::btnStatClick() {
 
 void StudentRegistry::btnDeleteuserClick() {
     TableStore& store = m_ctx.store;
+    // A deletion that has begun is finished at the next start: with a table write-protected,
+    // none is begun, or the student would go later although this one failed.
+    store.requireWritable();
     // The password first: the views are bound to the student who gave it.
     if (!passwordAccepted())
         return;

@@ -201,6 +201,31 @@ private slots:
         QCOMPARE(rig.tableHashes(), before);
     }
 
+    // With a table write-protected, a registration or a deletion is refused before it begins:
+    // a deletion begun would be finished at the next start that can write.
+    void readOnlyTablesRefuseStudentChanges()
+    {
+        Rig rig;
+        rig.trainer.store().close();
+        const QMap<QString, QByteArray> before = rig.tableHashes();
+        StoreFaults::protectTables(StoreFaults::Protection::Files);
+        rig.reopen();
+        rig.dialogs.clear();
+        const QStringList refused{QStringLiteral("Таблица user.db: файл открыт только для чтения")};
+        rig.form().setText(Ctl::eduser, QStringLiteral("Борис"));
+        rig.form().setText(Ctl::edPassword, QStringLiteral("secret"));
+        rig.trainer.click(Ctl::btnReg);
+        QCOMPARE(rig.dialogs.texts(), refused);
+        QVERIFY(rig.errorShown());
+        rig.dialogs.clear();
+        rig.dialogs.answers.enqueue(true);
+        rig.form().setText(Ctl::edpsw, QStringLiteral("secret"));
+        rig.trainer.click(Ctl::btnDeleteuser);
+        QCOMPARE(rig.dialogs.texts(), refused);
+        rig.trainer.store().close();
+        QCOMPARE(rig.tableHashes(), before);
+    }
+
     void failedKeystrokeIsNeitherCountedNorWrittenLater_data()
     {
         QTest::addColumn<QChar>("key");
