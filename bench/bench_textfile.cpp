@@ -19,9 +19,9 @@ namespace {
 constexpr qint64 FileBytes = 19'900'000;
 
 // A file of Russian prose (mostly two-byte letters) or of Latin-script text (one byte each).
-QString writeFile(const QTemporaryDir& dir, bool cyrillic)
+QString writeFile(const QTemporaryDir& dir, bool cyrillic, qint64 bytes = FileBytes)
 {
-    const QString path = dir.filePath(cyrillic ? QStringLiteral("ru.txt") : QStringLiteral("latin.txt"));
+    const QString path = dir.filePath(QStringLiteral("%1-%2.txt").arg(cyrillic ? "ru" : "latin").arg(bytes));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QString();
@@ -31,9 +31,9 @@ QString writeFile(const QTemporaryDir& dir, bool cyrillic)
         : QByteArray("The quick brown fox jumps over the lazy dog, and the five boxing wizards jump quickly; "
                      "pack my box with five dozen liquor jugs.\r\n");
     qint64 written = 0;
-    while (written + paragraph.size() <= FileBytes)
+    while (written + paragraph.size() <= bytes)
         written += file.write(paragraph);
-    file.write(QByteArray(FileBytes - written, ' '));
+    file.write(QByteArray(bytes - written, ' '));
     return path;
 }
 
@@ -58,6 +58,7 @@ void BM_LoadPeakMemory(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = writeFile(dir, state.range(0) != 0);
+    const QString small = writeFile(dir, state.range(0) != 0, 64 * 1024);
     double ratio = 0, seconds = 0;
     for (auto _ : state) {
         // In a child of its own, so that no memory of an earlier run is counted or hidden.
@@ -66,6 +67,10 @@ void BM_LoadPeakMemory(benchmark::State& state)
             state.SkipWithError("no pipe");
         const pid_t child = ::fork();
         if (child == 0) {
+            // A small file first: the child maps the code of reading anew (a forked process does
+            // not inherit the parent's mapped pages of the libraries), which is the same for any
+            // file and is not what the file costs.
+            TextFile::load(small);
             const long before = statusKb("VmRSS");
             resetPeak();
             QElapsedTimer timer;
