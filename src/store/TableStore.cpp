@@ -239,26 +239,32 @@ QSet<qint64> TableStore::studentsIn(Table& table)
 
 void TableStore::reconcile()
 {
-    const QSet<qint64> students = studentsIn(tbluser);
-    QSet<qint64> withRows;
-    for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate})
-        withRows.unite(studentsIn(*t));
+    // The largest id in use, from each table's index: reading the ids themselves would read
+    // every key row of every student at each start.
     qint64 highest = 0;
-    for (qint64 id : students + withRows)
-        highest = qMax(highest, id);
+    for (Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate}) {
+        const QVector<QVariantList> max =
+            t->select(QStringLiteral("SELECT MAX(\"IdUser\") FROM \"%1\"").arg(t->schema().tableName));
+        if (!max.isEmpty())
+            highest = qMax(highest, max[0].value(0).toLongLong());
+    }
     keepIdsAbove(highest);
 
-    const QSet<qint64> orphans = withRows - students;
-    if (tbluser.wasBuilt() && !orphans.isEmpty()) {
-        m_notes << QStringLiteral("Файл учеников user.db отсутствовал или был пуст и создан заново, а в таблицах "
-                                  "статистики остались данные учеников, которых в нём нет (%1). Эти данные сохранены, "
-                                  "но ни одному ученику не принадлежат; новые ученики получат другие номера и "
-                                  "начнут с пустой статистики. Если сохранилась копия user.db, закройте программу и "
-                                  "верните её на место.")
-                       .arg(orphans.size());
-    }
-    if (students.isEmpty())
+    if (tbluser.wasBuilt()) {
+        // The students are gone with the old file; their rows in the other tables belong to no one.
+        QSet<qint64> orphans;
+        for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate})
+            orphans.unite(studentsIn(*t));
+        if (!orphans.isEmpty()) {
+            m_notes << QStringLiteral("Файл учеников user.db отсутствовал или был пуст и создан заново, а в таблицах "
+                                      "статистики остались данные учеников, которых в нём нет (%1). Эти данные "
+                                      "сохранены, но ни одному ученику не принадлежат; новые ученики получат другие "
+                                      "номера и начнут с пустой статистики. Если сохранилась копия user.db, закройте "
+                                      "программу и верните её на место.")
+                           .arg(orphans.size());
+        }
         return;
+    }
     struct Lost {
         Table* table;
         const char* what;
@@ -266,13 +272,17 @@ void TableStore::reconcile()
     for (const Lost& lost : {Lost{&tblbukva, "сводная статистика учеников потеряна, строки клавиш созданы заново с нулями"},
                              Lost{&tblbukva2, "статистика текущего упражнения потеряна, строки клавиш созданы заново с нулями"},
                              Lost{&tblStatDate, "статистика по дням потеряна"}}) {
-        if (lost.table->wasBuilt())
+        if (lost.table->wasBuilt() && tbluser.recordCount() > 0)
             m_notes << QStringLiteral("Таблица %1 отсутствовала или была пуста и создана заново: %2.")
                            .arg(lost.table->name(), QString::fromUtf8(lost.what));
     }
     // Every student needs both sets of key rows, or no exercise could be added to the summary.
-    addMissingKeyRows(tblbukva, students);
-    addMissingKeyRows(tblbukva2, students);
+    // Only a table built anew at this start can lack them: registration and deletion change
+    // all the tables as one (see recover).
+    for (Table* keys : {&tblbukva, &tblbukva2}) {
+        if (keys->wasBuilt())
+            addMissingKeyRows(*keys, studentsIn(tbluser));
+    }
 }
 
 void TableStore::keepIdsAbove(qint64 highest)
