@@ -72,13 +72,29 @@ void StudentRegistry::showCount() {
 // ---- Registration ----------------------------------------------------------------------
 
 void StudentRegistry::btnRegClick() {
-    FormModel& form = m_ctx.form;
-    const QString name = form.text(Ctl::eduser);
-    const QString password = form.text(Ctl::edPassword);
-    if (name.isEmpty() || password.isEmpty()) {
+    if (!registrationComplete())
+        return;
+    // A student is written to four tables: with one of them write-protected, none is begun.
+    m_ctx.store.requireWritable();
+    const FormModel& form = m_ctx.form;
+    // Hashed before anything is written, so a failure here leaves the tables alone.
+    const QString storedPassword = PasswordHash::hash(form.text(Ctl::edPassword));
+    const int rowBefore = m_ctx.store.tbluser.currentRow();
+    const qint64 idUser = postNewStudent(form.text(Ctl::eduser), storedPassword, rowBefore);
+    addNewStudentRows(idUser, rowBefore);
+
+    setActionsEnabled(true);
+    // The insert announced the new row while it was still blank; show it now that it is
+    // complete, so the password box accepts input at once.
+    tbluserAfterScroll();
+}
+
+bool StudentRegistry::registrationComplete() {
+    const FormModel& form = m_ctx.form;
+    if (form.text(Ctl::eduser).isEmpty() || form.text(Ctl::edPassword).isEmpty()) {
         m_ctx.sound.beep();
         m_ctx.dialogs.warning(QStringLiteral("Необходимо заполнить все поля"));
-        return;
+        return false;
     }
     // The window's spin boxes keep to these ranges; they are checked here all the same, so that
     // no norm is stored that the student could not have typed.
@@ -97,17 +113,15 @@ void StudentRegistry::btnRegClick() {
                                       .arg(QString::fromUtf8(n.norm))
                                       .arg(n.minimum)
                                       .arg(n.maximum));
-            return;
+            return false;
         }
     }
-    TableStore& store = m_ctx.store;
-    // A student is written to four tables: with one of them write-protected, none is begun.
-    store.requireWritable();
-    // Hashed before anything is written, so a failure here leaves the tables alone.
-    const QString storedPassword = PasswordHash::hash(password);
+    return true;
+}
 
-    Table& users = store.tbluser;
-    const int rowBefore = users.currentRow();
+qint64 StudentRegistry::postNewStudent(const QString& name, const QString& storedPassword, int rowBefore) {
+    const FormModel& form = m_ctx.form;
+    Table& users = m_ctx.store.tbluser;
     users.insert();
     try {
         users.setText(UserField::User, name);
@@ -125,7 +139,13 @@ void StudentRegistry::btnRegClick() {
         }
         throw;
     }
-    const qint64 idUser = users.asInt(UserField::IdUser);
+    return users.asInt(UserField::IdUser);
+}
+
+// The new student's key rows and first day, as one student change: a failure takes the
+// student out again.
+void StudentRegistry::addNewStudentRows(qint64 idUser, int rowBefore) {
+    TableStore& store = m_ctx.store;
     try {
         store.beginStudentChange(idUser, TableStore::StudentChange::Registration);
         showCount();
@@ -142,11 +162,6 @@ void StudentRegistry::btnRegClick() {
         }
         throw;
     }
-
-    setActionsEnabled(true);
-    // The insert announced the new row while it was still blank; show it now that it is
-    // complete, so the password box accepts input at once.
-    tbluserAfterScroll();
 }
 
 void StudentRegistry::addStudentRows(qint64 idUser) {

@@ -45,6 +45,11 @@ private:
     void signOut();
     void setActionsEnabled(bool enabled);
     void showCount();
+    // The steps of a registration: the boxes checked, the student's row stored, then the
+    // student's other rows.
+    bool registrationComplete();
+    qint64 postNewStudent(const QString& name, const QString& storedPassword, int rowBefore);
+    void addNewStudentRows(qint64 idUser, int rowBefore);
     void addStudentRows(qint64 idUser);
     void deleteStudentRows(qint64 idUser);
     // Reads the student table again after a failed change and puts the cursor near `row`.

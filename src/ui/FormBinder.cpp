@@ -11,8 +11,6 @@
 #include <QSpinBox>
 #include <QTextEdit>
 
-#include <algorithm>
-
 namespace {
 struct Applying {
     explicit Applying(int& depth) : m_depth(depth) { ++m_depth; }
@@ -21,8 +19,7 @@ struct Applying {
 };
 } // namespace
 
-FormBinder::FormBinder(FormModel& form, QWidget* root, QList<QWidget*> excluded, QObject* parent)
-    : QObject(parent), m_form(form), m_root(root), m_excluded(std::move(excluded))
+FormBinder::FormBinder(FormModel& form, QObject* parent) : QObject(parent), m_form(form)
 {
     connect(&m_form, &FormModel::changed, this,
             [this](ControlName name, FormModel::Property property) { apply(name, property, false); });
@@ -30,7 +27,6 @@ FormBinder::FormBinder(FormModel& form, QWidget* root, QList<QWidget*> excluded,
         if (QWidget* w = m_widgets.value(name))
             w->setFocus(Qt::OtherFocusReason);
     });
-    collect(m_root);
 }
 
 QList<ControlName> FormBinder::collect(QWidget* root)
@@ -42,11 +38,8 @@ QList<ControlName> FormBinder::collect(QWidget* root)
         const ControlName name = ControlName::fromString(w->objectName());
         if (name.isNull() || m_widgets.value(name) == w)
             continue;
-        if (w->window() != m_root->window())
-            continue; // dialogs owned by the window have their own controls
-        if (std::any_of(m_excluded.cbegin(), m_excluded.cend(),
-                        [w](QWidget* page) { return page == w || page->isAncestorOf(w); }))
-            continue;
+        if (w->window() != root->window())
+            continue; // dialogs owned by the page have their own controls
         m_widgets.insert(name, w);
         connectInput(w, name);
         added.append(name);
@@ -57,24 +50,24 @@ QList<ControlName> FormBinder::collect(QWidget* root)
 void FormBinder::join(QWidget* page)
 {
     for (ControlName name : collect(page)) {
-        if (!m_form.contains(name))
-            continue;
-        for (auto property : {FormModel::Maximum, FormModel::Position, FormModel::Text, FormModel::Visible,
-                              FormModel::Enabled, FormModel::Checked, FormModel::Geometry,
-                              FormModel::FontColor, FormModel::Filled})
-            apply(name, property, true);
+        if (m_form.contains(name))
+            applyWhole(name);
     }
 }
 
 void FormBinder::syncAll()
 {
     const QList<ControlName> names = m_form.names();
-    for (ControlName name : names) {
-        for (auto property : {FormModel::Maximum, FormModel::Position, FormModel::Text, FormModel::Visible,
-                              FormModel::Enabled, FormModel::Checked, FormModel::Geometry,
-                              FormModel::FontColor, FormModel::Filled})
-            apply(name, property, true);
-    }
+    for (ControlName name : names)
+        applyWhole(name);
+}
+
+void FormBinder::applyWhole(ControlName name)
+{
+    for (auto property : {FormModel::Maximum, FormModel::Position, FormModel::Text, FormModel::Visible,
+                          FormModel::Enabled, FormModel::Checked, FormModel::Geometry, FormModel::FontColor,
+                          FormModel::Filled})
+        apply(name, property, true);
 }
 
 void FormBinder::apply(ControlName name, FormModel::Property property, bool initial)

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPalette>
+#include <QPointer>
 #include <functional>
 
 class QWidget;
@@ -14,16 +15,17 @@ class QWidget;
 // objectName (text, visibility, enabled state, checked state, geometry, bar and spin values,
 // font colour) and hands the user's edits back to the model. A control that needs its own
 // treatment (or has no widget of its own, like the keyboard map's labels) registers an applier.
-// A page built late joins with join(page).
+// The window makes one binder; the window itself and every page, however late it is built,
+// join it with join(page).
 class FormBinder : public QObject {
     Q_OBJECT
 public:
-    // Widgets inside `excluded` (pages that mirror their own controls) are left alone.
-    FormBinder(FormModel& form, QWidget* root, QList<QWidget*> excluded = {}, QObject* parent = nullptr);
+    explicit FormBinder(FormModel& form, QObject* parent = nullptr);
 
-    // Applies the whole model once (after the widgets exist); later changes follow by signal.
+    // Applies the whole model once, appliers included; later changes follow by signal.
     void syncAll();
-    // Takes in the named widgets of a page made after the binder and gives them the model's state.
+    // Takes in the named widgets of `page` (and the page itself) that the binder does not hold
+    // yet and gives them the model's state. Widgets in a window of their own are left out.
     void join(QWidget* page);
     // Puts one property of the model onto its control again.
     void apply(ControlName name, FormModel::Property property) { apply(name, property, false); }
@@ -36,23 +38,21 @@ public:
 
     QWidget* widget(ControlName name) const { return m_widgets.value(name); }
 
-
-
 signals:
     // The user changed the text of an edit box or the value of a spin box; the model has it.
     void edited(ControlName name);
 
 private:
     void apply(ControlName name, FormModel::Property property, bool initial);
+    // Every property of one control, as at its first showing.
+    void applyWhole(ControlName name);
     void applyTo(QWidget* w, ControlName name, FormModel::Property property, bool initial);
     void connectInput(QWidget* w, ControlName name);
     // Collects the named widgets under `root` that the binder does not hold yet.
     QList<ControlName> collect(QWidget* root);
 
     FormModel& m_form;
-    QWidget* m_root;
-    QList<QWidget*> m_excluded;
-    QHash<ControlName, QWidget*> m_widgets;
+    QHash<ControlName, QPointer<QWidget>> m_widgets; // a page may go before the binder
     QHash<ControlName, Applier> m_appliers;
     int m_applying = 0;
 };

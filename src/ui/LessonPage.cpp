@@ -2,7 +2,6 @@
 #include "WidgetState.h"
 
 #include "Fonts.h"
-#include "FormBinder.h"
 #include "UnderlineCursor.h"
 #include "lesson/LessonEngine.h"
 #include "platform/FormModel.h"
@@ -54,7 +53,7 @@ LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
     buildOptions();
     buildTimerBox();
     followEngine();
-    mirrorAll();
+    showEngineText();
 }
 
 // The exercise text, the progress bar, the typing field and the underline over the expected
@@ -160,7 +159,9 @@ void LessonPage::followEngine()
     connect(&field, &TypingField::cleared, m_re, &QTextEdit::clear);
 }
 
-void LessonPage::mirrorAll()
+// What the engine holds when the page is made (it may be made during a lesson): its source
+// lines and the characters typed so far. These are the engine's, not the form model's.
+void LessonPage::showEngineText()
 {
     showSourceLines();
     m_re->clear();

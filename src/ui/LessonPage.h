@@ -36,7 +36,7 @@ private:
     void buildTimerBox();
     void followEngine();
     void showSourceLines();
-    void mirrorAll();
+    void showEngineText();
 
     FormModel& m_form;
     LessonEngine& m_engine;

@@ -136,7 +136,7 @@ void MainWindow::buildTimers()
 // The binder puts the model onto the window's widgets; these controls need their own treatment.
 void MainWindow::bindModel()
 {
-    m_binder = new FormBinder(m_trainer.form(), this, {m_pages[2], m_pages[3], m_pages[4]}, this);
+    m_binder = new FormBinder(m_trainer.form(), this);
     for (ControlName tab : Navigation::tabs())
         m_binder->setApplier(tab, [this, tab](FormModel::Property property) {
             if (property == FormModel::Visible)
@@ -167,6 +167,8 @@ void MainWindow::bindModel()
         const ControlState& s = m_trainer.form().state(Ctl::pgcn);
         m_pgcn->move(s.left, s.top);
     });
+    // The window's own controls and the student page; the other pages join when they are built.
+    m_binder->join(this);
 }
 
 // The shown tab follows the model, and a tab the user picks goes to the trainer.
@@ -238,9 +240,10 @@ void MainWindow::buildPage(int index)
         m_keys->setTypingField(m_lesson->re());
         return;
     }
-    QWidget* page = index == 2 ? StatsPages::mapPage(m_trainer)
-                  : index == 3 ? StatsPages::detailedPage(m_trainer)
-                               : StatsPages::dailyPage(m_trainer);
+    // A statistics page joins the binder itself: it registers its own appliers there.
+    QWidget* page = index == 2 ? StatsPages::mapPage(m_trainer, *m_binder)
+                  : index == 3 ? StatsPages::detailedPage(m_trainer, *m_binder)
+                               : StatsPages::dailyPage(m_trainer, *m_binder);
     m_pages[index]->layout()->addWidget(page);
 }
 

@@ -6,9 +6,15 @@
 
 namespace StatsPages {
 
-// Each page mirrors its own controls and runs its buttons through the trainer.
-QWidget* mapPage(Trainer& trainer) { return new StatisticsPage(StatsServices::of(trainer)); }
-QWidget* detailedPage(Trainer& trainer) { return new DetailedPage(StatsServices::of(trainer)); }
-QWidget* dailyPage(Trainer& trainer) { return new DailyPage(StatsServices::of(trainer)); }
+// Each page runs its buttons through the trainer.
+QWidget* mapPage(Trainer& trainer, FormBinder& binder) {
+    return new StatisticsPage(StatsServices::of(trainer), binder);
+}
+QWidget* detailedPage(Trainer& trainer, FormBinder& binder) {
+    return new DetailedPage(StatsServices::of(trainer), binder);
+}
+QWidget* dailyPage(Trainer& trainer, FormBinder& binder) {
+    return new DailyPage(StatsServices::of(trainer), binder);
+}
 
 } // namespace StatsPages

@@ -75,19 +75,27 @@ void TestCommandLine::language_data()
 
     const Language ru = Language::Russian;
     const Language en = Language::English;
-    QTest::addRow("Russian locale") << QStringList{"LANG=ru_RU.UTF-8"} << ru;
-    QTest::addRow("C.UTF-8 names no other language") << QStringList{"LC_ALL=C.UTF-8"} << ru;
-    QTest::addRow("English locale") << QStringList{"LANG=en_US.UTF-8"} << en;
-    QTest::addRow("German locale") << QStringList{"LANG=de_DE.utf8"} << en;
-    QTest::addRow("plain C cannot show Cyrillic") << QStringList{"LANG=C"} << en;
-    QTest::addRow("nothing set") << QStringList{} << en;
-    QTest::addRow("Russian in KOI8-R") << QStringList{"LANG=ru_RU.KOI8-R"} << en;
-    QTest::addRow("LC_ALL over LANG") << QStringList{"LANG=en_US.UTF-8", "LC_ALL=ru_RU.UTF-8"} << ru;
-    QTest::addRow("LC_MESSAGES over LANG") << QStringList{"LANG=ru_RU.UTF-8", "LC_MESSAGES=en_GB.UTF-8"} << en;
-    QTest::addRow("LANGUAGE first") << QStringList{"LANG=en_US.UTF-8", "LANGUAGE=ru:en"} << ru;
-    QTest::addRow("LANGUAGE skips others") << QStringList{"LANG=ru_RU.UTF-8", "LANGUAGE=de:en:ru"} << en;
-    QTest::addRow("LANGUAGE without ours") << QStringList{"LANG=ru_RU.UTF-8", "LANGUAGE=de"} << ru;
-    QTest::addRow("modifier after the codeset") << QStringList{"LANG=ru_RU.UTF-8@euro"} << ru;
+    const struct {
+        const char* name;
+        QStringList environment;
+        Language expected;
+    } rows[] = {
+        {"Russian locale", {"LANG=ru_RU.UTF-8"}, ru},
+        {"C.UTF-8 names no other language", {"LC_ALL=C.UTF-8"}, ru},
+        {"English locale", {"LANG=en_US.UTF-8"}, en},
+        {"German locale", {"LANG=de_DE.utf8"}, en},
+        {"plain C cannot show Cyrillic", {"LANG=C"}, en},
+        {"nothing set", {}, en},
+        {"Russian in KOI8-R", {"LANG=ru_RU.KOI8-R"}, en},
+        {"LC_ALL over LANG", {"LANG=en_US.UTF-8", "LC_ALL=ru_RU.UTF-8"}, ru},
+        {"LC_MESSAGES over LANG", {"LANG=ru_RU.UTF-8", "LC_MESSAGES=en_GB.UTF-8"}, en},
+        {"LANGUAGE first", {"LANG=en_US.UTF-8", "LANGUAGE=ru:en"}, ru},
+        {"LANGUAGE skips others", {"LANG=ru_RU.UTF-8", "LANGUAGE=de:en:ru"}, en},
+        {"LANGUAGE without ours", {"LANG=ru_RU.UTF-8", "LANGUAGE=de"}, ru},
+        {"modifier after the codeset", {"LANG=ru_RU.UTF-8@euro"}, ru},
+    };
+    for (const auto& r : rows)
+        QTest::addRow("%s", r.name) << r.environment << r.expected;
 }
 
 void TestCommandLine::language()

@@ -175,105 +175,113 @@ private slots:
         const QString w = QStringLiteral("warning: ");
         const QString russian = QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю.");
         const QByteArray russianUtf8 = russian.toUtf8();
+        QByteArray invalidUtf8 = russianUtf8;
+        invalidUtf8.insert(4, "\xC3\x28");
+        const QString sentence = russian + u' ';
+        const int copies = 5 * 1024 * 1024 / int(sentence.toUtf8().size()) + 1;
+        const QString paragraph = sentence.repeated(2);
+        const QString fill = QStringLiteral("Необходимо заполнить все поля");
+        const QString tooLong =
+            QStringLiteral("error: Таблица user.db: текст длиннее 20 знаков для поля «user»");
+        const QString refused = QStringLiteral(
+            "error: Файл {dir}/%1 не является таблицей программы (%2); файл оставлен без изменений.");
 
-        // --- Text files
-        QTest::addRow("file: empty") << "file" << QByteArray() << QString() << QStringList{w + TooShort} << 0 << TooShort << 42;
-        QTest::addRow("file: 10 characters") << "file" << QStringLiteral("абвгдежзий").toUtf8() << QString()
-                                             << QStringList{w + TooShort} << 0 << TooShort << 42;
-        QTest::addRow("file: 11 characters") << "file" << QStringLiteral("абвгдежзийк").toUtf8() << QString() << QStringList{}
-                                             << 0 << QStringLiteral("абвгдежзийк") << 11;
-        QTest::addRow("file: binary") << "file" << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20) + russianUtf8
-                                      << QString() << QStringList{w + Binary, w + TooShort} << 0 << TooShort << 42;
-        {
-            QByteArray bad = russianUtf8;
-            bad.insert(4, "\xC3\x28");
+        // One case per row: the formatter would spread a long row over a line per field.
+        // clang-format off
+        const struct {
+            const char* name;
+            const char* kind;
+            QByteArray input;
+            QString password;
+            QStringList messages;
+            int beeps;
+            QString result;
+            int total;
+        } rows[] = {
+            // --- Text files
+            {"file: empty", "file", QByteArray(), QString(), {w + TooShort}, 0, TooShort, 42},
+            {"file: 10 characters", "file", QStringLiteral("абвгдежзий").toUtf8(), QString(), {w + TooShort},
+             0, TooShort, 42},
+            {"file: 11 characters", "file", QStringLiteral("абвгдежзийк").toUtf8(), QString(), {}, 0,
+             QStringLiteral("абвгдежзийк"), 11},
+            {"file: binary", "file",
+             QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20) + russianUtf8, QString(),
+             {w + Binary, w + TooShort}, 0, TooShort, 42},
             // Not UTF-8, so read as Windows-1251: "РЎ" for the bytes of "С".
             // Letters of Windows-1251 that no key types are named when the file is loaded.
-            QTest::addRow("file: invalid UTF-8") << "file" << bad << QString()
-                                                 << QStringList{w + TextFile::untypableWarning(TextFile::decode(bad).untypable)} << 0
-                                                 << QString() << -1;
-        }
-        QTest::addRow("file: Windows-1251") << "file" << cp1251(russian) << QString() << QStringList{} << 0 << russian
-                                            << int(russian.size());
-        QTest::addRow("file: UTF-8 with BOM") << "file" << QByteArray("\xEF\xBB\xBF") + russianUtf8 << QString() << QStringList{}
-                                              << 0 << russian << int(russian.size());
-        QTest::addRow("file: CR LF") << "file" << QStringLiteral("первая строка\r\nвторая строка\r\n").toUtf8() << QString()
-                                     << QStringList{} << 0 << QStringLiteral("первая строка") << 26;
-        {
-            const QString sentence = russian + u' ';
-            const int copies = 5 * 1024 * 1024 / int(sentence.toUtf8().size()) + 1;
-            const QString paragraph = sentence.repeated(2);
-            QTest::addRow("file: 5 MB") << "file" << sentence.repeated(copies).toUtf8() << QString() << QStringList{} << 0
-                                        << paragraph.left(paragraph.lastIndexOf(u' ', 72) + 1) << copies * int(sentence.size());
-        }
-        QTest::addRow("file: one line of 100000 characters") << "file" << QByteArray(100000, 'x') << QString()
-                                                             << QStringList{w + TextFile::untypableWarning(QStringLiteral("x"))} << 0
-                                                             << QString(72, u'x') << 100000;
-        QTest::addRow("file: only characters without key rows") << "file" << QStringLiteral("abcdefghijklmnop€☺").toUtf8()
-                                                                << QString()
-                                                                << QStringList{w + TextFile::untypableWarning(QStringLiteral("abcdefghijklmnop€☺"))}
-                                                                << 0 << QStringLiteral("abcdefghijklmnop€☺") << 18;
-        QTest::addRow("file: missing") << "file" << QByteArray("<missing>") << QString()
-                                       << QStringList{w + QStringLiteral("Не удалось открыть файл «{dir}/missing.txt»: No such file or directory"), w + TooShort}
-                                       << 0 << TooShort << 42;
+            {"file: invalid UTF-8", "file", invalidUtf8, QString(),
+             {w + TextFile::untypableWarning(TextFile::decode(invalidUtf8).untypable)}, 0, QString(), -1},
+            {"file: Windows-1251", "file", cp1251(russian), QString(), {}, 0, russian, int(russian.size())},
+            {"file: UTF-8 with BOM", "file", QByteArray("\xEF\xBB\xBF") + russianUtf8, QString(), {}, 0,
+             russian, int(russian.size())},
+            {"file: CR LF", "file", QStringLiteral("первая строка\r\nвторая строка\r\n").toUtf8(), QString(),
+             {}, 0, QStringLiteral("первая строка"), 26},
+            {"file: 5 MB", "file", sentence.repeated(copies).toUtf8(), QString(), {}, 0,
+             paragraph.left(paragraph.lastIndexOf(u' ', 72) + 1), copies * int(sentence.size())},
+            {"file: one line of 100000 characters", "file", QByteArray(100000, 'x'), QString(),
+             {w + TextFile::untypableWarning(QStringLiteral("x"))}, 0, QString(72, u'x'), 100000},
+            {"file: only characters without key rows", "file", QStringLiteral("abcdefghijklmnop€☺").toUtf8(),
+             QString(), {w + TextFile::untypableWarning(QStringLiteral("abcdefghijklmnop€☺"))}, 0,
+             QStringLiteral("abcdefghijklmnop€☺"), 18},
+            {"file: missing", "file", QByteArray("<missing>"), QString(),
+             {w + QStringLiteral("Не удалось открыть файл «{dir}/missing.txt»: No such file or directory"),
+              w + TooShort},
+             0, TooShort, 42},
 
-        // --- Names and passwords
-        const QString fill = QStringLiteral("Необходимо заполнить все поля");
-        QTest::addRow("register: empty name") << "register" << QByteArray() << Password << QStringList{w + fill} << 1 << QString() << 0;
-        QTest::addRow("register: empty password") << "register" << QByteArray("Имя") << QString() << QStringList{w + fill} << 1
-                                                  << QString() << 0;
-        QTest::addRow("register: one space") << "register" << QByteArray(" ") << QStringLiteral(" ") << QStringList{} << 0
-                                             << QStringLiteral(" ") << 0;
-        QTest::addRow("register: quotes and apostrophes") << "register" << QStringLiteral("О'Нил \"Кузя\" «Я»").toUtf8()
-                                                          << QStringLiteral("p'a\"s«s»") << QStringList{} << 0
-                                                          << QStringLiteral("О'Нил \"Кузя\" «Я»") << 0;
-        QTest::addRow("register: SQL in the name") << "register" << QByteArray("x');DELETE FROM user") << QStringLiteral("1' OR '1'='1")
-                                                   << QStringList{} << 0 << QStringLiteral("x');DELETE FROM user") << 0;
-        QTest::addRow("register: SQL in the password") << "register" << QByteArray("Маша") << QStringLiteral("'; DROP TABLE \"user\"; --")
-                                                       << QStringList{} << 0 << QStringLiteral("Маша") << 0;
-        QTest::addRow("register: name of 20 characters") << "register" << QStringLiteral("Абвгдежзийклмнопрсту").toUtf8()
-                                                         << QStringLiteral("0123456789") << QStringList{} << 0
-                                                         << QStringLiteral("Абвгдежзийклмнопрсту") << 0;
-        QTest::addRow("register: name of 21 characters") << "register" << QStringLiteral("Абвгдежзийклмнопрстуф").toUtf8() << Password
-                                                         << QStringList{QStringLiteral("error: Таблица user.db: текст длиннее 20 знаков для поля «user»")}
-                                                         << 0 << QString() << 0;
-        QTest::addRow("register: password of 1000 characters") << "register" << QByteArray("Долгий") << QString(1000, u'ж')
-                                                                << QStringList{} << 0 << QStringLiteral("Долгий") << 0;
-        QTest::addRow("register: emoji") << "register" << QStringLiteral("Маша 😀🎉").toUtf8() << QStringLiteral("🔑ключ")
-                                         << QStringList{} << 0 << QStringLiteral("Маша 😀🎉") << 0;
-        QTest::addRow("register: emoji over the length") << "register" << QStringLiteral("😀").repeated(11).toUtf8() << Password
-                                                         << QStringList{QStringLiteral("error: Таблица user.db: текст длиннее 20 знаков для поля «user»")}
-                                                         << 0 << QString() << 0;
-        QTest::addRow("register: control characters") << "register" << QByteArray("a\tb\nc\x01") << QStringLiteral("\r\n")
-                                                      << QStringList{} << 0 << QStringLiteral("a\tb\nc\x01") << 0;
+            // --- Names and passwords
+            {"register: empty name", "register", QByteArray(), Password, {w + fill}, 1, QString(), 0},
+            {"register: empty password", "register", QByteArray("Имя"), QString(), {w + fill}, 1, QString(),
+             0},
+            {"register: one space", "register", QByteArray(" "), QStringLiteral(" "), {}, 0,
+             QStringLiteral(" "), 0},
+            {"register: quotes and apostrophes", "register", QStringLiteral("О'Нил \"Кузя\" «Я»").toUtf8(),
+             QStringLiteral("p'a\"s«s»"), {}, 0, QStringLiteral("О'Нил \"Кузя\" «Я»"), 0},
+            {"register: SQL in the name", "register", QByteArray("x');DELETE FROM user"),
+             QStringLiteral("1' OR '1'='1"), {}, 0, QStringLiteral("x');DELETE FROM user"), 0},
+            {"register: SQL in the password", "register", QByteArray("Маша"),
+             QStringLiteral("'; DROP TABLE \"user\"; --"), {}, 0, QStringLiteral("Маша"), 0},
+            {"register: name of 20 characters", "register", QStringLiteral("Абвгдежзийклмнопрсту").toUtf8(),
+             QStringLiteral("0123456789"), {}, 0, QStringLiteral("Абвгдежзийклмнопрсту"), 0},
+            {"register: name of 21 characters", "register", QStringLiteral("Абвгдежзийклмнопрстуф").toUtf8(),
+             Password, {tooLong}, 0, QString(), 0},
+            {"register: password of 1000 characters", "register", QByteArray("Долгий"), QString(1000, u'ж'),
+             {}, 0, QStringLiteral("Долгий"), 0},
+            {"register: emoji", "register", QStringLiteral("Маша 😀🎉").toUtf8(), QStringLiteral("🔑ключ"), {},
+             0, QStringLiteral("Маша 😀🎉"), 0},
+            {"register: emoji over the length", "register", QStringLiteral("😀").repeated(11).toUtf8(),
+             Password, {tooLong}, 0, QString(), 0},
+            {"register: control characters", "register", QByteArray("a\tb\nc\x01"), QStringLiteral("\r\n"),
+             {}, 0, QStringLiteral("a\tb\nc\x01"), 0},
 
-        // --- Table folders
-        const QString refused = QStringLiteral("error: Файл {dir}/%1 не является таблицей программы (%2); файл оставлен без изменений.");
-        QTest::addRow("folder: user.db is not a database") << "folder" << QByteArray("garbage user.db") << QString()
-                                                           << QStringList{refused.arg(QStringLiteral("user.db"), QStringLiteral("это не база данных SQLite"))}
-                                                           << 0 << QString() << 0;
-        QTest::addRow("folder: bukva.db damaged") << "folder" << QByteArray("damaged bukva.db") << QString()
-                                                  << QStringList{refused.arg(QStringLiteral("bukva.db"), QStringLiteral("файл повреждён"))}
-                                                  << 0 << QString() << 0;
-        QTest::addRow("folder: StatDate.db of another program") << "folder" << QByteArray("foreign StatDate.db") << QString()
-                                                                << QStringList{refused.arg(QStringLiteral("StatDate.db"), QStringLiteral("в нём другие таблицы"))}
-                                                                << 0 << QString() << 0;
-        QTest::addRow("folder: bukva2.db in place of bukva.db") << "folder" << QByteArray("swapped bukva.db") << QString()
-                                                                << QStringList{refused.arg(QStringLiteral("bukva.db"), QStringLiteral("в нём другие таблицы"))}
-                                                                << 0 << QString() << 0;
-        QTest::addRow("folder: uprtekst.db empty file") << "folder" << QByteArray("empty uprtekst.db") << QString() << QStringList{}
-                                                        << 0 << QString() << 0;
-        QTest::addRow("folder: read-only, no tables") << "folder" << QByteArray("readonly-empty") << QString()
-                                                      << QStringList{QStringLiteral("error: Нет права записи в папку {dir}: не удаётся создать файл user.db")}
-                                                      << 0 << QString() << 0;
-        // Said once at start; a registration then still ends in its own message.
-        QTest::addRow("folder: read-only, with tables")
-            << "folder" << QByteArray("readonly") << QString()
-            << QStringList{w + QStringLiteral("Таблицы user.db, bukva.db, bukva2.db, StatDate.db открыты только для чтения: нет "
-                                              "права записи в эти файлы или в папку {dir}. Результаты уроков сохраняться не "
-                                              "будут, регистрация и удаление учеников невозможны."),
-                           QStringLiteral("error: Таблица user.db: файл открыт только для чтения")}
-                                                        << 0 << QString() << 0;
+            // --- Table folders
+            {"folder: user.db is not a database", "folder", QByteArray("garbage user.db"), QString(),
+             {refused.arg(QStringLiteral("user.db"), QStringLiteral("это не база данных SQLite"))}, 0,
+             QString(), 0},
+            {"folder: bukva.db damaged", "folder", QByteArray("damaged bukva.db"), QString(),
+             {refused.arg(QStringLiteral("bukva.db"), QStringLiteral("файл повреждён"))}, 0, QString(), 0},
+            {"folder: StatDate.db of another program", "folder", QByteArray("foreign StatDate.db"), QString(),
+             {refused.arg(QStringLiteral("StatDate.db"), QStringLiteral("в нём другие таблицы"))}, 0,
+             QString(), 0},
+            {"folder: bukva2.db in place of bukva.db", "folder", QByteArray("swapped bukva.db"), QString(),
+             {refused.arg(QStringLiteral("bukva.db"), QStringLiteral("в нём другие таблицы"))}, 0, QString(),
+             0},
+            {"folder: uprtekst.db empty file", "folder", QByteArray("empty uprtekst.db"), QString(), {}, 0,
+             QString(), 0},
+            {"folder: read-only, no tables", "folder", QByteArray("readonly-empty"), QString(),
+             {QStringLiteral("error: Нет права записи в папку {dir}: не удаётся создать файл user.db")}, 0,
+             QString(), 0},
+            // Said once at start; a registration then still ends in its own message.
+            {"folder: read-only, with tables", "folder", QByteArray("readonly"), QString(),
+             {w + QStringLiteral("Таблицы user.db, bukva.db, bukva2.db, StatDate.db открыты только для чтения: нет "
+                                 "права записи в эти файлы или в папку {dir}. Результаты уроков сохраняться не "
+                                 "будут, регистрация и удаление учеников невозможны."),
+              QStringLiteral("error: Таблица user.db: файл открыт только для чтения")},
+             0, QString(), 0},
+        };
+        // clang-format on
+        for (const auto& r : rows)
+            QTest::addRow("%s", r.name) << QString::fromLatin1(r.kind) << r.input << r.password << r.messages
+                                        << r.beeps << r.result << r.total;
     }
 
     void badInput()

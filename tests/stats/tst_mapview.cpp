@@ -66,16 +66,26 @@ private slots:
         QTest::addColumn<QString>("character");
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<bool>("filled");
-        QTest::addRow("typed key") << 18 << false << 12 << 3 << 4.5 << "к" << QStringList{"12", "3", "4,500"}
-                                   << false;
-        QTest::addRow("never typed, with errors")
-            << 30 << false << 0 << 2 << 0.0 << "а" << QStringList{"0", "2", "0,000"} << true;
-        QTest::addRow("shift: key 1 is Ё")
-            << 1 << true << 7 << 1 << 2.25 << "Ё" << QStringList{"7", "1", "2,250"} << false;
-        QTest::addRow("shift: key 47 is comma")
-            << 47 << true << 5 << 0 << 1.0 << "," << QStringList{"5", "0", "1,000"} << false;
-        QTest::addRow("shift: never typed")
-            << 19 << true << 0 << 0 << 0.0 << "Е" << QStringList{"0", "0", "0,000"} << true;
+        const struct {
+            const char* name;
+            int key;
+            bool shift;
+            int summa;
+            int error;
+            double time;
+            const char* character;
+            QStringList labels;
+            bool filled;
+        } rows[] = {
+            {"typed key", 18, false, 12, 3, 4.5, "к", {"12", "3", "4,500"}, false},
+            {"never typed, with errors", 30, false, 0, 2, 0.0, "а", {"0", "2", "0,000"}, true},
+            {"shift: key 1 is Ё", 1, true, 7, 1, 2.25, "Ё", {"7", "1", "2,250"}, false},
+            {"shift: key 47 is comma", 47, true, 5, 0, 1.0, ",", {"5", "0", "1,000"}, false},
+            {"shift: never typed", 19, true, 0, 0, 0.0, "Е", {"0", "0", "0,000"}, true},
+        };
+        for (const auto& r : rows)
+            QTest::addRow("%s", r.name) << r.key << r.shift << r.summa << r.error << r.time
+                                        << QString::fromUtf8(r.character) << r.labels << r.filled;
     }
     void currentExerciseKey()
     {

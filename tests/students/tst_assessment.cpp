@@ -87,89 +87,48 @@ private slots:
         QTest::addColumn<QString>("verdict");
         QTest::addColumn<QString>("verdictColor");
 
-        const QString greens = QStringLiteral("green green green");
-        QTest::addRow("every result equal to its norm") << "120"
-                                                        << "10,00"
-                                                        << "3"
-                                                        << "150"
-                                                        << "150"
-                                                        << "2,00" << greens << kPassed << "green";
-        QTest::addRow("2.004 % shows 2,00 and passes 2") << "300"
-                                                         << "1,00"
-                                                         << "501"
-                                                         << "25000"
-                                                         << "25000"
-                                                         << "2,00" << greens << kPassed << "green";
-        QTest::addRow("2.005 % shows 2,01 and fails 2") << "300"
-                                                        << "1,00"
-                                                        << "401"
-                                                        << "20000"
-                                                        << "20000"
-                                                        << "2,01"
-                                                        << "green green red" << kFailed << "red";
-        QTest::addRow("speed one below") << "119"
-                                         << "0,00"
-                                         << "0"
-                                         << "150"
-                                         << "150"
-                                         << "0,00"
-                                         << "red green green" << kFailed << "red";
-        QTest::addRow("arrhythmia just above") << "200"
-                                               << "10,01"
-                                               << "0"
-                                               << "150"
-                                               << "150"
-                                               << "0,00"
-                                               << "green red green" << kFailed << "red";
-        QTest::addRow("errors over typed, not over the text") << "200"
-                                                              << "5,00"
-                                                              << "3"
-                                                              << "150"
-                                                              << "300"
-                                                              << "2,00" << greens << kUnfinished << "yellow";
-        QTest::addRow("stopped after 20 of 100, all green") << "200"
-                                                            << "5,00"
-                                                            << "0"
-                                                            << "20"
-                                                            << "100"
-                                                            << "0,00" << greens << kUnfinished << "yellow";
-        QTest::addRow("stopped and worse than the norms") << "50"
-                                                          << "40,00"
-                                                          << "5"
-                                                          << "20"
-                                                          << "100"
-                                                          << "25,00"
-                                                          << "red red red" << kUnfinished << "yellow";
-        QTest::addRow("countdown before anything was shown") << ""
-                                                             << ""
-                                                             << ""
-                                                             << ""
-                                                             << "300"
-                                                             << "0,00"
-                                                             << "red green green" << kUnfinished << "yellow";
-        QTest::addRow("countdown with errors but no correct character")
-            << ""
-            << ""
-            << "4"
-            << ""
-            << "300"
-            << "0,00"
-            << "red green green" << kUnfinished << "yellow";
-        QTest::addRow("short text typed through before speed was shown")
-            << ""
-            << ""
-            << "0"
-            << "8"
-            << "8"
-            << "0,00"
-            << "red green green" << kUnfinished << "yellow";
-        QTest::addRow("no character typed, text empty") << ""
-                                                        << ""
-                                                        << "0"
-                                                        << "0"
-                                                        << "0"
-                                                        << "0,00"
-                                                        << "red green green" << kUnfinished << "yellow";
+        const char* greens = "green green green";
+        const struct {
+            const char* name;
+            const char* speed;
+            const char* rhythm;
+            const char* errors;
+            const char* typed;
+            const char* total;
+            const char* lb6;
+            const char* marks;
+            const QString& verdict;
+            const char* verdictColor;
+        } rows[] = {
+            {"every result equal to its norm", "120", "10,00", "3", "150", "150", "2,00", greens, kPassed,
+             "green"},
+            {"2.004 % shows 2,00 and passes 2", "300", "1,00", "501", "25000", "25000", "2,00", greens,
+             kPassed, "green"},
+            {"2.005 % shows 2,01 and fails 2", "300", "1,00", "401", "20000", "20000", "2,01",
+             "green green red", kFailed, "red"},
+            {"speed one below", "119", "0,00", "0", "150", "150", "0,00", "red green green", kFailed, "red"},
+            {"arrhythmia just above", "200", "10,01", "0", "150", "150", "0,00", "green red green", kFailed,
+             "red"},
+            {"errors over typed, not over the text", "200", "5,00", "3", "150", "300", "2,00", greens,
+             kUnfinished, "yellow"},
+            {"stopped after 20 of 100, all green", "200", "5,00", "0", "20", "100", "0,00", greens,
+             kUnfinished, "yellow"},
+            {"stopped and worse than the norms", "50", "40,00", "5", "20", "100", "25,00", "red red red",
+             kUnfinished, "yellow"},
+            {"countdown before anything was shown", "", "", "", "", "300", "0,00", "red green green",
+             kUnfinished, "yellow"},
+            {"countdown with errors but no correct character", "", "", "4", "", "300", "0,00",
+             "red green green", kUnfinished, "yellow"},
+            {"short text typed through before speed was shown", "", "", "0", "8", "8", "0,00",
+             "red green green", kUnfinished, "yellow"},
+            {"no character typed, text empty", "", "", "0", "0", "0", "0,00", "red green green", kUnfinished,
+             "yellow"},
+        };
+        for (const auto& r : rows)
+            QTest::addRow("%s", r.name)
+                << QString::fromUtf8(r.speed) << QString::fromUtf8(r.rhythm) << QString::fromUtf8(r.errors)
+                << QString::fromUtf8(r.typed) << QString::fromUtf8(r.total) << QString::fromUtf8(r.lb6)
+                << QString::fromUtf8(r.marks) << r.verdict << QString::fromUtf8(r.verdictColor);
     }
     void judging() {
         QFETCH(QString, speed);

@@ -196,19 +196,22 @@ private slots:
         const Button buttons[] = {{Ctl::btnGo, Ctl::tbsh1, lesson, WorkMode::Urok},
                                   {Ctl::btnLoad, Ctl::tbsh1, lesson, WorkMode::Fail},
                                   {Ctl::btnStat, Ctl::tbsh4, stats, none}};
+        // The password is "Ключ-Ёж"; only the exact text is taken.
+        const struct {
+            const char* name;
+            QString typed;
+            bool accepted;
+        } attempts[] = {
+            {"right", QStringLiteral("Ключ-Ёж"), true},    {"case only", QStringLiteral("ключ-ёж"), false},
+            {"ё for е", QStringLiteral("Ключ-Еж"), false}, {"prefix", QStringLiteral("Ключ"), false},
+            {"longer", QStringLiteral("Ключ-Ёж "), false}, {"empty", QString(), false}};
         for (const Button& b : buttons) {
-            QTest::addRow("%s right", b.name.view().data())
-                << b.name << QStringLiteral("Ключ-Ёж") << true << b.shown << b.visible << b.workMode;
-            QTest::addRow("%s case only", b.name.view().data())
-                << b.name << QStringLiteral("ключ-ёж") << false << Ctl::tbsh3 << start << none;
-            QTest::addRow("%s ё for е", b.name.view().data())
-                << b.name << QStringLiteral("Ключ-Еж") << false << Ctl::tbsh3 << start << none;
-            QTest::addRow("%s prefix", b.name.view().data())
-                << b.name << QStringLiteral("Ключ") << false << Ctl::tbsh3 << start << none;
-            QTest::addRow("%s longer", b.name.view().data())
-                << b.name << QStringLiteral("Ключ-Ёж ") << false << Ctl::tbsh3 << start << none;
-            QTest::addRow("%s empty", b.name.view().data())
-                << b.name << QString() << false << Ctl::tbsh3 << start << none;
+            for (const auto& a : attempts) {
+                // A wrong password leaves the student tab as it was.
+                QTest::addRow("%s %s", b.name.view().data(), a.name)
+                    << b.name << a.typed << a.accepted << (a.accepted ? b.shown : Ctl::tbsh3)
+                    << (a.accepted ? b.visible : start) << (a.accepted ? b.workMode : none);
+            }
         }
     }
     void passwordCheck() {

@@ -45,20 +45,38 @@ void TestTablesFolder::choice_data()
     QTest::addColumn<QString>("notice");      // a word the notice holds; empty: no notice
     QTest::addColumn<bool>("copied");         // the program's tables copied to the user's folder
 
-    QTest::addRow("own folder, first start") << false << false << true << false << false << "program" << false << "" << false;
-    QTest::addRow("own folder with tables") << false << true << true << false << false << "program" << false << "" << false;
-    QTest::addRow("own folder with tables, user's too") << false << true << true << true << false << "program" << false << "" << false;
-    QTest::addRow("installed, first start") << true << false << false << false << false << "user" << false << "" << false;
-    QTest::addRow("installed, root can write bin") << true << false << true << false << false << "user" << false << "" << false;
-    QTest::addRow("installed, tables in user's folder") << true << false << false << true << false << "user" << false << "" << false;
-    QTest::addRow("installed with tables beside it") << true << true << true << false << false << "program" << false << "" << false;
-    QTest::addRow("read-only folder without tables") << false << false << false << false << false << "user" << false << "" << false;
-    QTest::addRow("own folder empty, tables in user's folder") << false << false << true << true << false << "user" << false << "" << false;
-    QTest::addRow("read-only folder with tables: copied") << false << true << false << false << false << "user" << false << "скопированы" << true;
-    QTest::addRow("read-only folder with tables, user's set taken") << false << true << false << true << false << "user" << false << "работает с таблицами" << false;
-    QTest::addRow("read-only installed folder with tables") << true << true << false << false << false << "user" << false << "скопированы" << true;
-    QTest::addRow("requested folder") << false << true << true << true << true << "requested" << false << "" << false;
-    QTest::addRow("requested read-only folder with tables") << false << false << false << false << true << "requested" << true << "только для чтения" << false;
+    const struct {
+        const char* name;
+        bool installed, programTables, programWritable, userTables, requested;
+        const char* expected;
+        bool readOnly;
+        const char* notice;
+        bool copied;
+    } rows[] = {
+        {"own folder, first start", false, false, true, false, false, "program", false, "", false},
+        {"own folder with tables", false, true, true, false, false, "program", false, "", false},
+        {"own folder with tables, user's too", false, true, true, true, false, "program", false, "", false},
+        {"installed, first start", true, false, false, false, false, "user", false, "", false},
+        {"installed, root can write bin", true, false, true, false, false, "user", false, "", false},
+        {"installed, tables in user's folder", true, false, false, true, false, "user", false, "", false},
+        {"installed with tables beside it", true, true, true, false, false, "program", false, "", false},
+        {"read-only folder without tables", false, false, false, false, false, "user", false, "", false},
+        {"own folder empty, tables in user's folder", false, false, true, true, false, "user", false, "",
+         false},
+        {"read-only folder with tables: copied", false, true, false, false, false, "user", false,
+         "скопированы", true},
+        {"read-only folder with tables, user's set taken", false, true, false, true, false, "user", false,
+         "работает с таблицами", false},
+        {"read-only installed folder with tables", true, true, false, false, false, "user", false,
+         "скопированы", true},
+        {"requested folder", false, true, true, true, true, "requested", false, "", false},
+        {"requested read-only folder with tables", false, false, false, false, true, "requested", true,
+         "только для чтения", false},
+    };
+    for (const auto& r : rows)
+        QTest::addRow("%s", r.name) << r.installed << r.programTables << r.programWritable << r.userTables
+                                    << r.requested << QString::fromUtf8(r.expected) << r.readOnly
+                                    << QString::fromUtf8(r.notice) << r.copied;
 }
 
 void TestTablesFolder::choice()

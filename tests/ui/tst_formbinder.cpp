@@ -14,7 +14,8 @@ private slots:
     {
         FormModel form;
         QWidget window;
-        FormBinder binder(form, &window);
+        FormBinder binder(form);
+        binder.join(&window);
         form.setText(Ctl::Label5, QStringLiteral("3"));
         form.setChecked(Ctl::chbxback, true);
         form.setEnabled(Ctl::chbxback, false);
@@ -44,7 +45,8 @@ private slots:
     {
         FormModel form;
         QWidget window;
-        FormBinder binder(form, &window);
+        FormBinder binder(form);
+        binder.join(&window);
         QList<FormModel::Property> seen;
         const ControlName label = ControlName::numbered(Ctl::L, 45);
         binder.setApplier(label, [&seen](FormModel::Property property) { seen << property; });

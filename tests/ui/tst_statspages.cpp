@@ -9,6 +9,7 @@
 #include "store/TableStore.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
+#include "ui/FormBinder.h"
 #include "ui/MainWindow.h"
 #include "ui/stats/DailyChart.h"
 #include "ui/stats/DailyPage.h"
@@ -19,6 +20,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QDir>
+#include <QHash>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -39,6 +41,8 @@ struct StatsRig {
     FakeSound sound;
     FakeDialogs dialogs;
     Trainer trainer{clock, sound, dialogs};
+    // The mirror a page built here joins, as the window's would be.
+    FormBinder binder{trainer.form()};
     qint64 student = 0;
 
     explicit StatsRig(const Fixtures::StudentData& data = {}, bool open = true) {
@@ -135,6 +139,7 @@ private slots:
     void chartFollowsTheDays_data();
     void chartFollowsTheDays();
     void pagesInTheWindowTakeOneClickEach();
+    void pagesInTheWindowShareOneMirror();
     void gridsHaveNoBorder();
     void datesFitTheDateColumn_data();
     void datesFitTheDateColumn();
@@ -167,7 +172,7 @@ void TestStatsPages::mapShowsTheModelAfterALesson() {
     Fixtures::StudentData data;
     data.skorost = speedNorm;
     StatsRig rig(data);
-    StatisticsPage page(StatsServices::of(rig.trainer));
+    StatisticsPage page(StatsServices::of(rig.trainer), rig.binder);
     page.resize(741, 362);
     page.show();
     rig.lesson(Exercise, stopAfter);
@@ -229,7 +234,7 @@ void TestStatsPages::mapShowsTheModelAfterALesson() {
 
 void TestStatsPages::shiftRedrawsTheShiftedLayer() {
     StatsRig rig;
-    StatisticsPage page(StatsServices::of(rig.trainer));
+    StatisticsPage page(StatsServices::of(rig.trainer), rig.binder);
     page.resize(741, 362);
     page.show();
     rig.lesson(Exercise);
@@ -257,7 +262,7 @@ void TestStatsPages::shiftRedrawsTheShiftedLayer() {
 
 void TestStatsPages::sortAndFingerButtonsChangeTheLowerGrid() {
     StatsRig rig;
-    DetailedPage page(StatsServices::of(rig.trainer));
+    DetailedPage page(StatsServices::of(rig.trainer), rig.binder);
     page.resize(741, 362);
     page.show();
     QAbstractItemModelTester upperTester(page.summaryGrid()->model(),
@@ -330,7 +335,7 @@ void TestStatsPages::totalsOfTwoDays() {
     const QDate first(2026, 2, 27);
     StatsRig rig({}, false);
     rig.openTables({}, first);
-    DailyPage page(StatsServices::of(rig.trainer));
+    DailyPage page(StatsServices::of(rig.trainer), rig.binder);
     page.resize(741, 362);
     page.show();
     QAbstractItemModelTester tester(page.grid()->model(),
@@ -378,8 +383,8 @@ void TestStatsPages::cleanup() {
 
 void TestStatsPages::gridsHaveNoBorder() {
     StatsRig rig;
-    DetailedPage detailed(StatsServices::of(rig.trainer));
-    DailyPage daily(StatsServices::of(rig.trainer));
+    DetailedPage detailed(StatsServices::of(rig.trainer), rig.binder);
+    DailyPage daily(StatsServices::of(rig.trainer), rig.binder);
     for (QTableView* grid : {detailed.summaryGrid(), detailed.exerciseGrid(), daily.grid()}) {
         QCOMPARE(grid->frameShape(), QFrame::NoFrame);
         QCOMPARE(grid->frameWidth(), 0);
@@ -389,15 +394,22 @@ void TestStatsPages::gridsHaveNoBorder() {
 // The widest day of a year, under locales whose short forms are long or spelled out.
 void TestStatsPages::datesFitTheDateColumn_data() {
     QTest::addColumn<QLocale>("locale");
-    QTest::addRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia);
-    QTest::addRow("C") << QLocale::c();
-    QTest::addRow("English, United States") << QLocale(QLocale::English, QLocale::UnitedStates);
-    QTest::addRow("English, United Kingdom") << QLocale(QLocale::English, QLocale::UnitedKingdom);
-    QTest::addRow("German") << QLocale(QLocale::German, QLocale::Germany);
-    QTest::addRow("Hungarian") << QLocale(QLocale::Hungarian, QLocale::Hungary);
-    QTest::addRow("Korean") << QLocale(QLocale::Korean, QLocale::SouthKorea);
-    QTest::addRow("Chinese") << QLocale(QLocale::Chinese, QLocale::China);
-    QTest::addRow("Arabic, Egypt") << QLocale(QLocale::Arabic, QLocale::Egypt);
+    const struct {
+        const char* name;
+        QLocale locale;
+    } rows[] = {
+        {"Russian", QLocale(QLocale::Russian, QLocale::Russia)},
+        {"C", QLocale::c()},
+        {"English, United States", QLocale(QLocale::English, QLocale::UnitedStates)},
+        {"English, United Kingdom", QLocale(QLocale::English, QLocale::UnitedKingdom)},
+        {"German", QLocale(QLocale::German, QLocale::Germany)},
+        {"Hungarian", QLocale(QLocale::Hungarian, QLocale::Hungary)},
+        {"Korean", QLocale(QLocale::Korean, QLocale::SouthKorea)},
+        {"Chinese", QLocale(QLocale::Chinese, QLocale::China)},
+        {"Arabic, Egypt", QLocale(QLocale::Arabic, QLocale::Egypt)},
+    };
+    for (const auto& r : rows)
+        QTest::addRow("%s", r.name) << r.locale;
 }
 void TestStatsPages::datesFitTheDateColumn() {
     QFETCH(QLocale, locale);
@@ -405,7 +417,7 @@ void TestStatsPages::datesFitTheDateColumn() {
     const QDate day(2026, 12, 28);
     StatsRig rig({}, false);
     rig.openTables({}, day);
-    DailyPage page(StatsServices::of(rig.trainer));
+    DailyPage page(StatsServices::of(rig.trainer), rig.binder);
     page.resize(741, 362);
     page.show();
     rig.trainer.nav().statisticsAccepted(); // "Статистики нет" on the detailed tab
@@ -446,7 +458,7 @@ void TestStatsPages::chartFollowsTheDays() {
     for (int i = 1; i < count; ++i)
         rig.addDay(start.addDays(i), 600 + 37 * (i % 9), 1200 + 45 * (i % 13) + 10 * i, (i * 7) % 23);
     rig.trainer.nav().statisticsAccepted();
-    DailyPage page(StatsServices::of(rig.trainer));
+    DailyPage page(StatsServices::of(rig.trainer), rig.binder);
     page.resize(741, 362);
     page.show();
     rig.trainer.showTab(Ctl::tbsh5);
@@ -508,6 +520,45 @@ void TestStatsPages::pagesInTheWindowTakeOneClickEach() {
     QCOMPARE(gr3->model()->rowCount(), 6);
     QCOMPARE(window.findChild<DailyChart*>()->days().size(), 6);
     saveShot(&window, QStringLiteral("screenshot-days.png"));
+}
+
+// Every page, however late it is built, joins the window's one mirror; it holds one widget per
+// control name, so a name on two pages would leave one of them behind the model.
+void TestStatsPages::pagesInTheWindowShareOneMirror() {
+    StatsRig rig({}, false);
+    MainWindow window(rig.trainer);
+    rig.openTables();
+    window.show();
+    rig.trainer.FormShow();
+    rig.lesson(Exercise);
+    QTest::qWait(0);
+    for (int index : {3, 4, 2})
+        window.pages()->setCurrentIndex(index);
+    QVERIFY(window.lessonPage());
+    QVERIFY(window.pages()->widget(3)->findChild<DetailedPage*>());
+    QVERIFY(window.pages()->widget(4)->findChild<DailyPage*>());
+    QCOMPARE(window.findChildren<FormBinder*>().size(), 1);
+
+    QHash<ControlName, QString> owners;
+    const auto widgets = window.findChildren<QWidget*>();
+    for (const QWidget* w : widgets) {
+        const ControlName name = ControlName::fromString(w->objectName());
+        if (name.isNull() || w->window() != &window)
+            continue;
+        const QWidget* parent = w->parentWidget() ? w->parentWidget() : w;
+        const QString owner = QString::fromLatin1(parent->metaObject()->className());
+        QVERIFY2(!owners.contains(name), qPrintable(name.toString() + QStringLiteral(": ") +
+                                                    owners.value(name) + QStringLiteral(", ") + owner));
+        owners.insert(name, owner);
+    }
+
+    // A change after every page was built reaches each of them through that mirror.
+    rig.form().setText(Ctl::lb1, QStringLiteral("321"));
+    rig.form().setText(Ctl::Label17, QStringLiteral("12:34:56"));
+    rig.form().setText(Ctl::Label22, QStringLiteral("пальцы"));
+    QCOMPARE(window.findChild<QLabel*>(Ctl::lb1.toString())->text(), QStringLiteral("321"));
+    QCOMPARE(window.findChild<QLabel*>(Ctl::Label17.toString())->text(), QStringLiteral("12:34:56"));
+    QCOMPARE(window.findChild<QLabel*>(Ctl::Label22.toString())->text(), QStringLiteral("пальцы"));
 }
 
 QTEST_MAIN(TestStatsPages)

@@ -10,9 +10,9 @@
 
 #include <QLabel>
 
-DailyPage::DailyPage(const StatsServices& services, QWidget* parent) : QWidget(parent), m_services(services) {
+DailyPage::DailyPage(const StatsServices& services, FormBinder& binder, QWidget* parent)
+    : QWidget(parent), m_services(services), m_binder(binder) {
     setObjectName(QStringLiteral("DailyPage"));
-    m_mirror = new FormBinder(m_services.form, this, {}, this);
     m_gr3 = new StatsGrid(Ctl::gr3.toString(), m_services.store.tblStatDate, DailyStats::columns(), this);
     m_gr3->setGeometry(16, 4, 445, 321);
 
@@ -29,5 +29,5 @@ DailyPage::DailyPage(const StatsServices& services, QWidget* parent) : QWidget(p
 
     m_chart = new DailyChart(m_services.store.tblStatDate, this);
     m_chart->setGeometry(470, 4, 263, 352);
-    m_mirror->join(this);
+    m_binder.join(this);
 }

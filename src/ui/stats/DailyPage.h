@@ -13,14 +13,15 @@ class QTableView;
 class DailyPage : public QWidget {
     Q_OBJECT
 public:
-    explicit DailyPage(const StatsServices& services, QWidget* parent = nullptr);
+    // Joins `binder`, the window's mirror of the form model, with its controls.
+    DailyPage(const StatsServices& services, FormBinder& binder, QWidget* parent = nullptr);
 
     QTableView* grid() const { return m_gr3; }
     DailyChart* chart() const { return m_chart; }
 
 private:
     StatsServices m_services;
-    FormBinder* m_mirror = nullptr;
+    FormBinder& m_binder;
     QTableView* m_gr3 = nullptr;
     DailyChart* m_chart = nullptr;
 };

@@ -13,10 +13,9 @@
 #include <QLabel>
 #include <QRadioButton>
 
-DetailedPage::DetailedPage(const StatsServices& services, QWidget* parent)
-    : QWidget(parent), m_services(services) {
+DetailedPage::DetailedPage(const StatsServices& services, FormBinder& binder, QWidget* parent)
+    : QWidget(parent), m_services(services), m_binder(binder) {
     setObjectName(QStringLiteral("DetailedPage"));
-    m_mirror = new FormBinder(m_services.form, this, {}, this);
     m_gr = new StatsGrid(Ctl::gr.toString(), m_services.store.tblbukva, DetailedStats::columns(), this);
     m_gr->setGeometry(0, 0, 389, 169);
     m_gr2 = new StatsGrid(Ctl::gr2.toString(), m_services.store.tblbukva2, DetailedStats::columns(), this);
@@ -28,7 +27,7 @@ DetailedPage::DetailedPage(const StatsServices& services, QWidget* parent)
     legend->setGeometry(0, 176, 735, 14);
 
     addGroups();
-    m_mirror->join(this);
+    m_binder.join(this);
 }
 
 void DetailedPage::addGroups() {
@@ -62,7 +61,7 @@ void DetailedPage::addGroups() {
             connect(button, &QRadioButton::clicked, this, [this, name](bool checked) {
                 if (m_services.form.setChecked(name, checked))
                     m_services.click(name);
-                m_mirror->apply(name, FormModel::Checked);
+                m_binder.apply(name, FormModel::Checked);
             });
         }
     }

@@ -13,7 +13,8 @@ class QTableView;
 class DetailedPage : public QWidget {
     Q_OBJECT
 public:
-    explicit DetailedPage(const StatsServices& services, QWidget* parent = nullptr);
+    // Joins `binder`, the window's mirror of the form model, with its controls.
+    DetailedPage(const StatsServices& services, FormBinder& binder, QWidget* parent = nullptr);
 
     QTableView* summaryGrid() const { return m_gr; }
     QTableView* exerciseGrid() const { return m_gr2; }
@@ -22,7 +23,7 @@ private:
     void addGroups();
 
     StatsServices m_services;
-    FormBinder* m_mirror = nullptr;
+    FormBinder& m_binder;
     QTableView* m_gr = nullptr;
     QTableView* m_gr2 = nullptr;
 };

@@ -34,6 +34,14 @@ private:
     // wide for `room` pixels is drawn in a narrower size so that it stays on its key.
     void drawLabel(QPainter& p, ControlName name, int left, int top, const QFont& font, int room,
                    const QColor& ground = QColor());
+    // The steps of a painting, bottom to top.
+    void drawFaces(QPainter& p);
+    void drawValues(QPainter& p);
+    void drawFrames(QPainter& p);
+    void drawCharacters(QPainter& p);
+    void drawSpaceBar(QPainter& p);
+    void drawLegend(QPainter& p);
+    void drawTitle(QPainter& p);
 
     FormModel& m_form;
     QSet<ControlName> m_names; // the model entries this picture shows

@@ -6,6 +6,7 @@
 #include "StatsStyle.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -22,10 +23,9 @@ constexpr int LineStep = 16;
 
 } // namespace
 
-StatisticsPage::StatisticsPage(const StatsServices& services, QWidget* parent)
-    : QWidget(parent), m_services(services) {
+StatisticsPage::StatisticsPage(const StatsServices& services, FormBinder& binder, QWidget* parent)
+    : QWidget(parent), m_services(services), m_binder(binder) {
     setObjectName(QStringLiteral("StatisticsPage"));
-    m_mirror = new FormBinder(m_services.form, this, {}, this);
     m_map = new KeyboardMapWidget(m_services.form, this);
     m_map->setGeometry(0, 0, 741, 362);
 
@@ -39,12 +39,15 @@ StatisticsPage::StatisticsPage(const StatsServices& services, QWidget* parent)
         add->hide(); // hidden until an assessment shows it
     addAssessment();
     // The picture has no widget per label: it is painted again when one of its entries changes.
+    // The binder is the window's and may outlive the page.
+    const QPointer<KeyboardMapWidget> map = m_map;
     for (ControlName name : m_map->names())
-        m_mirror->setApplier(name, [this](FormModel::Property property) {
-            if (property == FormModel::Text || property == FormModel::Filled || property == FormModel::FontColor)
-                m_map->update();
+        m_binder.setApplier(name, [map](FormModel::Property property) {
+            if (map && (property == FormModel::Text || property == FormModel::Filled ||
+                        property == FormModel::FontColor))
+                map->update();
         });
-    m_mirror->join(this);
+    m_binder.join(this);
 }
 
 QPushButton* StatisticsPage::addButton(ControlName name, const QString& text, const QRect& geometry) {

@@ -13,7 +13,8 @@ class QPushButton;
 class StatisticsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit StatisticsPage(const StatsServices& services, QWidget* parent = nullptr);
+    // Joins `binder`, the window's mirror of the form model, with its controls.
+    StatisticsPage(const StatsServices& services, FormBinder& binder, QWidget* parent = nullptr);
 
     KeyboardMapWidget* map() const { return m_map; }
 
@@ -22,6 +23,6 @@ private:
     void addAssessment();
 
     StatsServices m_services;
-    FormBinder* m_mirror = nullptr;
+    FormBinder& m_binder;
     KeyboardMapWidget* m_map = nullptr;
 };
