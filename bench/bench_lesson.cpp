@@ -11,8 +11,7 @@
 
 namespace {
 
-QString lessonText()
-{
+QString lessonText() {
     const QString words = QStringLiteral("съешь же ещё этих мягких французских булок да выпей чаю ");
     QString text;
     while (text.size() < 3000)
@@ -21,8 +20,7 @@ QString lessonText()
 }
 
 struct BusyRig : LessonRig {
-    BusyRig()
-    {
+    BusyRig() {
         store.beginBulk();
         for (int i = 1; i < 1000; ++i) {
             Fixtures::StudentData d;
@@ -34,16 +32,14 @@ struct BusyRig : LessonRig {
         store.tbluser.first();
         Fixtures::setExerciseText(store, 1, lessonText());
     }
-    void restart()
-    {
+    void restart() {
         lesson.WorkMode = WorkMode::Urok;
         nav.windowShown();
         nav.lessonAccepted();
     }
 };
 
-BusyRig& rig()
-{
+BusyRig& rig() {
     static BusyRig r;
     return r;
 }
@@ -51,8 +47,7 @@ BusyRig& rig()
 // Keys (and floor commits) per round: 20,000 keys make ten rounds of each.
 constexpr int RoundLength = 2000;
 
-void perKey(benchmark::State& state)
-{
+void perKey(benchmark::State& state) {
     BusyRig& r = rig();
     SqliteFloor floor(1000);
     r.restart();
@@ -98,8 +93,7 @@ void perKey(benchmark::State& state)
 }
 BENCHMARK(perKey)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
-void finishLesson(benchmark::State& state)
-{
+void finishLesson(benchmark::State& state) {
     BusyRig& r = rig();
     Percentiles finish;
     for (auto _ : state) {

@@ -1,12 +1,12 @@
 // Speed of the statistics views with 1,000 students in the tables: showing the map tab,
 // drawing the map from either table, adding to the summary, and showing the detailed and
 // per-day tabs. Prints the median of repeated runs in milliseconds.
-#include "platform/Navigation.h"
 #include "lesson/LessonState.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Dialogs.h"
 #include "platform/FormModel.h"
+#include "platform/Navigation.h"
 #include "platform/Sound.h"
 #include "stats/DailyStats.h"
 #include "stats/DetailedStats.h"
@@ -57,8 +57,7 @@ struct World {
     DetailedStats detailed{ctx};
     DailyStats daily{ctx};
 
-    World()
-    {
+    World() {
         store.open(dir.path());
         QRandomGenerator random(25);
         store.beginBulk();
@@ -116,8 +115,7 @@ World* world = nullptr;
 
 // What a lesson leaves behind: new counts on 40 keys of the current exercise, whose derived
 // fields are then out of date.
-void typeLesson()
-{
+void typeLesson() {
     Table& t = world->store.tblbukva2;
     t.setFilter(QStringLiteral("IdUser='%1'").arg(world->store.currentUserId()));
     for (int i = 0; !t.eof(); ++i, t.next()) {
@@ -129,8 +127,7 @@ void typeLesson()
     }
 }
 
-void BM_tbsh2Show(benchmark::State& state)
-{
+void BM_tbsh2Show(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         typeLesson();
@@ -139,23 +136,20 @@ void BM_tbsh2Show(benchmark::State& state)
     }
 }
 
-void BM_StatUrok(benchmark::State& state, StatSource source)
-{
+void BM_StatUrok(benchmark::State& state, StatSource source) {
     world->map.tbsh2Show();
     world->lesson.StatSource = source;
     for (auto _ : state)
         world->map.StatUrok();
 }
 
-void BM_btnAddStatClick(benchmark::State& state)
-{
+void BM_btnAddStatClick(benchmark::State& state) {
     world->map.tbsh2Show();
     for (auto _ : state)
         world->map.btnAddStatClick();
 }
 
-void BM_tbsh4Show(benchmark::State& state)
-{
+void BM_tbsh4Show(benchmark::State& state) {
     for (auto _ : state) {
         world->detailed.tbsh4Show();
         state.PauseTiming();
@@ -164,8 +158,7 @@ void BM_tbsh4Show(benchmark::State& state)
     }
 }
 
-void BM_tbsh5Show(benchmark::State& state)
-{
+void BM_tbsh5Show(benchmark::State& state) {
     for (auto _ : state) {
         world->daily.tbsh5Show();
         state.PauseTiming();
@@ -174,15 +167,13 @@ void BM_tbsh5Show(benchmark::State& state)
     }
 }
 
-void configure(benchmark::internal::Benchmark* b)
-{
+void configure(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true)->MinTime(0.2);
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     World w;

@@ -1,11 +1,11 @@
 // The store's per-keystroke path: set the one-character filter on bukva2.db, edit the row,
 // add to summa, error and time, post. Measured with 1 and with 1,000 students in the tables,
 // in rounds between rounds of SQLite's own single-row commit on a table of the same shape.
+#include "store/KeyRows.h"
+#include "store/TableStore.h"
 #include "support/Fixtures.h"
 #include "support/Percentiles.h"
 #include "support/SqliteFloor.h"
-#include "store/KeyRows.h"
-#include "store/TableStore.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -22,8 +22,7 @@ struct Fixture {
     TableStore store;
     qint64 student = 0;
 
-    explicit Fixture(int students)
-    {
+    explicit Fixture(int students) {
         store.open(dir.path());
         store.beginBulk();
         const QDate today(2026, 3, 2);
@@ -42,8 +41,7 @@ std::map<int, double> g_medians;
 // Keystrokes (and floor commits) per round: 20,000 keystrokes make ten rounds of each.
 constexpr int RoundLength = 2000;
 
-void perKeystroke(benchmark::State& state)
-{
+void perKeystroke(benchmark::State& state) {
     const int students = int(state.range(0));
     Fixture f(students);
     Table& keys = f.store.tblbukva2;
@@ -64,7 +62,8 @@ void perKeystroke(benchmark::State& state)
         keys.setInt(BukvaField::Error, keys.asInt(BukvaField::Error) + (n % 10 == 0));
         keys.setFloat(BukvaField::Time, keys.asFloat(BukvaField::Time) + 0.183);
         keys.post();
-        const double us = std::chrono::duration<double, std::micro>(Percentiles::Clock::now() - start).count();
+        const double us =
+            std::chrono::duration<double, std::micro>(Percentiles::Clock::now() - start).count();
         samples.add(us);
         state.SetIterationTime(us / 1e6);
     }
@@ -74,13 +73,13 @@ void perKeystroke(benchmark::State& state)
     state.counters["floor_p99_us"] = floor.samples().p99();
     floor.samples().print(students == 1 ? "SQLite floor, 1 student" : "SQLite floor, 1000 students");
     samples.print(students == 1 ? "per keystroke, 1 student" : "per keystroke, 1000 students");
-    std::printf("%-48s p99.9 %8.1f us   max %8.1f us\n", "", samples.percentile(99.9), samples.percentile(100));
+    std::printf("%-48s p99.9 %8.1f us   max %8.1f us\n", "", samples.percentile(99.9),
+                samples.percentile(100));
     floor.printRatios("per keystroke / floor", samples, 2);
 }
 
 // Start-up with 1,000 students: the five files are checked (quick_check) and read.
-void openFolder(benchmark::State& state)
-{
+void openFolder(benchmark::State& state) {
     Fixture f(1000);
     TableStore& built = f.store;
     for (Table* t : {&built.tbluser, &built.tblurok, &built.tblbukva, &built.tblbukva2, &built.tblStatDate})
@@ -98,14 +97,14 @@ void openFolder(benchmark::State& state)
 BENCHMARK(openFolder)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(perKeystroke)->Arg(1)->Arg(1000)->Iterations(20000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_medians.count(1) && g_medians.count(1000) && g_medians[1] > 0)
-        std::printf("median ratio 1000 students / 1 student: %.2f (target <= 1.2)\n", g_medians[1000] / g_medians[1]);
+        std::printf("median ratio 1000 students / 1 student: %.2f (target <= 1.2)\n",
+                    g_medians[1000] / g_medians[1]);
     return 0;
 }

@@ -10,26 +10,29 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <string>
 
 namespace {
 
 constexpr qint64 FileBytes = 19'900'000;
 
 // A file of Russian prose (mostly two-byte letters) or of Latin-script text (one byte each).
-QString writeFile(const QTemporaryDir& dir, bool cyrillic, qint64 bytes = FileBytes)
-{
+QString writeFile(const QTemporaryDir& dir, bool cyrillic, qint64 bytes = FileBytes) {
     const QString path = dir.filePath(QStringLiteral("%1-%2.txt").arg(cyrillic ? "ru" : "latin").arg(bytes));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QString();
-    const QByteArray paragraph = cyrillic
-        ? QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю. В чащах юга жил бы цитрус? "
-                         "Да, но фальшивый экземпляр! Эх, жирафы честно в цель шагают.\r\n").toUtf8()
-        : QByteArray("The quick brown fox jumps over the lazy dog, and the five boxing wizards jump quickly; "
-                     "pack my box with five dozen liquor jugs.\r\n");
+    const QByteArray paragraph =
+        cyrillic
+            ? QStringLiteral(
+                  "Съешь же ещё этих мягких французских булок, да выпей чаю. В чащах юга жил бы цитрус? "
+                  "Да, но фальшивый экземпляр! Эх, жирафы честно в цель шагают.\r\n")
+                  .toUtf8()
+            : QByteArray(
+                  "The quick brown fox jumps over the lazy dog, and the five boxing wizards jump quickly; "
+                  "pack my box with five dozen liquor jugs.\r\n");
     qint64 written = 0;
     while (written + paragraph.size() <= bytes)
         written += file.write(paragraph);
@@ -38,8 +41,7 @@ QString writeFile(const QTemporaryDir& dir, bool cyrillic, qint64 bytes = FileBy
 }
 
 // Kilobytes of a /proc/self/status line ("VmHWM", "VmRSS").
-long statusKb(const char* key)
-{
+long statusKb(const char* key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -49,13 +51,11 @@ long statusKb(const char* key)
     return -1;
 }
 
-void resetPeak()
-{
+void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5"; // VmHWM back to the present resident size
 }
 
-void BM_LoadPeakMemory(benchmark::State& state)
-{
+void BM_LoadPeakMemory(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = writeFile(dir, state.range(0) != 0);
     const QString small = writeFile(dir, state.range(0) != 0, 64 * 1024);
@@ -96,12 +96,16 @@ void BM_LoadPeakMemory(benchmark::State& state)
     state.counters["peak_over_file"] = ratio;
     state.counters["load_s"] = seconds;
 }
-BENCHMARK(BM_LoadPeakMemory)->Arg(1)->Arg(0)->ArgName("cyrillic")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPeakMemory)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("cyrillic")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // The longest the main thread is held: the lesson start (the worker starts), then every turn
 // of the event loop until the lesson is ready (the loaded lines are taken).
-void BM_MainThreadHeld(benchmark::State& state)
-{
+void BM_MainThreadHeld(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = writeFile(dir, true);
     double longest = 0, total = 0;
@@ -128,8 +132,7 @@ BENCHMARK(BM_MainThreadHeld)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

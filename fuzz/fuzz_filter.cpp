@@ -12,24 +12,21 @@
 
 namespace {
 
-void check(bool condition, const char* what)
-{
+void check(bool condition, const char* what) {
     if (!condition) {
         std::fprintf(stderr, "invariant broken: %s\n", what);
         std::abort();
     }
 }
 
-const QLocale& localeFor(unsigned char selector)
-{
+const QLocale& localeFor(unsigned char selector) {
     static const QLocale locales[] = {QLocale(QLocale::Russian, QLocale::Russia), QLocale::c(),
                                       QLocale(QLocale::German, QLocale::Germany),
                                       QLocale(QLocale::English, QLocale::UnitedStates)};
     return locales[selector % 4];
 }
 
-QString textFrom(const uint8_t* data, size_t size, bool utf16)
-{
+QString textFrom(const uint8_t* data, size_t size, bool utf16) {
     if (utf16)
         return QString(reinterpret_cast<const QChar*>(data), qsizetype(size / 2));
     return QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -37,8 +34,7 @@ QString textFrom(const uint8_t* data, size_t size, bool utf16)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
     const unsigned char selector = data[0];
@@ -61,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             try {
                 const BoundFilter bound = Filter::bind(parsed, *schema);
                 check(bound.values.size() == parsed.terms.size(), "one value per term");
-                check(bound.whereSql.count(QLatin1Char('?')) == bound.values.size(), "one placeholder per value");
+                check(bound.whereSql.count(QLatin1Char('?')) == bound.values.size(),
+                      "one placeholder per value");
                 check(parsed.terms.isEmpty() == bound.whereSql.isEmpty(), "no terms, no condition");
             } catch (const StoreError& e) {
                 check(!e.message().isEmpty(), "a bind error has a message");

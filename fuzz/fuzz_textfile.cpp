@@ -10,16 +10,14 @@
 
 namespace {
 
-void check(bool condition, const char* what)
-{
+void check(bool condition, const char* what) {
     if (!condition) {
         std::fprintf(stderr, "invariant broken: %s\n", what);
         std::abort();
     }
 }
 
-void checkWrap(const QString& text)
-{
+void checkWrap(const QString& text) {
     const QStringList lines = TextLines::wrap(text);
     QString normalized = text;
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -30,7 +28,8 @@ void checkWrap(const QString& text)
     QString joined;
     for (const QString& line : lines) {
         check(line.size() <= TextLines::Width + 1, "a line holds at most 73 characters");
-        check(!line.contains(QLatin1Char('\n')) && !line.contains(QLatin1Char('\r')), "no line break inside a line");
+        check(!line.contains(QLatin1Char('\n')) && !line.contains(QLatin1Char('\r')),
+              "no line break inside a line");
         joined += line;
     }
     QString characters = normalized;
@@ -57,8 +56,7 @@ void checkWrap(const QString& text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     const TextFile::Result result = TextFile::decode(bytes);
     if (!result.error.isEmpty()) {

@@ -15,15 +15,13 @@
 
 namespace {
 
-qint64 monotonicNs()
-{
+qint64 monotonicNs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-qint64 residentKb()
-{
+qint64 residentKb() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
@@ -39,10 +37,9 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType()
-            && qobject_cast<QMainWindow*>(static_cast<QWidget*>(watched)->window())) {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            qobject_cast<QMainWindow*>(static_cast<QWidget*>(watched)->window())) {
             m_seen = true;
             const qint64 at = monotonicNs();
             // Queued: runs when the first frame has been painted and flushed.
@@ -64,8 +61,7 @@ private:
     bool m_seen = false;
 };
 
-void watchFirstPaint()
-{
+void watchFirstPaint() {
     if (qEnvironmentVariableIsEmpty("VENDRIX_PROBE_T0"))
         return;
     qApp->installEventFilter(new FirstPaint(qApp));

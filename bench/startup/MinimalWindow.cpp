@@ -7,8 +7,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QMainWindow window;
     auto* tabs = new QTabWidget(&window);

@@ -35,36 +35,34 @@ struct Sample {
     double rssMb = 0;
 };
 
-qint64 monotonicNs()
-{
+qint64 monotonicNs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-bool place(const QString& program, const QString& folder, QString* placed)
-{
+bool place(const QString& program, const QString& folder, QString* placed) {
     *placed = QDir(folder).filePath(QFileInfo(program).fileName());
     if (::link(QFile::encodeName(program).constData(), QFile::encodeName(*placed).constData()) == 0)
         return true;
     return QFile::copy(program, *placed);
 }
 
-Sample runOnce(const QString& program)
-{
+Sample runOnce(const QString& program) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("VENDRIX_PROBE_T0"), QString::number(monotonicNs()));
     // A user's data folder of its own, empty: tables found in the real one would be taken
     // instead of a first start's new set beside the program.
-    env.insert(QStringLiteral("XDG_DATA_HOME"), QFileInfo(program).absolutePath() + QStringLiteral("/xdg-data"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"),
+               QFileInfo(program).absolutePath() + QStringLiteral("/xdg-data"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.start(program, {});
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n%s\n", qPrintable(program), p.readAllStandardOutput().constData(),
-                     p.readAllStandardError().constData());
+        std::fprintf(stderr, "%s failed: %s\n%s\n", qPrintable(program),
+                     p.readAllStandardOutput().constData(), p.readAllStandardError().constData());
         std::exit(1);
     }
     Sample s;
@@ -85,8 +83,7 @@ Sample runOnce(const QString& program)
     return s;
 }
 
-double median(QVector<double> v)
-{
+double median(QVector<double> v) {
     std::sort(v.begin(), v.end());
     const int n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
@@ -94,8 +91,7 @@ double median(QVector<double> v)
 
 struct Series {
     QVector<double> paint, frame, rss;
-    void add(const Sample& s)
-    {
+    void add(const Sample& s) {
         paint << s.firstPaintMs;
         frame << s.frameDoneMs;
         rss << s.rssMb;
@@ -104,15 +100,13 @@ struct Series {
 
 // Two processes that keep both processors busy at normal priority, as other programs would.
 struct BusyLoops {
-    BusyLoops()
-    {
+    BusyLoops() {
         for (QProcess& p : loops)
             p.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
         for (QProcess& p : loops)
             p.waitForStarted();
     }
-    ~BusyLoops()
-    {
+    ~BusyLoops() {
         for (QProcess& p : loops) {
             p.kill();
             p.waitForFinished();
@@ -121,16 +115,14 @@ struct BusyLoops {
     QProcess loops[2];
 };
 
-int argValue(const QStringList& args, const QString& name, int fallback)
-{
+int argValue(const QStringList& args, const QString& name, int fallback) {
     const int i = args.indexOf(name);
     return i >= 0 && i + 1 < args.size() ? args[i + 1].toInt() : fallback;
 }
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     // A start takes 15 to 25 ms and a busy machine moves single starts by several: the medians
@@ -201,15 +193,22 @@ int main(int argc, char* argv[])
 
     const double m = median(sMinimal.paint), f = median(sFull.paint), n = median(sFirst.paint);
     const double mr = median(sMinimal.rss), fr = median(sFull.rss), nr = median(sFirst.rss);
-    std::printf("\nstart to first paint, offscreen, median of %d runs (first frame done in brackets)\n", runs);
-    std::printf("  minimal Qt window          %8.1f ms  (%6.1f)  RSS %6.1f MB\n", m, median(sMinimal.frame), mr);
-    std::printf("  Vendrix, %4d students     %8.1f ms  (%6.1f)  RSS %6.1f MB\n", students, f, median(sFull.frame), fr);
-    std::printf("  Vendrix, first start       %8.1f ms  (%6.1f)  RSS %6.1f MB\n", n, median(sFirst.frame), nr);
+    std::printf("\nstart to first paint, offscreen, median of %d runs (first frame done in brackets)\n",
+                runs);
+    std::printf("  minimal Qt window          %8.1f ms  (%6.1f)  RSS %6.1f MB\n", m, median(sMinimal.frame),
+                mr);
+    std::printf("  Vendrix, %4d students     %8.1f ms  (%6.1f)  RSS %6.1f MB\n", students, f,
+                median(sFull.frame), fr);
+    std::printf("  Vendrix, first start       %8.1f ms  (%6.1f)  RSS %6.1f MB\n", n, median(sFirst.frame),
+                nr);
     const double b = median(sBusy.paint);
     std::printf("  first start, 2 busy loops  %8.1f ms  (%6.1f)\n", b, median(sBusy.frame));
-    std::printf("\n  Vendrix / minimal              %5.2fx  (target 1.6x)   %s\n", f / m, f / m <= 1.6 ? "met" : "MISSED");
+    std::printf("\n  Vendrix / minimal              %5.2fx  (target 1.6x)   %s\n", f / m,
+                f / m <= 1.6 ? "met" : "MISSED");
     std::printf("  first start / minimal          %5.2fx\n", n / m);
-    std::printf("  first start, busy / quiet      %5.2fx  (target 3.0x)   %s\n", b / n, b / n <= 3.0 ? "met" : "MISSED");
-    std::printf("  resident memory / minimal      %5.2fx  (target 1.25x)  %s\n", fr / mr, fr / mr <= 1.25 ? "met" : "MISSED");
+    std::printf("  first start, busy / quiet      %5.2fx  (target 3.0x)   %s\n", b / n,
+                b / n <= 3.0 ? "met" : "MISSED");
+    std::printf("  resident memory / minimal      %5.2fx  (target 1.25x)  %s\n", fr / mr,
+                fr / mr <= 1.25 ? "met" : "MISSED");
     return 0;
 }

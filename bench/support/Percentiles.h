@@ -10,17 +10,14 @@ class Percentiles {
 public:
     using Clock = std::chrono::steady_clock;
 
-    template <typename F>
-    void time(F&& operation)
-    {
+    template <typename F> void time(F&& operation) {
         const auto start = Clock::now();
         operation();
         m_samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
     void add(double microseconds) { m_samples.push_back(microseconds); }
 
-    double percentile(double p)
-    {
+    double percentile(double p) {
         if (m_samples.empty())
             return 0;
         std::sort(m_samples.begin(), m_samples.end());
@@ -31,8 +28,7 @@ public:
     double p99() { return percentile(99); }
     size_t count() const { return m_samples.size(); }
 
-    void print(const char* what)
-    {
+    void print(const char* what) {
         std::printf("%-48s median %8.1f us   p99 %8.1f us   (%zu samples)\n", what, median(), p99(), count());
     }
 

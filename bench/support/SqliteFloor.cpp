@@ -1,7 +1,7 @@
 #include "SqliteFloor.h"
 
-#include "support/Fixtures.h"
 #include "store/TableStore.h"
+#include "support/Fixtures.h"
 
 #include <QFile>
 #include <cstdio>
@@ -9,15 +9,13 @@
 #include <sqlite3.h>
 
 namespace {
-[[noreturn]] void fail(sqlite3* db, const char* what)
-{
+[[noreturn]] void fail(sqlite3* db, const char* what) {
     std::fprintf(stderr, "floor: %s: %s\n", what, db ? sqlite3_errmsg(db) : "no connection");
     std::exit(1);
 }
 } // namespace
 
-SqliteFloor::SqliteFloor(int students)
-{
+SqliteFloor::SqliteFloor(int students) {
     qint64 middle = 0;
     {
         TableStore store;
@@ -39,22 +37,22 @@ SqliteFloor::SqliteFloor(int students)
     if (sqlite3_open(path.constData(), &m_db) != SQLITE_OK)
         fail(m_db, "open");
     // As the store sets its per-key table.
-    const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=20000;";
+    const char* setup =
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=20000;";
     if (sqlite3_exec(m_db, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
         fail(m_db, "pragmas");
-    const char* sql = "UPDATE \"bukva2\" SET \"summa\" = \"summa\" + 1, \"time\" = \"time\" + 0.183 WHERE \"id\" = ?";
+    const char* sql =
+        "UPDATE \"bukva2\" SET \"summa\" = \"summa\" + 1, \"time\" = \"time\" + 0.183 WHERE \"id\" = ?";
     if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_update, nullptr) != SQLITE_OK)
         fail(m_db, "prepare");
 }
 
-SqliteFloor::~SqliteFloor()
-{
+SqliteFloor::~SqliteFloor() {
     sqlite3_finalize(m_update);
     sqlite3_close(m_db);
 }
 
-void SqliteFloor::run(int count)
-{
+void SqliteFloor::run(int count) {
     for (int i = 0; i < count; ++i) {
         const qint64 key = m_keys.at(m_next++ % m_keys.size());
         m_samples.time([&] {
@@ -66,10 +64,9 @@ void SqliteFloor::run(int count)
     }
 }
 
-void SqliteFloor::printRatios(const char* what, Percentiles& path, double targetP99)
-{
+void SqliteFloor::printRatios(const char* what, Percentiles& path, double targetP99) {
     const double floorMedian = m_samples.median();
     const double floorP99 = m_samples.p99();
-    std::printf("%-48s median %8.2fx   p99 %8.2fx   (target p99 <= %.0fx)\n", what, path.median() / floorMedian,
-                path.p99() / floorP99, targetP99);
+    std::printf("%-48s median %8.2fx   p99 %8.2fx   (target p99 <= %.0fx)\n", what,
+                path.median() / floorMedian, path.p99() / floorP99, targetP99);
 }

@@ -13,14 +13,18 @@
 namespace {
 
 // Qt's own options, which the application object reads itself: with a value, then without.
-const char* const qtOptionsWithValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
-                                          "qwindowgeometry", "qwindowicon", "qwindowtitle", "geometry",
-                                          "title", "icon", "display", "name", "session", "style",
-                                          "stylesheet", "qmljsdebugger", "visual"};
+const char* const qtOptionsWithValue[] = {"platform",        "platformpluginpath",
+                                          "platformtheme",   "plugin",
+                                          "qwindowgeometry", "qwindowicon",
+                                          "qwindowtitle",    "geometry",
+                                          "title",           "icon",
+                                          "display",         "name",
+                                          "session",         "style",
+                                          "stylesheet",      "qmljsdebugger",
+                                          "visual"};
 const char* const qtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
-QString valueOf(const QStringList& environment, const QString& name)
-{
+QString valueOf(const QStringList& environment, const QString& name) {
     const QString prefix = name + QLatin1Char('=');
     for (const QString& line : environment) {
         if (line.startsWith(prefix))
@@ -31,12 +35,12 @@ QString valueOf(const QStringList& environment, const QString& name)
 
 } // namespace
 
-CommandLine::CommandLine(const QStringList& arguments, Language language) : m_language(language)
-{
+CommandLine::CommandLine(const QStringList& arguments, Language language) : m_language(language) {
     QCommandLineParser parser;
     // "-platform xcb" is Qt's form; "--data-dir" and "-data-dir" are then the same option.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")});
+    const QCommandLineOption helpOption(
+        QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")});
     const QCommandLineOption versionOption(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption dataDirOption(QStringLiteral("data-dir"), QString(), QStringLiteral("dir"));
     parser.addOption(helpOption);
@@ -50,8 +54,8 @@ CommandLine::CommandLine(const QStringList& arguments, Language language) : m_la
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
-            const QString name = (unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
-                                 unknown.first();
+            const QString name =
+                (unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + unknown.first();
             misused(QStringLiteral("неизвестный параметр «%1».").arg(name),
                     QStringLiteral("unknown option '%1'.").arg(name));
         } else {
@@ -97,54 +101,51 @@ CommandLine::CommandLine(const QStringList& arguments, Language language) : m_la
     }
 }
 
-void CommandLine::misused(const QString& russian, const QString& english)
-{
+void CommandLine::misused(const QString& russian, const QString& english) {
     m_exitCode = Misused;
     m_output = QStringLiteral("vendrix: ") + text(russian, english) + QLatin1Char('\n') +
                text(QStringLiteral("Список параметров: vendrix --help\n"),
                     QStringLiteral("Try 'vendrix --help' for the options.\n"));
 }
 
-QString CommandLine::help() const
-{
+QString CommandLine::help() const {
     const QString folder = QDir::toNativeSeparators(TablesFolder::userFolder());
-    return text(QStringLiteral("Использование: vendrix [параметры]\n"
-                               "Клавиатурный тренажер Vendrix: обучение слепому набору на русской раскладке.\n"
-                               "\n"
-                               "Параметры:\n"
-                               "  -h, --help          показать эту справку и выйти\n"
-                               "  -v, --version       показать версию программы и выйти\n"
-                               "  --data-dir ПАПКА    хранить таблицы в папке ПАПКА (её создаст программа)\n"
-                               "\n"
-                               "Без --data-dir таблицы хранятся в папке данных пользователя:\n"
-                               "  %1\n"
-                               "или рядом с программой, если она запущена из своей папки\n"
-                               "или таблицы уже лежат там.\n"),
-                QStringLiteral("Usage: vendrix [options]\n"
-                               "Vendrix: a touch-typing trainer for the Russian keyboard.\n"
-                               "\n"
-                               "Options:\n"
-                               "  -h, --help          show this help and exit\n"
-                               "  -v, --version       show the program's version and exit\n"
-                               "  --data-dir DIR      keep the tables in DIR (created when missing)\n"
-                               "\n"
-                               "Without --data-dir the tables are kept in the user's data folder:\n"
-                               "  %1\n"
-                               "or beside the program when it runs from a folder of its own\n"
-                               "or the tables are there already.\n"))
+    return text(
+               QStringLiteral("Использование: vendrix [параметры]\n"
+                              "Клавиатурный тренажер Vendrix: обучение слепому набору на русской раскладке.\n"
+                              "\n"
+                              "Параметры:\n"
+                              "  -h, --help          показать эту справку и выйти\n"
+                              "  -v, --version       показать версию программы и выйти\n"
+                              "  --data-dir ПАПКА    хранить таблицы в папке ПАПКА (её создаст программа)\n"
+                              "\n"
+                              "Без --data-dir таблицы хранятся в папке данных пользователя:\n"
+                              "  %1\n"
+                              "или рядом с программой, если она запущена из своей папки\n"
+                              "или таблицы уже лежат там.\n"),
+               QStringLiteral("Usage: vendrix [options]\n"
+                              "Vendrix: a touch-typing trainer for the Russian keyboard.\n"
+                              "\n"
+                              "Options:\n"
+                              "  -h, --help          show this help and exit\n"
+                              "  -v, --version       show the program's version and exit\n"
+                              "  --data-dir DIR      keep the tables in DIR (created when missing)\n"
+                              "\n"
+                              "Without --data-dir the tables are kept in the user's data folder:\n"
+                              "  %1\n"
+                              "or beside the program when it runs from a folder of its own\n"
+                              "or the tables are there already.\n"))
         .arg(folder);
 }
 
-QStringList CommandLine::arguments(int argc, char** argv)
-{
+QStringList CommandLine::arguments(int argc, char** argv) {
     QStringList list;
     for (int i = 0; i < argc; ++i)
         list << QString::fromLocal8Bit(argv[i]);
     return list;
 }
 
-CommandLine::Language CommandLine::languageOf(const QStringList& environment)
-{
+CommandLine::Language CommandLine::languageOf(const QStringList& environment) {
     QString locale;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         locale = valueOf(environment, QString::fromLatin1(name));
@@ -154,7 +155,8 @@ CommandLine::Language CommandLine::languageOf(const QStringList& environment)
     // The plain C locale is ASCII, and so is a locale whose character set is not UTF-8 for the
     // texts printed here.
     const int dot = locale.indexOf(QLatin1Char('.'));
-    const QString codeset = dot < 0 ? QString() : locale.mid(dot + 1).section(QLatin1Char('@'), 0, 0).toLower();
+    const QString codeset =
+        dot < 0 ? QString() : locale.mid(dot + 1).section(QLatin1Char('@'), 0, 0).toLower();
     if (codeset != QLatin1String("utf-8") && codeset != QLatin1String("utf8"))
         return Language::English;
     // The languages the user prefers, in order, apply to messages unless the locale is C.
@@ -168,13 +170,11 @@ CommandLine::Language CommandLine::languageOf(const QStringList& environment)
     return name == QLatin1String("ru") || name == QLatin1String("C") ? Language::Russian : Language::English;
 }
 
-CommandLine::Language CommandLine::language()
-{
+CommandLine::Language CommandLine::language() {
     return languageOf(QProcessEnvironment::systemEnvironment().toStringList());
 }
 
-int CommandLine::finish() const
-{
+int CommandLine::finish() const {
     if (!m_output.isEmpty()) {
         std::FILE* stream = isError() ? stderr : stdout;
         std::fputs(m_output.toUtf8().constData(), stream);

@@ -38,8 +38,7 @@ public:
 private:
     void misused(const QString& russian, const QString& english);
     QString help() const;
-    QString text(const QString& russian, const QString& english) const
-    {
+    QString text(const QString& russian, const QString& english) const {
         return m_language == Language::Russian ? russian : english;
     }
 

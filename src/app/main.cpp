@@ -15,8 +15,7 @@
 #include <QTimer>
 #include <QTranslator>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     // --help, --version and a wrong option end here, before any thread or window.
     const CommandLine options(CommandLine::arguments(argc, argv), CommandLine::language());
     if (!options.starts())

@@ -3,18 +3,18 @@
 #include "LessonState.h"
 #include "TextFile.h"
 
-#include <QFileInfo>
-#include "platform/Navigation.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
 #include "platform/FormModel.h"
+#include "platform/Format.h"
+#include "platform/Navigation.h"
 #include "platform/Sound.h"
 #include "store/Filter.h"
 #include "store/KeyRows.h"
 #include "store/TableStore.h"
+#include <QFileInfo>
 
 namespace {
 const QString TooShortText = QStringLiteral("текст не может содержать менее 11 символов");
@@ -33,15 +33,14 @@ struct FlagScope {
 };
 } // namespace
 
-LessonEngine::LessonEngine(Context& ctx) : m_ctx(ctx)
-{
+LessonEngine::LessonEngine(Context& ctx) : m_ctx(ctx) {
     connect(&m_loader, &TextFileLoader::loaded, this, &LessonEngine::fileLoaded);
 }
 
-void LessonEngine::initControls()
-{
+void LessonEngine::initControls() {
     FormModel& f = m_ctx.form;
-    for (ControlName box : {Ctl::chbxback, Ctl::CheckBox1, Ctl::chbxEnter, Ctl::chbxfont, Ctl::chbxArt, Ctl::chbxTime}) {
+    for (ControlName box :
+         {Ctl::chbxback, Ctl::CheckBox1, Ctl::chbxEnter, Ctl::chbxfont, Ctl::chbxArt, Ctl::chbxTime}) {
         f.setChecked(box, false);
         f.setEnabled(box, true);
     }
@@ -64,8 +63,7 @@ void LessonEngine::initControls()
 // ---------------------------------------------------------------------------------------------
 // Lesson start
 
-void LessonEngine::tbsh1Show()
-{
+void LessonEngine::tbsh1Show() {
     m_finished = false;
     m_loading = false;
     m_ctx.store.userTbl(m_ctx.clock.today());
@@ -79,16 +77,14 @@ void LessonEngine::tbsh1Show()
 }
 
 // The lesson start once its text is in: status, lines, counters, the first character.
-void LessonEngine::readyText()
-{
+void LessonEngine::readyText() {
     showStudentAndNorms();
     settleText();
     placeFirstCharacter();
     clearExerciseKeys();
 }
 
-void LessonEngine::resetOptionsAndPanel()
-{
+void LessonEngine::resetOptionsAndPanel() {
     FormModel& f = m_ctx.form;
     f.setEnabled(Ctl::chbxback, true);
     f.setEnabled(Ctl::CheckBox1, true);
@@ -101,8 +97,7 @@ void LessonEngine::resetOptionsAndPanel()
     f.setVisible(Ctl::re0, true);
 }
 
-void LessonEngine::resetLessonState()
-{
+void LessonEngine::resetLessonState() {
     FormModel& f = m_ctx.form;
     LessonState& s = m_ctx.lesson;
     s.BackspaceMode = false;
@@ -121,8 +116,7 @@ void LessonEngine::resetLessonState()
 }
 
 // The exercise numbered urokN of the base.
-void LessonEngine::loadExercise()
-{
+void LessonEngine::loadExercise() {
     TableStore& store = m_ctx.store;
     const QString urokN = QString::number(store.tbluser.asInt(UserField::UrokN));
     store.tblurok.setIndex(QStringLiteral("nupr2ind"));
@@ -135,8 +129,7 @@ void LessonEngine::loadExercise()
 
 // A text file the student chooses; a cancelled choice leaves the text empty. Returns false
 // when a big file is being read on a worker (fileLoaded then makes the lesson ready).
-bool LessonEngine::loadTextFile()
-{
+bool LessonEngine::loadTextFile() {
     FormModel& f = m_ctx.form;
     const QString path = m_ctx.dialogs.openFileName(FileFilter);
     if (path.isEmpty())
@@ -156,8 +149,7 @@ bool LessonEngine::loadTextFile()
     return true;
 }
 
-void LessonEngine::fileLoaded(const TextFile::Result& file)
-{
+void LessonEngine::fileLoaded(const TextFile::Result& file) {
     if (!m_loading)
         return;
     m_loading = false;
@@ -171,8 +163,7 @@ void LessonEngine::fileLoaded(const TextFile::Result& file)
     }
 }
 
-void LessonEngine::takeFile(const TextFile::Result& file)
-{
+void LessonEngine::takeFile(const TextFile::Result& file) {
     if (!file.error.isEmpty()) {
         m_ctx.dialogs.warning(file.error);
         return;
@@ -183,22 +174,18 @@ void LessonEngine::takeFile(const TextFile::Result& file)
         m_ctx.dialogs.warning(TextFile::untypableWarning(file.untypable));
 }
 
-void LessonEngine::showStudentAndNorms()
-{
+void LessonEngine::showStudentAndNorms() {
     FormModel& f = m_ctx.form;
     const Table& user = m_ctx.store.tbluser;
     f.setText(Ctl::stbar1Student, QStringLiteral("Ученик: ") + user.asText(UserField::User));
-    f.setText(Ctl::stbar1Norms, QStringLiteral("Норматив: Скор- ") +
-                                              QString::number(user.asInt(UserField::Skorost)) +
-                                              QStringLiteral(",  Ошибок- ") +
-                                              QString::number(user.asInt(UserField::Error)) +
-                                              QStringLiteral(",  Аритм- ") +
-                                              QString::number(user.asInt(UserField::Aritm)));
+    f.setText(Ctl::stbar1Norms,
+              QStringLiteral("Норматив: Скор- ") + QString::number(user.asInt(UserField::Skorost)) +
+                  QStringLiteral(",  Ошибок- ") + QString::number(user.asInt(UserField::Error)) +
+                  QStringLiteral(",  Аритм- ") + QString::number(user.asInt(UserField::Aritm)));
 }
 
 // A text shorter than the least a lesson needs is replaced by the warning itself.
-void LessonEngine::settleText()
-{
+void LessonEngine::settleText() {
     LessonState& s = m_ctx.lesson;
     s.LineCount = m_retext.count();
     int total = 0;
@@ -215,8 +202,7 @@ void LessonEngine::settleText()
     m_ctx.form.setText(Ctl::Label4, QString::number(total));
 }
 
-void LessonEngine::placeFirstCharacter()
-{
+void LessonEngine::placeFirstCharacter() {
     LessonState& s = m_ctx.lesson;
     s.LinesDone = 0;
     s.CurrentLine = m_retext.line(0);
@@ -229,8 +215,7 @@ void LessonEngine::placeFirstCharacter()
 
 // The current exercise's statistics start from zero (unless they cannot be written, as the
 // user was told at start: then the lesson keeps nothing).
-void LessonEngine::clearExerciseKeys()
-{
+void LessonEngine::clearExerciseKeys() {
     if (!m_ctx.store.writable())
         return;
     Table& keys = m_ctx.store.tblbukva2;
@@ -245,16 +230,15 @@ void LessonEngine::clearExerciseKeys()
     m_ctx.store.checkpoint();
 }
 
-void LessonEngine::ClearLabel()
-{
+void LessonEngine::ClearLabel() {
     FormModel& f = m_ctx.form;
-    for (ControlName label : {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9})
+    for (ControlName label :
+         {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9})
         f.setText(label, QString());
     f.setPosition(Ctl::p7, 0);
 }
 
-void LessonEngine::setChecked(ControlName box, bool checked)
-{
+void LessonEngine::setChecked(ControlName box, bool checked) {
     if (!m_ctx.form.setChecked(box, checked))
         return;
     if (box == Ctl::chbxback)
@@ -272,13 +256,11 @@ void LessonEngine::setChecked(ControlName box, bool checked)
 // ---------------------------------------------------------------------------------------------
 // Keystrokes
 
-bool LessonEngine::isTyping() const
-{
+bool LessonEngine::isTyping() const {
     return m_ctx.form.isVisible(Ctl::tbsh1) && !m_finished && !m_loading;
 }
 
-bool LessonEngine::keyDown(int key)
-{
+bool LessonEngine::keyDown(int key) {
     if (!isTyping())
         return false;
     if (ApplicationEvents1ShortCut(key))
@@ -289,8 +271,7 @@ bool LessonEngine::keyDown(int key)
     return true;
 }
 
-void LessonEngine::keyPress(QChar character)
-{
+void LessonEngine::keyPress(QChar character) {
     if (!isTyping())
         return;
     if (!reKeyPress(character))
@@ -301,15 +282,13 @@ void LessonEngine::keyPress(QChar character)
         m_re.insert(character);
 }
 
-void LessonEngine::keyUp(int key)
-{
+void LessonEngine::keyUp(int key) {
     if (!isTyping())
         return;
     reKeyUp(key);
 }
 
-bool LessonEngine::ApplicationEvents1ShortCut(int key)
-{
+bool LessonEngine::ApplicationEvents1ShortCut(int key) {
     LessonState& s = m_ctx.lesson;
     if (key == Key::Enter) {
         if (!s.AwaitingEnter)
@@ -334,8 +313,7 @@ bool LessonEngine::ApplicationEvents1ShortCut(int key)
     return false;
 }
 
-void LessonEngine::startLine()
-{
+void LessonEngine::startLine() {
     LessonState& s = m_ctx.lesson;
     s.CurrentLine = m_retext.line(0);
     s.LineLength = s.CurrentLine.size();
@@ -343,8 +321,7 @@ void LessonEngine::startLine()
     AddS();
 }
 
-void LessonEngine::reKeyDown(int key)
-{
+void LessonEngine::reKeyDown(int key) {
     FormModel& f = m_ctx.form;
     LessonState& s = m_ctx.lesson;
     if (key == Key::Esc)
@@ -368,8 +345,7 @@ void LessonEngine::reKeyDown(int key)
         metricsKeyDown();
 }
 
-bool LessonEngine::reKeyPress(QChar& character)
-{
+bool LessonEngine::reKeyPress(QChar& character) {
     LessonState& s = m_ctx.lesson;
     if (s.EscPressed)
         return true;
@@ -390,8 +366,7 @@ bool LessonEngine::reKeyPress(QChar& character)
     return s.BackspaceDue;
 }
 
-void LessonEngine::correctCharacter()
-{
+void LessonEngine::correctCharacter() {
     LessonState& s = m_ctx.lesson;
     if (!s.ClockStarted) {
         s.StartTime = moment();
@@ -407,8 +382,7 @@ void LessonEngine::correctCharacter()
         AddS();
 }
 
-void LessonEngine::wrongCharacter()
-{
+void LessonEngine::wrongCharacter() {
     LessonState& s = m_ctx.lesson;
     if (s.CharNo > 1) {
         FlagScope recording(s.RecordingError);
@@ -426,8 +400,7 @@ void LessonEngine::wrongCharacter()
     }
 }
 
-void LessonEngine::reKeyUp(int key)
-{
+void LessonEngine::reKeyUp(int key) {
     LessonState& s = m_ctx.lesson;
     s.EscPressed = false;
     if (key == Key::Esc) {
@@ -466,8 +439,7 @@ void LessonEngine::reKeyUp(int key)
     m_ctx.form.setText(Ctl::Label5, QString::number(s.ErrorCount));
 }
 
-void LessonEngine::nextLineWithoutEnter()
-{
+void LessonEngine::nextLineWithoutEnter() {
     LessonState& s = m_ctx.lesson;
     s.AwaitingEnter = false;
     s.Accepting = true;
@@ -485,16 +457,14 @@ void LessonEngine::nextLineWithoutEnter()
 // ---------------------------------------------------------------------------------------------
 // Cursor overlay
 
-void LessonEngine::PositionS()
-{
+void LessonEngine::PositionS() {
     FormModel& f = m_ctx.form;
     f.setLeft(Ctl::re0, -10);
     f.setTop(Ctl::re0, 5);
     f.setSize(Ctl::re0, m_ctx.lesson.ArtifactFix ? 11 : 10, 20);
 }
 
-void LessonEngine::AddS()
-{
+void LessonEngine::AddS() {
     FormModel& f = m_ctx.form;
     const LessonState& s = m_ctx.lesson;
     const bool hasExpected = s.Column >= 1 && s.Column <= s.CurrentLine.size();
@@ -502,8 +472,7 @@ void LessonEngine::AddS()
     f.setLeft(Ctl::re0, f.state(Ctl::re0).left + 10);
 }
 
-void LessonEngine::EnterS()
-{
+void LessonEngine::EnterS() {
     FormModel& f = m_ctx.form;
     f.setSize(Ctl::re0, 66, 20);
     f.setText(Ctl::re0, QStringLiteral("Enter"));

@@ -2,17 +2,16 @@
 #include "LessonEngine.h"
 
 #include "LessonState.h"
-#include "platform/Navigation.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
-#include "platform/Format.h"
 #include "platform/FormModel.h"
+#include "platform/Format.h"
+#include "platform/Navigation.h"
 #include "store/TableStore.h"
 
 #include <exception>
 
-void LessonEngine::FinishLesson()
-{
+void LessonEngine::FinishLesson() {
     LessonState& s = m_ctx.lesson;
     FormModel& f = m_ctx.form;
     // The lesson takes no more keys and its clocks stop before anything is written, so that
@@ -47,8 +46,7 @@ void LessonEngine::FinishLesson()
         m_ctx.hooks.zachet();
 }
 
-void LessonEngine::stopClocks()
-{
+void LessonEngine::stopClocks() {
     FormModel& f = m_ctx.form;
     f.setEnabled(Ctl::Timer1, false);
     if (m_ctx.lesson.WorkMode == WorkMode::Fail) {
@@ -59,8 +57,7 @@ void LessonEngine::stopClocks()
     }
 }
 
-void LessonEngine::showLessonStatistics()
-{
+void LessonEngine::showLessonStatistics() {
     FormModel& f = m_ctx.form;
     m_ctx.lesson.StatSource = StatSource::Urok;
     if (m_ctx.hooks.statUrok)
@@ -73,8 +70,7 @@ void LessonEngine::showLessonStatistics()
     f.setText(Ctl::btnAbsOtn, QStringLiteral("Показать отн"));
 }
 
-void LessonEngine::UpdateDailyTotals()
-{
+void LessonEngine::UpdateDailyTotals() {
     const LessonState& s = m_ctx.lesson;
     const qint64 lesson = lessonTime();
     // The lesson's own counters: the panel shows the errors only at the next key-up, which for
@@ -95,8 +91,7 @@ void LessonEngine::UpdateDailyTotals()
     }
 }
 
-void LessonEngine::addToDay(Table& day, qint64 lesson, qint64 typed, qint64 errors)
-{
+void LessonEngine::addToDay(Table& day, qint64 lesson, qint64 typed, qint64 errors) {
     if (day.eof()) {
         const qint64 idUser = m_ctx.store.tbluser.asInt(UserField::IdUser);
         day.insert();
@@ -120,8 +115,7 @@ void LessonEngine::addToDay(Table& day, qint64 lesson, qint64 typed, qint64 erro
     day.post();
 }
 
-void LessonEngine::Timer2Timer()
-{
+void LessonEngine::Timer2Timer() {
     const LessonState& s = m_ctx.lesson;
     const QDateTime end = s.CountdownStart.addMSecs(s.CountdownLength);
     const QDateTime now = moment();
@@ -131,54 +125,46 @@ void LessonEngine::Timer2Timer()
         FinishLesson();
 }
 
-void LessonEngine::chbxTimeClick()
-{
+void LessonEngine::chbxTimeClick() {
     const qint64 minutes = m_ctx.form.position(Ctl::sped1);
     m_ctx.form.setText(Ctl::lblTime, Format::timeText(minutes * 60 * 1000));
     m_ctx.form.setFocus(Ctl::re);
 }
 
-void LessonEngine::chbxbackClick()
-{
+void LessonEngine::chbxbackClick() {
     m_ctx.lesson.BackspaceMode = m_ctx.form.isChecked(Ctl::chbxback);
     m_ctx.form.setFocus(Ctl::re);
 }
 
-void LessonEngine::CheckBox1Click()
-{
+void LessonEngine::CheckBox1Click() {
     m_ctx.form.setVisible(Ctl::re0, !m_ctx.form.isChecked(Ctl::CheckBox1));
     m_ctx.form.setFocus(Ctl::re);
 }
 
-void LessonEngine::chbxEnterClick()
-{
+void LessonEngine::chbxEnterClick() {
     m_ctx.lesson.EnterRequired = !m_ctx.form.isChecked(Ctl::chbxEnter);
     m_ctx.form.setFocus(Ctl::re);
 }
 
-void LessonEngine::chbxfontClick()
-{
+void LessonEngine::chbxfontClick() {
     m_ctx.lesson.BlindMode = m_ctx.form.isChecked(Ctl::chbxfont);
     m_ctx.form.setFocus(Ctl::re);
 }
 
-void LessonEngine::chbxArtClick()
-{
+void LessonEngine::chbxArtClick() {
     const bool fix = m_ctx.form.isChecked(Ctl::chbxArt);
     m_ctx.lesson.ArtifactFix = fix;
     m_ctx.form.setWidth(Ctl::re0, fix ? 11 : 10);
     m_ctx.form.setFocus(Ctl::re);
 }
 
-void LessonEngine::rbtndownClick()
-{
+void LessonEngine::rbtndownClick() {
     m_ctx.form.setTop(Ctl::pgcn, 0);
     m_ctx.form.setTop(Ctl::grbxHod, 388);
     m_ctx.form.setFocus(Ctl::re);
 }
 
-void LessonEngine::rbtnupClick()
-{
+void LessonEngine::rbtnupClick() {
     m_ctx.form.setTop(Ctl::pgcn, 50);
     m_ctx.form.setTop(Ctl::grbxHod, 0);
     m_ctx.form.setFocus(Ctl::re);

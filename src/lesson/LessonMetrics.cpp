@@ -4,20 +4,23 @@
 #include "LessonState.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
-#include "platform/Format.h"
 #include "platform/FormModel.h"
+#include "platform/Format.h"
 #include "store/Filter.h"
 #include "store/KeyRows.h"
 #include "store/TableStore.h"
 
 namespace {
-double seconds(const QDateTime& from, const QDateTime& to) { return from.msecsTo(to) / 1000.0; }
+double seconds(const QDateTime& from, const QDateTime& to) {
+    return from.msecsTo(to) / 1000.0;
+}
 } // namespace
 
-QDateTime LessonEngine::moment() const { return m_ctx.clock.nowUtc(); }
+QDateTime LessonEngine::moment() const {
+    return m_ctx.clock.nowUtc();
+}
 
-void LessonEngine::metricsKeyDown()
-{
+void LessonEngine::metricsKeyDown() {
     FormModel& f = m_ctx.form;
     LessonState& s = m_ctx.lesson;
     const QDateTime now = moment();
@@ -40,36 +43,31 @@ void LessonEngine::metricsKeyDown()
     }
 }
 
-void LessonEngine::progressKeyUp()
-{
+void LessonEngine::progressKeyUp() {
     if (m_total <= 0)
         return;
     const double percent = double(m_ctx.lesson.CharNo) / m_total * 100;
     m_ctx.form.setPosition(Ctl::p1, int(qMin<qint64>(Format::toInt(Format::fixed(percent, 0)), 100)));
 }
 
-qint64 LessonEngine::lessonTime() const
-{
+qint64 LessonEngine::lessonTime() const {
     const LessonState& s = m_ctx.lesson;
     // Before the first correct character the lesson clock has not started.
     return s.ClockStarted ? qMax<qint64>(0, s.StartTime.msecsTo(moment())) : 0;
 }
 
-qint64 LessonEngine::dayTimeOfToday() const
-{
+qint64 LessonEngine::dayTimeOfToday() const {
     const Table& day = m_ctx.store.tblStatDate;
     return day.eof() ? 0 : day.asDuration(StatDateField::Time);
 }
 
-void LessonEngine::Timer1Timer()
-{
+void LessonEngine::Timer1Timer() {
     const qint64 lesson = lessonTime();
     m_ctx.form.setText(Ctl::Label7, Format::timeText(lesson));
     m_ctx.form.setText(Ctl::stbar1Today, Format::timeText(lesson + dayTimeOfToday()));
 }
 
-Color LessonEngine::p7GetColor(int index)
-{
+Color LessonEngine::p7GetColor(int index) {
     if (index <= 2)
         return Colors::Green;
     if (index <= 6)
@@ -81,8 +79,7 @@ Color LessonEngine::p7GetColor(int index)
     return Colors::Maroon;
 }
 
-const QString& LessonEngine::keyFilter(QChar expected, const QString& id)
-{
+const QString& LessonEngine::keyFilter(QChar expected, const QString& id) {
     if (id != m_keyFiltersId) {
         m_keyFilters.clear();
         m_keyFiltersId = id;
@@ -92,15 +89,14 @@ const QString& LessonEngine::keyFilter(QChar expected, const QString& id)
         // The space is the student's last row, found in the student's view, never by its character.
         const QString filter = expected == QLatin1Char(' ')
                                    ? QStringLiteral("IdUser='") + id + QLatin1Char('\'')
-                                   : QStringLiteral("(IdUser='") + id + QStringLiteral("')and(Bukva=")
-                                         + Filter::quote(QString(expected)) + QLatin1Char(')');
+                                   : QStringLiteral("(IdUser='") + id + QStringLiteral("')and(Bukva=") +
+                                         Filter::quote(QString(expected)) + QLatin1Char(')');
         it = m_keyFilters.insert(expected, filter);
     }
     return *it;
 }
 
-void LessonEngine::StatRecord()
-{
+void LessonEngine::StatRecord() {
     LessonState& s = m_ctx.lesson;
     const QDateTime now = moment();
     const double reaction = seconds(s.LastRecordTime, now);

@@ -20,22 +20,16 @@ namespace TextFile {
 namespace {
 // Windows-1251, bytes 0x80 to 0xFF (0xFFFD where the code page has no character).
 const char16_t cp1251High[128] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0xFFFD, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
-    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
-    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
-    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
-    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
-    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
-    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
-    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
-    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0xFFFD, 0x2122,
+    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, 0x0410,
+    0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D,
+    0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A,
+    0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444,
+    0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
 constexpr qint64 ChunkBytes = 64 * 1024;
@@ -45,8 +39,7 @@ const QString BinaryText = QStringLiteral("Файл не похож на тек�
 enum class Encoding { Utf8, Utf16LE, Utf16BE, Cp1251 };
 
 // The encoding that a byte-order mark names, and the mark's length; without a mark, UTF-8.
-std::pair<Encoding, int> byMark(const QByteArray& head)
-{
+std::pair<Encoding, int> byMark(const QByteArray& head) {
     if (head.startsWith("\xEF\xBB\xBF"))
         return {Encoding::Utf8, 3};
     if (head.startsWith("\xFF\xFE"))
@@ -60,8 +53,7 @@ std::pair<Encoding, int> byMark(const QByteArray& head)
 // the caller can read the file again as Windows-1251.
 class Decoder {
 public:
-    explicit Decoder(Encoding encoding) : m_encoding(encoding)
-    {
+    explicit Decoder(Encoding encoding) : m_encoding(encoding) {
         if (encoding == Encoding::Utf16LE)
             m_utf16 = std::make_unique<QStringDecoder>(QStringDecoder::Utf16LE);
         else if (encoding == Encoding::Utf16BE)
@@ -69,8 +61,7 @@ public:
     }
 
     // False when the bytes are not valid UTF-8.
-    bool decode(const QByteArray& piece, bool last, QString* out)
-    {
+    bool decode(const QByteArray& piece, bool last, QString* out) {
         switch (m_encoding) {
         case Encoding::Cp1251:
             out->resize(piece.size());
@@ -113,8 +104,7 @@ public:
 private:
     // Decodes into the buffer that `out` already holds: a new string for every piece would
     // leave the heap strewn with freed pieces between the lines made from them.
-    static void decodeInto(QStringDecoder& decoder, QByteArrayView bytes, QString* out)
-    {
+    static void decodeInto(QStringDecoder& decoder, QByteArrayView bytes, QString* out) {
         out->resize(bytes.size()); // never more characters than bytes
         QChar* end = decoder.appendToBuffer(out->data(), bytes);
         out->truncate(end - out->constData());
@@ -126,29 +116,53 @@ private:
 };
 
 // Appends the keyboard form of one character.
-void appendKeyboardForm(QString& out, QChar c)
-{
+void appendKeyboardForm(QString& out, QChar c) {
     switch (c.unicode()) {
-    case u'«': case u'»': case u'„': case u'“': case u'”': case u'‟':
-    case u'’': case u'‘': case u'‚': case u'‛': case u'\'':
-    case u'′': case u'″': case u'‹': case u'›':
+    case u'«':
+    case u'»':
+    case u'„':
+    case u'“':
+    case u'”':
+    case u'‟':
+    case u'’':
+    case u'‘':
+    case u'‚':
+    case u'‛':
+    case u'\'':
+    case u'′':
+    case u'″':
+    case u'‹':
+    case u'›':
         out.append(QLatin1Char('"'));
         return;
-    case u'‐': case u'‑': case u'‒': case u'–': case u'—': case u'―': case u'−':
+    case u'‐':
+    case u'‑':
+    case u'‒':
+    case u'–':
+    case u'—':
+    case u'―':
+    case u'−':
         out.append(QLatin1Char('-'));
         return;
     case u'…':
         out.append(QLatin1String("..."));
         return;
     case 0x00AD: // soft hyphen
-    case 0x200B: case 0x200C: case 0x200D: case 0x2060: // zero-width space, non-joiner, joiner; word joiner
+    case 0x200B:
+    case 0x200C:
+    case 0x200D:
+    case 0x2060: // zero-width space, non-joiner, joiner; word joiner
     case 0xFEFF: // zero-width no-break space, the byte-order mark
-    case 0x200E: case 0x200F: // direction marks
+    case 0x200E:
+    case 0x200F: // direction marks
         return;
-    case 0x2028: case 0x2029: // line and paragraph separators
+    case 0x2028:
+    case 0x2029: // line and paragraph separators
         out.append(QLatin1Char('\n'));
         return;
-    case u'\t': case u'\v': case u'\f':
+    case u'\t':
+    case u'\v':
+    case u'\f':
         out.append(QLatin1Char(' '));
         return;
     default:
@@ -159,8 +173,7 @@ void appendKeyboardForm(QString& out, QChar c)
 
 // Keyboard forms of a decoded piece, every line end made "\n". `pendingCr`: the piece before
 // ended in CR, so a LF at the start of this one belongs to it. Returns false on a NUL.
-bool normalize(QStringView piece, bool& pendingCr, QString* out)
-{
+bool normalize(QStringView piece, bool& pendingCr, QString* out) {
     out->resize(0); // keeps the buffer of the piece before (clear would free it)
     out->reserve(piece.size());
     for (QChar c : piece) {
@@ -186,8 +199,7 @@ public:
     // Room for the lines of `bytes` of text made at once: a list that grows by doubling holds
     // its old and its new array together, which near the size limit is megabytes.
     explicit LineSink(qint64 bytes = 0) { m_lines.reserve(qsizetype(bytes / 64)); }
-    void add(const QString& piece)
-    {
+    void add(const QString& piece) {
         qsizetype from = 0;
         for (qsizetype end; (end = piece.indexOf(QLatin1Char('\n'), from)) >= 0; from = end + 1) {
             m_paragraph.append(QStringView(piece).mid(from, end - from));
@@ -195,15 +207,13 @@ public:
         }
         m_paragraph.append(QStringView(piece).mid(from));
     }
-    QStringList finish()
-    {
+    QStringList finish() {
         endParagraph();
         return std::move(m_lines);
     }
 
 private:
-    void endParagraph()
-    {
+    void endParagraph() {
         m_lines.append(TextLines::wrap(m_paragraph));
         m_paragraph.clear();
     }
@@ -212,8 +222,7 @@ private:
 };
 
 // Whether any key of the Russian layout types a character.
-bool typable(QChar c)
-{
+bool typable(QChar c) {
     static const std::bitset<0x10000> keys = [] {
         std::bitset<0x10000> set;
         for (const KeyRow& key : KeyRows::all())
@@ -225,16 +234,15 @@ bool typable(QChar c)
 }
 
 // A character as the warning shows it: in quotes, or by its code when it shows nothing.
-QString showCharacter(const QString& c)
-{
+QString showCharacter(const QString& c) {
     const QChar first = c.at(0);
     if (c.size() == 1 && !first.isPrint())
-        return QStringLiteral("U+") + QStringLiteral("%1").arg(first.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        return QStringLiteral("U+") +
+               QStringLiteral("%1").arg(first.unicode(), 4, 16, QLatin1Char('0')).toUpper();
     return QStringLiteral("«%1»").arg(c);
 }
 
-void collectUntypable(QStringView text, std::bitset<0x10000>& seen, QString& found)
-{
+void collectUntypable(QStringView text, std::bitset<0x10000>& seen, QString& found) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == QLatin1Char('\n') || typable(c) || seen.test(c.unicode()))
@@ -247,18 +255,17 @@ void collectUntypable(QStringView text, std::bitset<0x10000>& seen, QString& fou
     }
 }
 
-QString fileError(const QString& path, const char* what, const QString& detail)
-{
+QString fileError(const QString& path, const char* what, const QString& detail) {
     return QString::fromUtf8(what).arg(path, detail);
 }
 
 // The file's descriptor, opened without waiting (a named pipe would wait for a writer) and
 // only if it is a regular file of acceptable size; -1 with `error` set otherwise.
-int openRegular(const QString& path, QString* error)
-{
+int openRegular(const QString& path, QString* error) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        *error = fileError(path, "Не удалось открыть файл «%1»: %2", QString::fromLocal8Bit(std::strerror(errno)));
+        *error =
+            fileError(path, "Не удалось открыть файл «%1»: %2", QString::fromLocal8Bit(std::strerror(errno)));
         return -1;
     }
     struct stat info {};
@@ -277,8 +284,7 @@ int openRegular(const QString& path, QString* error)
 
 // Reads the whole file into lines in one encoding. Returns false when the bytes are not valid
 // in it (UTF-8), so that the caller tries Windows-1251.
-bool readLines(QFile& file, const QString& path, Encoding encoding, int skip, Result* result)
-{
+bool readLines(QFile& file, const QString& path, Encoding encoding, int skip, Result* result) {
     if (!file.seek(skip)) {
         result->error = fileError(path, "Не удалось прочитать файл «%1»: %2", file.errorString());
         return true;
@@ -320,8 +326,7 @@ bool readLines(QFile& file, const QString& path, Encoding encoding, int skip, Re
 }
 } // namespace
 
-QString toKeyboardForms(const QString& text)
-{
+QString toKeyboardForms(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (QChar c : text)
@@ -329,16 +334,14 @@ QString toKeyboardForms(const QString& text)
     return out;
 }
 
-QString untypable(const QString& text)
-{
+QString untypable(const QString& text) {
     std::bitset<0x10000> seen;
     QString found;
     collectUntypable(text, seen, found);
     return found;
 }
 
-QString untypableWarning(const QString& characters)
-{
+QString untypableWarning(const QString& characters) {
     if (characters.isEmpty())
         return QString();
     constexpr int Shown = 30;
@@ -357,8 +360,7 @@ QString untypableWarning(const QString& characters)
         .arg(list);
 }
 
-Result decode(const QByteArray& bytes)
-{
+Result decode(const QByteArray& bytes) {
     const auto [encoding, skip] = byMark(bytes.left(3));
     const QByteArray body = bytes.mid(skip);
     QString decoded;
@@ -375,8 +377,7 @@ Result decode(const QByteArray& bytes)
     return result;
 }
 
-Result load(const QString& path)
-{
+Result load(const QString& path) {
     Result result;
     const int fd = openRegular(path, &result.error);
     if (fd < 0)

@@ -16,9 +16,9 @@
 namespace TextFile {
 
 struct Result {
-    QString text;   // decode only: the whole text
+    QString text;      // decode only: the whole text
     QStringList lines; // load only: the display lines of the text (see TextLines)
-    QString error;  // a Russian message when the file cannot be used; text and lines are then empty
+    QString error;     // a Russian message when the file cannot be used; text and lines are then empty
     QString untypable; // characters left that no key of the Russian layout types, each once
 };
 

@@ -5,16 +5,14 @@
 
 TextFileLoader::TextFileLoader(QObject* parent) : QObject(parent) {}
 
-TextFileLoader::~TextFileLoader()
-{
+TextFileLoader::~TextFileLoader() {
     if (m_thread) {
         m_thread->wait();
         delete m_thread;
     }
 }
 
-void TextFileLoader::start(const QString& path)
-{
+void TextFileLoader::start(const QString& path) {
     if (m_thread) {
         // The earlier load's result is not wanted any more; its thread cleans up after itself.
         disconnect(m_thread, nullptr, this, nullptr);

@@ -1,7 +1,6 @@
 #include "TextLines.h"
 
-QStringList TextLines::wrap(const QString& text)
-{
+QStringList TextLines::wrap(const QString& text) {
     QString normalized = text;
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -26,14 +25,12 @@ QStringList TextLines::wrap(const QString& text)
     return result;
 }
 
-void TextLines::addText(const QString& text)
-{
+void TextLines::addText(const QString& text) {
     m_lines.append(wrap(text));
     emit changed();
 }
 
-void TextLines::addLines(const QStringList& lines)
-{
+void TextLines::addLines(const QStringList& lines) {
     if (m_lines.isEmpty())
         m_lines = lines; // shared, not copied: a big file's lines are megabytes
     else
@@ -41,15 +38,13 @@ void TextLines::addLines(const QStringList& lines)
     emit changed();
 }
 
-void TextLines::deleteFirst()
-{
+void TextLines::deleteFirst() {
     if (!m_lines.isEmpty())
         m_lines.removeFirst();
     emit changed();
 }
 
-void TextLines::clear()
-{
+void TextLines::clear() {
     m_lines.clear();
     emit changed();
 }

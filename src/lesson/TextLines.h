@@ -19,7 +19,7 @@ public:
     QString line(int i) const { return i >= 0 && i < m_lines.size() ? m_lines.at(i) : QString(); }
     const QStringList& lines() const { return m_lines; }
 
-    void addText(const QString& text); // appends the display lines of a text
+    void addText(const QString& text);       // appends the display lines of a text
     void addLines(const QStringList& lines); // appends display lines already wrapped
     void deleteFirst();
     void clear();

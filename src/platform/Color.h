@@ -9,9 +9,7 @@ struct Color {
     Role role = Rgb;
     quint8 r = 0, g = 0, b = 0;
 
-    static constexpr Color rgb(int r, int g, int b) {
-        return Color{Rgb, quint8(r), quint8(g), quint8(b)};
-    }
+    static constexpr Color rgb(int r, int g, int b) { return Color{Rgb, quint8(r), quint8(g), quint8(b)}; }
     static constexpr Color system(Role role) { return Color{role, 0, 0, 0}; }
     friend constexpr bool operator==(const Color&, const Color&) = default;
 };

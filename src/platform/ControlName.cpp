@@ -6,8 +6,7 @@
 
 namespace {
 
-const QSet<QLatin1StringView>& declaredNames()
-{
+const QSet<QLatin1StringView>& declaredNames() {
     static const QSet<QLatin1StringView> names = {
 #define VENDRIX_CONTROL(name) QLatin1StringView(#name),
 #define VENDRIX_CONTROL_AS(id, name) QLatin1StringView(name),
@@ -20,8 +19,7 @@ const QSet<QLatin1StringView>& declaredNames()
     return names;
 }
 
-const QVector<ControlFamily>& families()
-{
+const QVector<ControlFamily>& families() {
     static const QVector<ControlFamily> list = {
 #define VENDRIX_CONTROL(name)
 #define VENDRIX_CONTROL_AS(id, name)
@@ -36,15 +34,13 @@ const QVector<ControlFamily>& families()
 
 // The texts of the numbered names made so far; a name's view points into its text, which lives
 // as long as the program.
-QSet<QByteArray>& numberedNames()
-{
+QSet<QByteArray>& numberedNames() {
     static QSet<QByteArray> names;
     return names;
 }
 
 // The number after `prefix` in `name`, or -1.
-int numberAfter(QStringView name, QLatin1StringView prefix)
-{
+int numberAfter(QStringView name, QLatin1StringView prefix) {
     if (!name.startsWith(prefix) || name.size() == prefix.size())
         return -1;
     bool ok = false;
@@ -54,8 +50,7 @@ int numberAfter(QStringView name, QLatin1StringView prefix)
 
 } // namespace
 
-ControlName ControlName::numbered(const ControlFamily& family, int number)
-{
+ControlName ControlName::numbered(const ControlFamily& family, int number) {
     Q_ASSERT_X(number >= family.first && number <= family.last, "ControlName::numbered",
                "a number outside the family");
     const QByteArray text = QByteArray(family.prefix) + QByteArray::number(number);
@@ -68,8 +63,7 @@ ControlName ControlName::numbered(const ControlFamily& family, int number)
     return name;
 }
 
-ControlName ControlName::fromString(QStringView name)
-{
+ControlName ControlName::fromString(QStringView name) {
     const QByteArray latin1 = name.toLatin1();
     const auto& declared = declaredNames();
     if (auto it = declared.constFind(QLatin1StringView(latin1)); it != declared.constEnd()) {
@@ -85,8 +79,7 @@ ControlName ControlName::fromString(QStringView name)
     return {};
 }
 
-bool ControlName::isKnown() const
-{
+bool ControlName::isKnown() const {
     if (declaredNames().contains(m_name))
         return true;
     for (const ControlFamily& family : families()) {
@@ -97,7 +90,7 @@ bool ControlName::isKnown() const
     return false;
 }
 
-char* toString(const ControlName& name)
-{
-    return qstrdup(name.view().isNull() ? "<no control>" : QByteArray(name.view().data(), name.view().size()).constData());
+char* toString(const ControlName& name) {
+    return qstrdup(name.view().isNull() ? "<no control>"
+                                        : QByteArray(name.view().data(), name.view().size()).constData());
 }

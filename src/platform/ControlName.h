@@ -14,10 +14,7 @@ class ControlName {
 public:
     struct Declared {};
     constexpr ControlName() = default; // no control
-    template <qsizetype N>
-    constexpr ControlName(Declared, const char (&name)[N]) : m_name(name, N - 1)
-    {
-    }
+    template <qsizetype N> constexpr ControlName(Declared, const char (&name)[N]) : m_name(name, N - 1) {}
 
     // A numbered element, for instance numbered(Ctl::L, 45) for "L45" or numbered(Ctl::stbar1Panel,
     // 2) for "stbar1:2".

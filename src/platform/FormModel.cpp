@@ -1,34 +1,50 @@
 #include "FormModel.h"
 
-const ControlState& FormModel::state(ControlName name) const
-{
+const ControlState& FormModel::state(ControlName name) const {
     static const ControlState none;
     Q_ASSERT_X(name.isKnown(), "FormModel", "a control that ControlNames.h does not declare");
     auto it = m_controls.constFind(name);
     return it == m_controls.constEnd() ? none : *it;
 }
 
-#define VENDRIX_SET(field, value, property)                                                             \
-    ControlState& s = edit(name);                                                                        \
-    if (s.field == (value))                                                                              \
-        return;                                                                                          \
-    s.field = (value);                                                                                   \
+#define VENDRIX_SET(field, value, property)                                                                  \
+    ControlState& s = edit(name);                                                                            \
+    if (s.field == (value))                                                                                  \
+        return;                                                                                              \
+    s.field = (value);                                                                                       \
     emit changed(name, property);
 
-void FormModel::setText(ControlName name, const QString& text) { VENDRIX_SET(text, text, Text) }
-void FormModel::setVisible(ControlName name, bool visible) { VENDRIX_SET(visible, visible, Visible) }
-void FormModel::setEnabled(ControlName name, bool enabled) { VENDRIX_SET(enabled, enabled, Enabled) }
-void FormModel::setFilled(ControlName name, bool filled) { VENDRIX_SET(filled, filled, Filled) }
-void FormModel::setLeft(ControlName name, int left) { VENDRIX_SET(left, left, Geometry) }
-void FormModel::setTop(ControlName name, int top) { VENDRIX_SET(top, top, Geometry) }
-void FormModel::setWidth(ControlName name, int width) { VENDRIX_SET(width, width, Geometry) }
-void FormModel::setMaximum(ControlName name, int maximum) { VENDRIX_SET(maximum, maximum, Maximum) }
-void FormModel::setFontColor(ControlName name, Color color) { VENDRIX_SET(fontColor, color, FontColor) }
+void FormModel::setText(ControlName name, const QString& text) {
+    VENDRIX_SET(text, text, Text)
+}
+void FormModel::setVisible(ControlName name, bool visible) {
+    VENDRIX_SET(visible, visible, Visible)
+}
+void FormModel::setEnabled(ControlName name, bool enabled) {
+    VENDRIX_SET(enabled, enabled, Enabled)
+}
+void FormModel::setFilled(ControlName name, bool filled) {
+    VENDRIX_SET(filled, filled, Filled)
+}
+void FormModel::setLeft(ControlName name, int left) {
+    VENDRIX_SET(left, left, Geometry)
+}
+void FormModel::setTop(ControlName name, int top) {
+    VENDRIX_SET(top, top, Geometry)
+}
+void FormModel::setWidth(ControlName name, int width) {
+    VENDRIX_SET(width, width, Geometry)
+}
+void FormModel::setMaximum(ControlName name, int maximum) {
+    VENDRIX_SET(maximum, maximum, Maximum)
+}
+void FormModel::setFontColor(ControlName name, Color color) {
+    VENDRIX_SET(fontColor, color, FontColor)
+}
 
 #undef VENDRIX_SET
 
-bool FormModel::setChecked(ControlName name, bool checked)
-{
+bool FormModel::setChecked(ControlName name, bool checked) {
     ControlState& s = edit(name);
     if (s.checked == checked)
         return false;
@@ -37,8 +53,7 @@ bool FormModel::setChecked(ControlName name, bool checked)
     return true;
 }
 
-void FormModel::setSize(ControlName name, int width, int height)
-{
+void FormModel::setSize(ControlName name, int width, int height) {
     ControlState& s = edit(name);
     if (s.width == width && s.height == height)
         return;
@@ -47,8 +62,7 @@ void FormModel::setSize(ControlName name, int width, int height)
     emit changed(name, Geometry);
 }
 
-void FormModel::setPosition(ControlName name, int position)
-{
+void FormModel::setPosition(ControlName name, int position) {
     ControlState& s = edit(name);
     // A bar shows at most its maximum.
     position = qBound(0, position, qMax(0, s.maximum));
@@ -58,4 +72,6 @@ void FormModel::setPosition(ControlName name, int position)
     emit changed(name, Position);
 }
 
-void FormModel::setFocus(ControlName name) { emit focusRequested(name); }
+void FormModel::setFocus(ControlName name) {
+    emit focusRequested(name);
+}

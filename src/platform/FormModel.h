@@ -62,8 +62,7 @@ signals:
     void focusRequested(ControlName name);
 
 private:
-    ControlState& edit(ControlName name)
-    {
+    ControlState& edit(ControlName name) {
         Q_ASSERT_X(name.isKnown(), "FormModel", "a control that ControlNames.h does not declare");
         return m_controls[name];
     }

@@ -8,8 +8,7 @@
 namespace Format {
 
 namespace {
-double roundHalfAway(double value, int decimals)
-{
+double roundHalfAway(double value, int decimals) {
     const double scale = std::pow(10.0, decimals);
     const double scaled = value * scale;
     // A nudge of a few ulps so that 2.675 (stored as 2.67499999...) rounds as it is written.
@@ -18,8 +17,7 @@ double roundHalfAway(double value, int decimals)
 }
 } // namespace
 
-QString fixed(double value, int decimals)
-{
+QString fixed(double value, int decimals) {
     double r = roundHalfAway(value, decimals);
     if (r == 0)
         r = 0; // no "-0,00"
@@ -30,10 +28,11 @@ QString fixed(double value, int decimals)
     return text;
 }
 
-double rounded(double value, int decimals) { return toNumber(fixed(value, decimals)); }
+double rounded(double value, int decimals) {
+    return toNumber(fixed(value, decimals));
+}
 
-double toNumber(const QString& text)
-{
+double toNumber(const QString& text) {
     QString t = text.trimmed();
     const QString point = QLocale().decimalPoint();
     if (point != QLatin1String("."))
@@ -45,8 +44,7 @@ double toNumber(const QString& text)
     return value;
 }
 
-qint64 toInt(const QString& text)
-{
+qint64 toInt(const QString& text) {
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
     if (!ok)
@@ -54,11 +52,14 @@ qint64 toInt(const QString& text)
     return value;
 }
 
-double toNumberOrZero(const QString& text) { return text.trimmed().isEmpty() ? 0.0 : toNumber(text); }
-qint64 toIntOrZero(const QString& text) { return text.trimmed().isEmpty() ? 0 : toInt(text); }
+double toNumberOrZero(const QString& text) {
+    return text.trimmed().isEmpty() ? 0.0 : toNumber(text);
+}
+qint64 toIntOrZero(const QString& text) {
+    return text.trimmed().isEmpty() ? 0 : toInt(text);
+}
 
-QString timeText(qint64 milliseconds)
-{
+QString timeText(qint64 milliseconds) {
     const qint64 seconds = qMax<qint64>(0, milliseconds) / 1000;
     return QStringLiteral("%1:%2:%3")
         .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
@@ -66,8 +67,7 @@ QString timeText(qint64 milliseconds)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString shortDateFormat()
-{
+QString shortDateFormat() {
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
@@ -80,8 +80,12 @@ QString shortDateFormat()
     return format;
 }
 
-QString shortDate(const QDate& date) { return date.toString(shortDateFormat()); }
+QString shortDate(const QDate& date) {
+    return date.toString(shortDateFormat());
+}
 
-QDate parseShortDate(const QString& text) { return QDate::fromString(text.trimmed(), shortDateFormat()); }
+QDate parseShortDate(const QString& text) {
+    return QDate::fromString(text.trimmed(), shortDateFormat());
+}
 
 } // namespace Format

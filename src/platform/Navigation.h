@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ControlName.h"
 #include <QHash>
 #include <QObject>
 #include <QString>
-#include "ControlName.h"
 
 #include <QStringList>
 #include <functional>
@@ -30,11 +30,11 @@ public:
     void setLeaveStep(ControlName tab, std::function<void()> step) { m_leave[tab] = std::move(step); }
 
     // The navigation events: flags first, shown tab last.
-    void windowShown();      // only tbsh3
-    void lessonAccepted();   // "Начать урок" / "Загрузить из файла": only tbsh1
+    void windowShown();        // only tbsh3
+    void lessonAccepted();     // "Начать урок" / "Загрузить из файла": only tbsh1
     void statisticsAccepted(); // "Смотреть статистику": tbsh3, tbsh4, tbsh5; tbsh4 shown
-    void lessonFinished();   // tbsh3, tbsh2, tbsh4, tbsh5; tbsh2 shown
-    void statisticsClosed(); // the student they showed is gone: only tbsh3, shown
+    void lessonFinished();     // tbsh3, tbsh2, tbsh4, tbsh5; tbsh2 shown
+    void statisticsClosed();   // the student they showed is gone: only tbsh3, shown
 
 signals:
     void shownTabChanged(ControlName tab);

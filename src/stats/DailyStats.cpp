@@ -11,8 +11,7 @@ const QString DailyStats::NoStatisticsText = QStringLiteral("Статистик�
 
 DailyStats::DailyStats(Context& ctx) : m_ctx(ctx) {}
 
-const QVector<GridColumn>& DailyStats::columns()
-{
+const QVector<GridColumn>& DailyStats::columns() {
     static const QVector<GridColumn> list = {
         {QStringLiteral("Date"), QStringLiteral("Дата"), 72},
         {QStringLiteral("Time"), QStringLiteral("Время"), 64},
@@ -24,14 +23,12 @@ const QVector<GridColumn>& DailyStats::columns()
     return list;
 }
 
-const QString& DailyStats::headings()
-{
+const QString& DailyStats::headings() {
     static const QString text = QStringLiteral("    Дата    Время     Набрано  Ср скор  Ошибок   % ошибок");
     return text;
 }
 
-const QVector<TotalLabel>& DailyStats::totals()
-{
+const QVector<TotalLabel>& DailyStats::totals() {
     static const QVector<TotalLabel> list = {
         {Ctl::Label16, 24},  {Ctl::Label17, 100}, {Ctl::Label18, 196},
         {Ctl::Label19, 260}, {Ctl::Label20, 324}, {Ctl::Label21, 388},
@@ -39,22 +36,19 @@ const QVector<TotalLabel>& DailyStats::totals()
     return list;
 }
 
-void DailyStats::initControls()
-{
+void DailyStats::initControls() {
     m_ctx.form.setText(Ctl::Memo3, headings());
     m_ctx.form.setText(Ctl::Label16, QStringLiteral("Всего:"));
     resetTotals();
 }
 
-void DailyStats::resetTotals()
-{
+void DailyStats::resetTotals() {
     m_ctx.form.setText(Ctl::Label17, QStringLiteral("00:00:00"));
     for (ControlName name : {Ctl::Label18, Ctl::Label19, Ctl::Label20, Ctl::Label21})
         m_ctx.form.setText(name, QStringLiteral("0"));
 }
 
-void DailyStats::tbsh5Show()
-{
+void DailyStats::tbsh5Show() {
     using namespace StatDateField;
     Table& t = m_ctx.store.tblStatDate;
     t.setFilter(QStringLiteral("(IdUser='%1')").arg(m_ctx.store.currentUserId()));
@@ -91,8 +85,7 @@ void DailyStats::tbsh5Show()
     m_ctx.form.setText(Ctl::Label21, Format::fixed(errorShare, 2));
 }
 
-void DailyStats::tbsh5Exit()
-{
+void DailyStats::tbsh5Exit() {
     Table& t = m_ctx.store.tblStatDate;
     t.setFilter(QStringLiteral("(IdUser='%1')and(Date='%2')")
                     .arg(m_ctx.store.currentUserId(), Format::shortDate(m_ctx.clock.today())));

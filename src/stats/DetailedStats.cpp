@@ -38,25 +38,21 @@ constexpr FingerDef fingers[9] = {
     {7, 25, "без", 7, 224, 44}, {6, 26, "миз", 8, 224, 28},  {9, 27, "ВСЕ", 0, 144, 36},
 };
 
-ControlName radio(int number)
-{
+ControlName radio(int number) {
     return ControlName::numbered(Ctl::LMDRadioButton, number);
 }
 
-QString typedFilter(const QString& id)
-{
+QString typedFilter(const QString& id) {
     return QStringLiteral("(IdUser='%1')and(Summa<>0)").arg(id);
 }
 
-QString fingerFilter(const QString& id, int finger)
-{
+QString fingerFilter(const QString& id, int finger) {
     if (finger == 0)
         return typedFilter(id);
     return QStringLiteral("(IdUser='%1')and(Palez=%2)and(Summa<>0)").arg(id).arg(finger);
 }
 
-const QHash<ControlName, int>& buttonIndex()
-{
+const QHash<ControlName, int>& buttonIndex() {
     static const QHash<ControlName, int> index = [] {
         QHash<ControlName, int> h;
         const auto& all = DetailedStats::buttons();
@@ -71,8 +67,7 @@ const QHash<ControlName, int>& buttonIndex()
 
 DetailedStats::DetailedStats(Context& ctx) : m_ctx(ctx) {}
 
-const QVector<GridColumn>& DetailedStats::columns()
-{
+const QVector<GridColumn>& DetailedStats::columns() {
     static const QVector<GridColumn> list = {
         {QStringLiteral("bukva"), QStringLiteral("Буква"), 40},
         {QStringLiteral("summa"), QStringLiteral("Клики"), 64},
@@ -84,61 +79,54 @@ const QVector<GridColumn>& DetailedStats::columns()
     return list;
 }
 
-const QString& DetailedStats::headings()
-{
+const QString& DetailedStats::headings() {
     static const QString text = QStringLiteral("Буква   Клики  Ошибки  %ошибки  Ср. реакция Палец ");
     return text;
 }
 
-const QString& DetailedStats::fingerLegend()
-{
+const QString& DetailedStats::fingerLegend() {
     static const QString text =
         QStringLiteral("Пальцы: 1-лев миз, 2-лев без, 3-лев сред, 4-лев указ, 5-пр указ, "
                        "6-пр сред, 7-пр без, 8-пр миз, 9-пробел");
     return text;
 }
 
-const QVector<StatsRadioGroup>& DetailedStats::groups()
-{
+const QVector<StatsRadioGroup>& DetailedStats::groups() {
     static const QVector<StatsRadioGroup> list = {
-        {Ctl::LMDGroupBox4, QStringLiteral("Сортировка в общей таблице"),
-         QRect(392, 0, 341, 101), QStringLiteral("По возрастанию                  По убыванию"), true},
+        {Ctl::LMDGroupBox4, QStringLiteral("Сортировка в общей таблице"), QRect(392, 0, 341, 101),
+         QStringLiteral("По возрастанию                  По убыванию"), true},
         {Ctl::LMDGroupBox5, QStringLiteral("Показать по пальцам"), QRect(392, 101, 341, 69),
          QStringLiteral("Левая рука                    Правая рука"), true},
-        {Ctl::LMDGroupBox2, QStringLiteral("Сортировка в таблице текущего упр-я"),
-         QRect(392, 192, 341, 101), QStringLiteral("По возрастанию                  По убыванию"), false},
+        {Ctl::LMDGroupBox2, QStringLiteral("Сортировка в таблице текущего упр-я"), QRect(392, 192, 341, 101),
+         QStringLiteral("По возрастанию                  По убыванию"), false},
         {Ctl::LMDGroupBox3, QStringLiteral("Показать по пальцам"), QRect(392, 292, 341, 69),
          QStringLiteral("Левая рука                    Правая рука"), false},
     };
     return list;
 }
 
-const QVector<StatsRadioButton>& DetailedStats::buttons()
-{
+const QVector<StatsRadioButton>& DetailedStats::buttons() {
     static const QVector<StatsRadioButton> list = [] {
         QVector<StatsRadioButton> all;
         for (int i = 0; i < 9; ++i) {
             const SortDef& s = sorts[i];
             const QString caption = QString::fromUtf8(s.caption);
             const QString index = QString::fromLatin1(s.index);
-            all.append({ControlName::numbered(Ctl::rbtn, i + 1), Ctl::LMDGroupBox2, caption, s.left,
-                        s.top, index, -1});
+            all.append({ControlName::numbered(Ctl::rbtn, i + 1), Ctl::LMDGroupBox2, caption, s.left, s.top,
+                        index, -1});
             all.append({radio(10 + i), Ctl::LMDGroupBox4, caption, s.left, s.top, index, -1});
         }
         for (const FingerDef& f : fingers) {
             const QString caption = QString::fromUtf8(f.caption);
-            all.append({radio(f.current), Ctl::LMDGroupBox3, caption, f.left, f.top, QString(),
-                        f.finger});
-            all.append({radio(f.summary), Ctl::LMDGroupBox5, caption, f.left, f.top, QString(),
-                        f.finger});
+            all.append({radio(f.current), Ctl::LMDGroupBox3, caption, f.left, f.top, QString(), f.finger});
+            all.append({radio(f.summary), Ctl::LMDGroupBox5, caption, f.left, f.top, QString(), f.finger});
         }
         return all;
     }();
     return list;
 }
 
-void DetailedStats::initControls()
-{
+void DetailedStats::initControls() {
     m_ctx.form.setText(Ctl::Label22, fingerLegend());
     m_ctx.form.setText(Ctl::Memo1, headings());
     m_ctx.form.setText(Ctl::Memo2, headings());
@@ -150,8 +138,7 @@ void DetailedStats::initControls()
     }
 }
 
-void DetailedStats::tbsh4Show()
-{
+void DetailedStats::tbsh4Show() {
     TableStore& store = m_ctx.store;
     store.userTbl(m_ctx.clock.today());
     const QString filter = typedFilter(store.currentUserId());
@@ -165,15 +152,13 @@ void DetailedStats::tbsh4Show()
         m_ctx.form.setChecked(b.name, false);
 }
 
-void DetailedStats::tbsh4Exit()
-{
+void DetailedStats::tbsh4Exit() {
     // The lesson and the map rely on the creation order; a sort never outlives the tab.
     m_ctx.store.tblbukva2.setIndex(QStringLiteral("id2ind"));
     m_ctx.store.tblbukva.setIndex(QStringLiteral("id2ind"));
 }
 
-Table& DetailedStats::tableOf(const StatsRadioButton& button)
-{
+Table& DetailedStats::tableOf(const StatsRadioButton& button) {
     for (const StatsRadioGroup& g : groups()) {
         if (g.name == button.group && g.summary)
             return m_ctx.store.tblbukva;
@@ -181,8 +166,7 @@ Table& DetailedStats::tableOf(const StatsRadioButton& button)
     return m_ctx.store.tblbukva2;
 }
 
-void DetailedStats::select(const StatsRadioButton& button)
-{
+void DetailedStats::select(const StatsRadioButton& button) {
     // One selected button per group.
     for (const StatsRadioButton& other : buttons()) {
         if (other.group == button.group)
@@ -196,8 +180,7 @@ void DetailedStats::select(const StatsRadioButton& button)
     table.first();
 }
 
-bool DetailedStats::click(ControlName name)
-{
+bool DetailedStats::click(ControlName name) {
     const auto it = buttonIndex().constFind(name);
     if (it == buttonIndex().constEnd())
         return false;
@@ -205,147 +188,111 @@ bool DetailedStats::click(ControlName name)
     return true;
 }
 
-void DetailedStats::rbtn1Click()
-{
+void DetailedStats::rbtn1Click() {
     click(ControlName::numbered(Ctl::rbtn, 1));
 }
-void DetailedStats::rbtn2Click()
-{
+void DetailedStats::rbtn2Click() {
     click(ControlName::numbered(Ctl::rbtn, 2));
 }
-void DetailedStats::rbtn3Click()
-{
+void DetailedStats::rbtn3Click() {
     click(ControlName::numbered(Ctl::rbtn, 3));
 }
-void DetailedStats::rbtn4Click()
-{
+void DetailedStats::rbtn4Click() {
     click(ControlName::numbered(Ctl::rbtn, 4));
 }
-void DetailedStats::rbtn5Click()
-{
+void DetailedStats::rbtn5Click() {
     click(ControlName::numbered(Ctl::rbtn, 5));
 }
-void DetailedStats::rbtn6Click()
-{
+void DetailedStats::rbtn6Click() {
     click(ControlName::numbered(Ctl::rbtn, 6));
 }
-void DetailedStats::rbtn7Click()
-{
+void DetailedStats::rbtn7Click() {
     click(ControlName::numbered(Ctl::rbtn, 7));
 }
-void DetailedStats::rbtn8Click()
-{
+void DetailedStats::rbtn8Click() {
     click(ControlName::numbered(Ctl::rbtn, 8));
 }
-void DetailedStats::rbtn9Click()
-{
+void DetailedStats::rbtn9Click() {
     click(ControlName::numbered(Ctl::rbtn, 9));
 }
-void DetailedStats::LMDRadioButton1Click()
-{
+void DetailedStats::LMDRadioButton1Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 1));
 }
-void DetailedStats::LMDRadioButton2Click()
-{
+void DetailedStats::LMDRadioButton2Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 2));
 }
-void DetailedStats::LMDRadioButton3Click()
-{
+void DetailedStats::LMDRadioButton3Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 3));
 }
-void DetailedStats::LMDRadioButton4Click()
-{
+void DetailedStats::LMDRadioButton4Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 4));
 }
-void DetailedStats::LMDRadioButton5Click()
-{
+void DetailedStats::LMDRadioButton5Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 5));
 }
-void DetailedStats::LMDRadioButton6Click()
-{
+void DetailedStats::LMDRadioButton6Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 6));
 }
-void DetailedStats::LMDRadioButton7Click()
-{
+void DetailedStats::LMDRadioButton7Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 7));
 }
-void DetailedStats::LMDRadioButton8Click()
-{
+void DetailedStats::LMDRadioButton8Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 8));
 }
-void DetailedStats::LMDRadioButton9Click()
-{
+void DetailedStats::LMDRadioButton9Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 9));
 }
-void DetailedStats::LMDRadioButton10Click()
-{
+void DetailedStats::LMDRadioButton10Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 10));
 }
-void DetailedStats::LMDRadioButton11Click()
-{
+void DetailedStats::LMDRadioButton11Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 11));
 }
-void DetailedStats::LMDRadioButton12Click()
-{
+void DetailedStats::LMDRadioButton12Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 12));
 }
-void DetailedStats::LMDRadioButton13Click()
-{
+void DetailedStats::LMDRadioButton13Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 13));
 }
-void DetailedStats::LMDRadioButton14Click()
-{
+void DetailedStats::LMDRadioButton14Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 14));
 }
-void DetailedStats::LMDRadioButton15Click()
-{
+void DetailedStats::LMDRadioButton15Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 15));
 }
-void DetailedStats::LMDRadioButton16Click()
-{
+void DetailedStats::LMDRadioButton16Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 16));
 }
-void DetailedStats::LMDRadioButton17Click()
-{
+void DetailedStats::LMDRadioButton17Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 17));
 }
-void DetailedStats::LMDRadioButton18Click()
-{
+void DetailedStats::LMDRadioButton18Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 18));
 }
-void DetailedStats::LMDRadioButton19Click()
-{
+void DetailedStats::LMDRadioButton19Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 19));
 }
-void DetailedStats::LMDRadioButton20Click()
-{
+void DetailedStats::LMDRadioButton20Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 20));
 }
-void DetailedStats::LMDRadioButton21Click()
-{
+void DetailedStats::LMDRadioButton21Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 21));
 }
-void DetailedStats::LMDRadioButton22Click()
-{
+void DetailedStats::LMDRadioButton22Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 22));
 }
-void DetailedStats::LMDRadioButton23Click()
-{
+void DetailedStats::LMDRadioButton23Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 23));
 }
-void DetailedStats::LMDRadioButton24Click()
-{
+void DetailedStats::LMDRadioButton24Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 24));
 }
-void DetailedStats::LMDRadioButton25Click()
-{
+void DetailedStats::LMDRadioButton25Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 25));
 }
-void DetailedStats::LMDRadioButton26Click()
-{
+void DetailedStats::LMDRadioButton26Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 26));
 }
-void DetailedStats::LMDRadioButton27Click()
-{
+void DetailedStats::LMDRadioButton27Click() {
     click(ControlName::numbered(Ctl::LMDRadioButton, 27));
 }

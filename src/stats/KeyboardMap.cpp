@@ -32,41 +32,33 @@ constexpr KeyPlace places[KeyboardMap::KeyCount] = {
     {46, 4, "Shape36", 538, 540, 538}, {47, 4, "Shape45", 589, 591, 589},
 };
 
-ControlName element(int number)
-{
+ControlName element(int number) {
     return ControlName::numbered(Ctl::L, number);
 }
 
 } // namespace
 
-ControlName MapKey::characterLabel() const
-{
+ControlName MapKey::characterLabel() const {
     return element(4 * key - 3);
 }
-ControlName MapKey::clicksLabel() const
-{
+ControlName MapKey::clicksLabel() const {
     return element(4 * key - 2);
 }
-ControlName MapKey::errorsLabel() const
-{
+ControlName MapKey::errorsLabel() const {
     return element(4 * key - 1);
 }
-ControlName MapKey::timeLabel() const
-{
+ControlName MapKey::timeLabel() const {
     return element(4 * key);
 }
-ControlName MapKey::frame() const
-{
+ControlName MapKey::frame() const {
     return ControlName::numbered(Ctl::dr, key);
 }
 
-int KeyboardMap::rowTop(int keyboardRow)
-{
+int KeyboardMap::rowTop(int keyboardRow) {
     return 20 + 80 * (keyboardRow - 1);
 }
 
-Color KeyboardMap::fingerColor(int finger)
-{
+Color KeyboardMap::fingerColor(int finger) {
     switch (finger) {
     case 1:
         return Color::system(Color::Desktop);
@@ -87,8 +79,7 @@ Color KeyboardMap::fingerColor(int finger)
     }
 }
 
-const QVector<MapKey>& KeyboardMap::keys()
-{
+const QVector<MapKey>& KeyboardMap::keys() {
     static const QVector<MapKey> all = [] {
         QVector<MapKey> list;
         list.reserve(KeyCount);
@@ -111,18 +102,15 @@ const QVector<MapKey>& KeyboardMap::keys()
     return all;
 }
 
-const MapKey& KeyboardMap::key(int k)
-{
+const MapKey& KeyboardMap::key(int k) {
     return keys().at(k - 1);
 }
 
-MapEntry KeyboardMap::spaceEntry()
-{
+MapEntry KeyboardMap::spaceEntry() {
     return {ControlName::numbered(Ctl::L, 189), Ctl::l190, ControlName::numbered(Ctl::L, 191)};
 }
 
-const QVector<MapEntry>& KeyboardMap::entries()
-{
+const QVector<MapEntry>& KeyboardMap::entries() {
     static const QVector<MapEntry> all = [] {
         QVector<MapEntry> list;
         list.reserve(KeyCount + 1);
@@ -134,8 +122,7 @@ const QVector<MapEntry>& KeyboardMap::entries()
     return all;
 }
 
-const QVector<MapText>& KeyboardMap::legend()
-{
+const QVector<MapText>& KeyboardMap::legend() {
     static const QVector<MapText> texts = {
         {Ctl::LMDSimpleLabel19, QStringLiteral("кол-во кликов"), 4, 184},
         {Ctl::LMDSimpleLabel20, QStringLiteral("кол-во ошибок"), 4, 196},
@@ -144,35 +131,29 @@ const QVector<MapText>& KeyboardMap::legend()
     return texts;
 }
 
-MapText KeyboardMap::titleCaption()
-{
+MapText KeyboardMap::titleCaption() {
     return {Ctl::LMDSimpleLabel22, QStringLiteral("Сейчас отображается -"), 12, TitleTop};
 }
 
 KeyboardMap::KeyboardMap(Context& ctx) : m_ctx(ctx) {}
 
-void KeyboardMap::setLabel(ControlName name, const QString& text)
-{
+void KeyboardMap::setLabel(ControlName name, const QString& text) {
     m_ctx.form.setText(name, text);
 }
 
-QString KeyboardMap::label(ControlName name) const
-{
+QString KeyboardMap::label(ControlName name) const {
     return m_ctx.form.text(name);
 }
 
-void KeyboardMap::setFilled(int k, bool filled)
-{
+void KeyboardMap::setFilled(int k, bool filled) {
     m_ctx.form.setFilled(key(k).frame(), filled);
 }
 
-bool KeyboardMap::isFilled(int k) const
-{
+bool KeyboardMap::isFilled(int k) const {
     return m_ctx.form.isFilled(key(k).frame());
 }
 
-void KeyboardMap::initControls()
-{
+void KeyboardMap::initControls() {
     // The placeholders are never seen: the tab opens only after the map was first drawn.
     for (const MapKey& k : keys()) {
         m_ctx.form.setFilled(k.frame(), false);

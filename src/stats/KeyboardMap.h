@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ControlName.h"
 #include "platform/Color.h"
+#include "platform/ControlName.h"
 
 #include <QRect>
 #include <QString>

@@ -28,15 +28,13 @@ constexpr ControlName btnAddStat = Ctl::btnAddStat;
 constexpr ControlName lbl1 = Ctl::lbl1;
 const QString Zero = QStringLiteral("0");
 
-QString studentFilter(const TableStore& store)
-{
+QString studentFilter(const TableStore& store) {
     return QStringLiteral("IdUser='%1'").arg(store.currentUserId());
 }
 
 // Writes the derived fields of the current row, and the counters when they changed; a row
 // whose values are already what they would become is left alone, which keeps a redraw cheap.
-void writeRow(Table& t, qint64 summa, qint64 error, double time, bool countersChanged)
-{
+void writeRow(Table& t, qint64 summa, qint64 error, double time, bool countersChanged) {
     using namespace BukvaField;
     bool derivedChanged = false;
     double time2 = 0, error2 = 0;
@@ -66,8 +64,7 @@ void writeRow(Table& t, qint64 summa, qint64 error, double time, bool countersCh
 
 MapView::MapView(Context& ctx) : m_ctx(ctx), m_map(ctx) {}
 
-void MapView::initControls()
-{
+void MapView::initControls() {
     m_map.initControls();
     m_ctx.form.setText(btnAbsOtn, ShowRelative);
     m_ctx.form.setText(btnTblStat, ShowSummary);
@@ -77,24 +74,21 @@ void MapView::initControls()
     m_ctx.form.setText(lbl1, TitleAbsolute);
 }
 
-void MapView::StatUrok()
-{
+void MapView::StatUrok() {
     if (m_ctx.lesson.StatSource == StatSource::Urok)
         drawCurrent();
     else if (m_ctx.lesson.StatSource == StatSource::Summa)
         drawSummary();
 }
 
-void MapView::skipToLayer(Table& table)
-{
+void MapView::skipToLayer(Table& table) {
     if (!m_ctx.lesson.ShiftLayer)
         return;
     for (int i = 0; i < KeyboardMap::KeyCount; ++i)
         table.next();
 }
 
-void MapView::drawCurrent()
-{
+void MapView::drawCurrent() {
     using namespace BukvaField;
     Table& t = m_ctx.store.tblbukva2;
     t.setFilter(studentFilter(m_ctx.store));
@@ -118,8 +112,7 @@ void MapView::drawCurrent()
     m_map.setLabel(space.time, Format::fixed(t.asFloat(Time), 3));
 }
 
-qint64 MapView::updateDerived(Table& table)
-{
+qint64 MapView::updateDerived(Table& table) {
     using namespace BukvaField;
     // Tables that cannot be written keep the averages they hold (every summary write stores them).
     const bool writable = m_ctx.store.writable();
@@ -133,8 +126,7 @@ qint64 MapView::updateDerived(Table& table)
     return total;
 }
 
-void MapView::drawSummary()
-{
+void MapView::drawSummary() {
     using namespace BukvaField;
     Table& t = m_ctx.store.tblbukva;
     t.setFilter(studentFilter(m_ctx.store));
@@ -167,8 +159,7 @@ void MapView::drawSummary()
     m_map.setLabel(space.time, Format::fixed(t.asFloat(Time2), 2));
 }
 
-void MapView::showRelative()
-{
+void MapView::showRelative() {
     const QVector<MapEntry>& entries = KeyboardMap::entries();
     // The order is fixed: the averages read the clicks as counts before they become shares.
     for (const MapEntry& e : entries) {
@@ -192,8 +183,7 @@ void MapView::showRelative()
     }
 }
 
-void MapView::btnAbsOtnClick()
-{
+void MapView::btnAbsOtnClick() {
     FormModel& form = m_ctx.form;
     const bool onSummary = form.text(btnTblStat) == ShowCurrent;
     if (form.text(btnAbsOtn) != ShowRelative) {
@@ -212,8 +202,7 @@ void MapView::btnAbsOtnClick()
     form.setText(btnAbsOtn, ShowAbsolute);
 }
 
-void MapView::btnTblStatClick()
-{
+void MapView::btnTblStatClick() {
     FormModel& form = m_ctx.form;
     if (form.text(btnTblStat) == ShowSummary) {
         m_ctx.lesson.StatSource = StatSource::Summa;
@@ -227,26 +216,24 @@ void MapView::btnTblStatClick()
     btnAbsOtnClick();
 }
 
-void MapView::btnShiftClick()
-{
+void MapView::btnShiftClick() {
     m_ctx.lesson.ShiftLayer = !m_ctx.lesson.ShiftLayer;
     StatUrok();
 }
 
-void MapView::btnAddStatClick()
-{
+void MapView::btnAddStatClick() {
     addToSummary(0);
 }
 
-void MapView::addToSummary(int nextExercise)
-{
+void MapView::addToSummary(int nextExercise) {
     using namespace BukvaField;
     TableStore& store = m_ctx.store;
     // A pass also raises the exercise number in user.db; when that cannot be written, the
     // summary is left alone too, or the exercise would be counted again at every repeat.
     if (nextExercise > 0 && store.tbluser.isReadOnly())
-        throw StoreError(QStringLiteral("Таблица user.db открыта только для чтения: упражнение не добавлено в сводную "
-                                        "таблицу, номер упражнения не изменён"));
+        throw StoreError(
+            QStringLiteral("Таблица user.db открыта только для чтения: упражнение не добавлено в сводную "
+                           "таблицу, номер упражнения не изменён"));
     store.userTbl(m_ctx.clock.today());
     Table& summary = store.tblbukva;
     Table& current = store.tblbukva2;
@@ -280,8 +267,7 @@ void MapView::addToSummary(int nextExercise)
     m_ctx.dialogs.information(AddedText);
 }
 
-void MapView::tbsh2Show()
-{
+void MapView::tbsh2Show() {
     m_ctx.store.userTbl(m_ctx.clock.today());
     updateDerived(m_ctx.store.tblbukva);
     updateDerived(m_ctx.store.tblbukva2);

@@ -5,15 +5,13 @@
 
 // The resource lives in the static core library, where the linker drops it unless something
 // refers to it; registering it here keeps the shipped base in every program that reads it.
-static void registerShippedResource()
-{
+static void registerShippedResource() {
     Q_INIT_RESOURCE(data);
 }
 
 namespace ExerciseBase {
 
-QVector<Exercise> parse(const QString& source)
-{
+QVector<Exercise> parse(const QString& source) {
     static const QRegularExpression header(QStringLiteral("^===\\s*(\\d+)(.*)$"));
     QVector<Exercise> result;
     QStringList lines;
@@ -45,8 +43,7 @@ QVector<Exercise> parse(const QString& source)
     return result;
 }
 
-QVector<Exercise> shipped()
-{
+QVector<Exercise> shipped() {
     registerShippedResource();
     QFile file(QStringLiteral(":/data/exercises.txt"));
     if (!file.open(QIODevice::ReadOnly))

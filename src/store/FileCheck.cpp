@@ -13,8 +13,7 @@ std::atomic<bool> g_holdWorkers{false}; // test hook: workers wait as if they go
 } // namespace
 
 FileCheck::FileCheck(const QVector<File>& files, std::function<void()> finished)
-    : m_files(files), m_notify(std::move(finished))
-{
+    : m_files(files), m_notify(std::move(finished)) {
     if (m_files.isEmpty()) {
         m_finished = true;
         return;
@@ -22,10 +21,11 @@ FileCheck::FileCheck(const QVector<File>& files, std::function<void()> finished)
     m_worker = std::thread([this] { work(); });
 }
 
-FileCheck::~FileCheck() { stopWorker(); }
+FileCheck::~FileCheck() {
+    stopWorker();
+}
 
-void FileCheck::work()
-{
+void FileCheck::work() {
     if (g_holdWorkers) {
         std::unique_lock lock(m_mutex);
         m_wake.wait(lock, [this] { return m_stop; });
@@ -56,8 +56,7 @@ void FileCheck::work()
         m_notify();
 }
 
-void FileCheck::stopWorker()
-{
+void FileCheck::stopWorker() {
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
@@ -69,14 +68,12 @@ void FileCheck::stopWorker()
         m_worker.join();
 }
 
-bool FileCheck::finished() const
-{
+bool FileCheck::finished() const {
     std::lock_guard lock(m_mutex);
     return m_finished;
 }
 
-void FileCheck::require()
-{
+void FileCheck::require() {
     if (!finished()) {
         stopWorker();
         // The worker stopped part-way: the files it had not found sound are checked here.
@@ -101,8 +98,7 @@ void FileCheck::require()
         throw StoreError(m_verdict);
 }
 
-bool FileCheck::pagesSound(FilePeek& file)
-{
+bool FileCheck::pagesSound(FilePeek& file) {
     try {
         // A small page cache (the way down the trees): each page is read once, and the memory
         // stays the program's.
@@ -113,8 +109,7 @@ bool FileCheck::pagesSound(FilePeek& file)
     }
 }
 
-FileCheck::Outcome FileCheck::check(const File& file, QString* why, bool worker)
-{
+FileCheck::Outcome FileCheck::check(const File& file, QString* why, bool worker) {
     try {
         FilePeek peek(file.path, file.logBeside);
         if (worker) {
@@ -139,10 +134,11 @@ FileCheck::Outcome FileCheck::check(const File& file, QString* why, bool worker)
     }
 }
 
-void StoreFaults::holdFileChecks(bool hold) { g_holdWorkers = hold; }
+void StoreFaults::holdFileChecks(bool hold) {
+    g_holdWorkers = hold;
+}
 
-QString FileCheck::refusal(const QString& path, const QString& why)
-{
+QString FileCheck::refusal(const QString& path, const QString& why) {
     return QStringLiteral("Файл %1 не является таблицей программы (%2); файл оставлен без изменений.")
         .arg(QDir::toNativeSeparators(path), why);
 }

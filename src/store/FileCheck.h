@@ -56,8 +56,8 @@ private:
     sqlite3* m_running = nullptr; // the worker's connection while it reads
     bool m_stop = false;
     bool m_finished = false;
-    int m_checked = 0;  // files found sound so far, in order
-    QString m_verdict;  // the refusal of the first damaged file
+    int m_checked = 0; // files found sound so far, in order
+    QString m_verdict; // the refusal of the first damaged file
     std::function<void()> m_notify;
     std::thread m_worker;
 };

@@ -4,8 +4,7 @@
 #include <QUrl>
 #include <sqlite3.h>
 
-FilePeek::FilePeek(const QString& path, bool logBeside)
-{
+FilePeek::FilePeek(const QString& path, bool logBeside) {
     QByteArray name;
     int flags = SQLITE_OPEN_READONLY;
     if (logBeside) {
@@ -20,12 +19,15 @@ FilePeek::FilePeek(const QString& path, bool logBeside)
         throw QStringLiteral("не открывается: %1").arg(error());
 }
 
-FilePeek::~FilePeek() { sqlite3_close_v2(m_db); }
+FilePeek::~FilePeek() {
+    sqlite3_close_v2(m_db);
+}
 
-QString FilePeek::error() const { return QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "out of memory"); }
+QString FilePeek::error() const {
+    return QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "out of memory");
+}
 
-QStringList FilePeek::column(const QString& sql, const QString& value)
-{
+QStringList FilePeek::column(const QString& sql, const QString& value) {
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)

@@ -9,7 +9,9 @@ namespace Filter {
 
 namespace {
 
-QString quoted(const QString& text) { return QStringLiteral("«%1»").arg(text); }
+QString quoted(const QString& text) {
+    return QStringLiteral("«%1»").arg(text);
+}
 
 // Recursive descent over the small grammar:
 //   expression := term | "(" term ")" { "and" "(" term ")" }
@@ -19,8 +21,7 @@ class Parser {
 public:
     explicit Parser(const QString& text) : m_s(text) {}
 
-    FilterExpression run()
-    {
+    FilterExpression run() {
         FilterExpression result;
         result.text = m_s;
         skipBlanks();
@@ -50,39 +51,34 @@ public:
 private:
     bool atEnd() const { return m_i >= m_s.size(); }
     QChar peek() const { return atEnd() ? QChar() : m_s.at(m_i); }
-    void skipBlanks()
-    {
+    void skipBlanks() {
         while (!atEnd() && peek().isSpace())
             ++m_i;
     }
     static bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
-    [[noreturn]] void fail(const QString& what) const
-    {
+    [[noreturn]] void fail(const QString& what) const {
         throw StoreError(QStringLiteral("Ошибка в выражении фильтра %1, позиция %2: %3")
                              .arg(quoted(m_s))
                              .arg(m_i + 1)
                              .arg(what));
     }
 
-    void expect(char16_t c, const QString& shown)
-    {
+    void expect(char16_t c, const QString& shown) {
         if (peek() != QChar(c))
             fail(QStringLiteral("ожидается %1").arg(shown));
         ++m_i;
     }
 
-    void keywordAnd()
-    {
+    void keywordAnd() {
         static const QString word = QStringLiteral("and");
-        if (m_s.mid(m_i, 3).compare(word, Qt::CaseInsensitive) != 0
-            || (m_i + 3 < m_s.size() && isNameChar(m_s.at(m_i + 3))))
+        if (m_s.mid(m_i, 3).compare(word, Qt::CaseInsensitive) != 0 ||
+            (m_i + 3 < m_s.size() && isNameChar(m_s.at(m_i + 3))))
             fail(QStringLiteral("ожидается «and»"));
         m_i += 3;
     }
 
-    FilterTerm term()
-    {
+    FilterTerm term() {
         FilterTerm t;
         skipBlanks();
         const int start = m_i;
@@ -105,8 +101,7 @@ private:
         return t;
     }
 
-    void literal(FilterTerm& t)
-    {
+    void literal(FilterTerm& t) {
         if (peek() == u'\'') {
             ++m_i;
             t.quoted = true;
@@ -153,14 +148,13 @@ private:
     int m_i = 0;
 };
 
-[[noreturn]] void badValue(const FilterExpression& e, const FilterTerm& t, const QString& expected)
-{
-    throw StoreError(QStringLiteral("Ошибка в выражении фильтра %1: значение %2 не подходит к полю %3, ожидается %4")
-                         .arg(quoted(e.text), quoted(t.literal), quoted(t.field), expected));
+[[noreturn]] void badValue(const FilterExpression& e, const FilterTerm& t, const QString& expected) {
+    throw StoreError(
+        QStringLiteral("Ошибка в выражении фильтра %1: значение %2 не подходит к полю %3, ожидается %4")
+            .arg(quoted(e.text), quoted(t.literal), quoted(t.field), expected));
 }
 
-QVariant convert(const FilterExpression& e, const FilterTerm& t, const FieldDef& field)
-{
+QVariant convert(const FilterExpression& e, const FilterTerm& t, const FieldDef& field) {
     const QString text = t.literal.trimmed();
     switch (field.type) {
     case FieldType::Integer:
@@ -200,10 +194,11 @@ QVariant convert(const FilterExpression& e, const FilterTerm& t, const FieldDef&
 
 } // namespace
 
-FilterExpression parse(const QString& text) { return Parser(text).run(); }
+FilterExpression parse(const QString& text) {
+    return Parser(text).run();
+}
 
-BoundFilter bind(const FilterExpression& expression, const TableSchema& schema)
-{
+BoundFilter bind(const FilterExpression& expression, const TableSchema& schema) {
     BoundFilter result;
     QStringList parts;
     for (const FilterTerm& t : expression.terms) {
@@ -215,14 +210,14 @@ BoundFilter bind(const FilterExpression& expression, const TableSchema& schema)
         const FieldDef& field = schema.fields[pos];
         result.values.append(convert(expression, t, field));
         // IS / IS NOT compare nulls as values: a field never written is not equal to 0.
-        parts.append(QStringLiteral("\"%1\" %2 ?").arg(field.name, t.equal ? QStringLiteral("IS") : QStringLiteral("IS NOT")));
+        parts.append(QStringLiteral("\"%1\" %2 ?")
+                         .arg(field.name, t.equal ? QStringLiteral("IS") : QStringLiteral("IS NOT")));
     }
     result.whereSql = parts.join(QStringLiteral(" AND "));
     return result;
 }
 
-QString quote(const QString& text)
-{
+QString quote(const QString& text) {
     QString doubled = text;
     doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + doubled + QLatin1Char('\'');

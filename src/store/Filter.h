@@ -24,7 +24,7 @@ struct FilterExpression {
 // The filter checked against a table: field positions resolved, literals converted to the
 // field's type, ready to be bound as SQL parameters.
 struct BoundFilter {
-    QString whereSql;        // e.g. "\"IdUser\" IS ? AND \"bukva\" IS ?", or empty
+    QString whereSql;         // e.g. "\"IdUser\" IS ? AND \"bukva\" IS ?", or empty
     QVector<QVariant> values; // one per placeholder
 };
 

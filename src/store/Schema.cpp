@@ -1,7 +1,6 @@
 #include "Schema.h"
 
-int TableSchema::fieldIndex(const QString& name) const
-{
+int TableSchema::fieldIndex(const QString& name) const {
     for (int i = 0; i < fields.size(); ++i) {
         if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -9,8 +8,7 @@ int TableSchema::fieldIndex(const QString& name) const
     return -1;
 }
 
-const IndexDef* TableSchema::index(const QString& name) const
-{
+const IndexDef* TableSchema::index(const QString& name) const {
     for (const IndexDef& def : indexes) {
         if (def.name.compare(name, Qt::CaseInsensitive) == 0)
             return &def;
@@ -18,8 +16,7 @@ const IndexDef* TableSchema::index(const QString& name) const
     return nullptr;
 }
 
-int TableSchema::keyField() const
-{
+int TableSchema::keyField() const {
     for (int i = 0; i < fields.size(); ++i) {
         if (fields[i].rowKey)
             return i;
@@ -31,15 +28,15 @@ namespace Schemas {
 
 namespace {
 
-FieldDef key(const char* name) { return {QString::fromLatin1(name), FieldType::Integer, true, 0}; }
-FieldDef field(const char* name, FieldType type, int maxLength = 0)
-{
+FieldDef key(const char* name) {
+    return {QString::fromLatin1(name), FieldType::Integer, true, 0};
+}
+FieldDef field(const char* name, FieldType type, int maxLength = 0) {
     return {QString::fromLatin1(name), type, false, maxLength};
 }
 
 // The per-key tables share their fields and their ten sorting indexes.
-TableSchema keyTable(const char* file, const char* table)
-{
+TableSchema keyTable(const char* file, const char* table) {
     TableSchema s;
     s.fileName = QString::fromLatin1(file);
     s.tableName = QString::fromLatin1(table);
@@ -68,8 +65,7 @@ TableSchema keyTable(const char* file, const char* table)
 
 } // namespace
 
-const TableSchema& user()
-{
+const TableSchema& user() {
     static const TableSchema s = [] {
         TableSchema t;
         t.fileName = QStringLiteral("user.db");
@@ -90,8 +86,7 @@ const TableSchema& user()
     return s;
 }
 
-const TableSchema& urok()
-{
+const TableSchema& urok() {
     static const TableSchema s = [] {
         TableSchema t;
         t.fileName = QStringLiteral("uprtekst.db");
@@ -104,20 +99,17 @@ const TableSchema& urok()
     return s;
 }
 
-const TableSchema& bukva()
-{
+const TableSchema& bukva() {
     static const TableSchema s = keyTable("bukva.db", "bukva");
     return s;
 }
 
-const TableSchema& bukva2()
-{
+const TableSchema& bukva2() {
     static const TableSchema s = keyTable("bukva2.db", "bukva2");
     return s;
 }
 
-const TableSchema& statDate()
-{
+const TableSchema& statDate() {
     static const TableSchema s = [] {
         TableSchema t;
         t.fileName = QStringLiteral("StatDate.db");
@@ -136,8 +128,7 @@ const TableSchema& statDate()
     return s;
 }
 
-const QVector<const TableSchema*>& all()
-{
+const QVector<const TableSchema*>& all() {
     static const QVector<const TableSchema*> schemas{&user(), &urok(), &bukva(), &bukva2(), &statDate()};
     return schemas;
 }

@@ -4,8 +4,7 @@
 
 namespace SqliteMemory {
 
-void configure()
-{
+void configure() {
     // Refused (SQLITE_MISUSE) once SQLite is in use: then it keeps its default.
     sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
 }

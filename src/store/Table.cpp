@@ -14,14 +14,12 @@ namespace {
 int g_failAfter = 0; // test hook: the n-th post or delete from now on fails
 
 // Whether a value is stored as NULL, as the SQL driver binds it.
-bool storedAsNull(const QVariant& v)
-{
+bool storedAsNull(const QVariant& v) {
     return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull());
 }
 
 // Whether storing `value` over `stored` would leave the field as it is.
-bool sameStored(const QVariant& value, const QVariant& stored)
-{
+bool sameStored(const QVariant& value, const QVariant& stored) {
     const bool nullValue = storedAsNull(value);
     if (nullValue || storedAsNull(stored))
         return nullValue && storedAsNull(stored);
@@ -32,8 +30,7 @@ bool sameStored(const QVariant& value, const QVariant& stored)
 struct CancelOnError {
     Table& table;
     const int errors = std::uncaught_exceptions();
-    ~CancelOnError()
-    {
+    ~CancelOnError() {
         if (std::uncaught_exceptions() > errors)
             table.cancel();
     }
@@ -41,18 +38,18 @@ struct CancelOnError {
 } // namespace
 
 Table::Table(const TableSchema& schema, QObject* parent)
-    : QObject(parent), m_schema(schema), d(std::make_unique<Impl>())
-{
+    : QObject(parent), m_schema(schema), d(std::make_unique<Impl>()) {
     Q_ASSERT(m_schema.fields.size() <= 64); // the written fields are bits of one word
     d->keyPos = m_schema.keyField();
     for (const FieldDef& f : m_schema.fields)
         d->hasOnDemand = d->hasOnDemand || f.onDemand;
 }
 
-Table::~Table() { close(); }
+Table::~Table() {
+    close();
+}
 
-void Table::ensureView() const
-{
+void Table::ensureView() const {
     if (!d->stale)
         return;
     auto* self = const_cast<Table*>(this);
@@ -60,8 +57,7 @@ void Table::ensureView() const
     self->place(0);
 }
 
-void Table::readView()
-{
+void Table::readView() {
     QString sql = d->selectHead;
     if (!d->filter.whereSql.isEmpty())
         sql += QStringLiteral(" WHERE ") + d->filter.whereSql;
@@ -73,8 +69,7 @@ void Table::readView()
     showRows(std::move(rows));
 }
 
-void Table::showRows(QVector<QVector<QVariant>>&& rows)
-{
+void Table::showRows(QVector<QVector<QVariant>>&& rows) {
     forgetOnDemand();
     emit viewAboutToReset();
     d->rows = std::move(rows);
@@ -82,8 +77,7 @@ void Table::showRows(QVector<QVector<QVariant>>&& rows)
     emit viewReset();
 }
 
-void Table::keepView(const FilterExpression& expression)
-{
+void Table::keepView(const FilterExpression& expression) {
     quint64 fields = 0;
     for (const FilterTerm& term : expression.terms) {
         const int pos = m_schema.fieldIndex(term.field);
@@ -97,36 +91,34 @@ void Table::keepView(const FilterExpression& expression)
     d->views.keep(m_filterText, d->orderSql, d->filter, fields, d->rows, d->keyPos);
 }
 
-void Table::forgetOnDemand()
-{
+void Table::forgetOnDemand() {
     d->demandKey = QVariant();
     d->demandValues.clear();
 }
 
-const QVector<QVariant>& Table::onDemand(const QVariant& key) const
-{
+const QVector<QVariant>& Table::onDemand(const QVariant& key) const {
     if (d->demandValues.isEmpty() || d->demandKey != key) {
         QStringList names;
         for (const FieldDef& f : m_schema.fields)
             names.append(f.onDemand ? ident(f.name) : QStringLiteral("NULL"));
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                .arg(names.join(u','), ident(m_schema.tableName), ident(m_schema.fields[d->keyPos].name));
+        const QString sql =
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                .arg(names.join(u','), ident(m_schema.tableName), ident(m_schema.fields[d->keyPos].name));
         const QVector<QVariantList> found = const_cast<Table*>(this)->select(sql, {key});
-        d->demandValues = found.isEmpty() ? QVector<QVariant>(m_schema.fields.size()) : QVector<QVariant>(found.first());
+        d->demandValues =
+            found.isEmpty() ? QVector<QVariant>(m_schema.fields.size()) : QVector<QVariant>(found.first());
         d->demandKey = key;
     }
     return d->demandValues;
 }
 
-void Table::moved()
-{
+void Table::moved() {
     emit currentChanged(d->cur);
     if (afterScroll)
         afterScroll();
 }
 
-void Table::place(int row)
-{
+void Table::place(int row) {
     ensureView();
     const int n = d->rows.size();
     d->detached = false;
@@ -134,8 +126,7 @@ void Table::place(int row)
     d->eof = d->bof = n == 0;
 }
 
-void Table::checkBrowse()
-{
+void Table::checkBrowse() {
     if (m_state == Browsing)
         return;
     if (d->modified)
@@ -144,13 +135,13 @@ void Table::checkBrowse()
         cancel();
 }
 
-void Table::setFilter(const QString& expression)
-{
+void Table::setFilter(const QString& expression) {
     requireOpen();
     // A view set before is taken as kept; its rows have followed every post since.
     QVector<QVector<QVariant>> rows;
     BoundFilter bound;
-    const bool kept = fileUnchanged() && m_state == Browsing && d->views.find(expression, d->orderSql, bound, rows);
+    const bool kept =
+        fileUnchanged() && m_state == Browsing && d->views.find(expression, d->orderSql, bound, rows);
     FilterExpression parsed;
     if (!kept) {
         parsed = Filter::parse(expression);
@@ -170,8 +161,7 @@ void Table::setFilter(const QString& expression)
     moved();
 }
 
-void Table::setIndex(const QString& indexName)
-{
+void Table::setIndex(const QString& indexName) {
     requireOpen();
     QString order;
     const QString key = ident(m_schema.fields[d->keyPos].name);
@@ -193,24 +183,21 @@ void Table::setIndex(const QString& indexName)
     moved();
 }
 
-void Table::first()
-{
+void Table::first() {
     requireOpen();
     checkBrowse();
     place(0);
     moved();
 }
 
-void Table::last()
-{
+void Table::last() {
     requireOpen();
     checkBrowse();
     place(d->rows.size() - 1);
     moved();
 }
 
-void Table::next()
-{
+void Table::next() {
     requireOpen();
     ensureView();
     checkBrowse();
@@ -227,8 +214,7 @@ void Table::next()
     moved();
 }
 
-void Table::prior()
-{
+void Table::prior() {
     requireOpen();
     ensureView();
     checkBrowse();
@@ -244,34 +230,33 @@ void Table::prior()
     moved();
 }
 
-void Table::moveTo(int row)
-{
+void Table::moveTo(int row) {
     requireOpen();
     checkBrowse();
     place(row);
     moved();
 }
 
-bool Table::eof() const
-{
+bool Table::eof() const {
     ensureView();
     return m_state == Inserting || d->detached ? false : d->eof;
 }
-bool Table::bof() const
-{
+bool Table::bof() const {
     ensureView();
     return m_state == Inserting || d->detached ? false : d->bof;
 }
-int Table::recordCount() const
-{
+int Table::recordCount() const {
     ensureView();
     return d->rows.size();
 }
-int Table::currentRow() const { return d->cur; }
-bool Table::viewLoaded() const { return !d->stale; }
+int Table::currentRow() const {
+    return d->cur;
+}
+bool Table::viewLoaded() const {
+    return !d->stale;
+}
 
-void Table::edit()
-{
+void Table::edit() {
     requireOpen();
     if (m_state != Browsing)
         return;
@@ -293,8 +278,7 @@ void Table::edit()
     m_state = Editing;
 }
 
-void Table::insert()
-{
+void Table::insert() {
     requireOpen();
     checkBrowse();
     d->buffer = QVector<QVariant>(m_schema.fields.size());
@@ -305,16 +289,16 @@ void Table::insert()
     moved();
 }
 
-void Table::setFileCheck(std::shared_ptr<FileCheck> check) { d->check = std::move(check); }
+void Table::setFileCheck(std::shared_ptr<FileCheck> check) {
+    d->check = std::move(check);
+}
 
-void Table::awaitFileCheck() const
-{
+void Table::awaitFileCheck() const {
     if (d->check)
         d->check->require();
 }
 
-void Table::failIfFaulted()
-{
+void Table::failIfFaulted() {
     awaitFileCheck();
     forgetOnDemand();
     if (g_failAfter > 0 && --g_failAfter == 0)
@@ -323,8 +307,7 @@ void Table::failIfFaulted()
         failFile(m_schema.fileName, QStringLiteral("файл открыт только для чтения"));
 }
 
-void Table::post()
-{
+void Table::post() {
     requireOpen();
     if (m_state == Browsing)
         return;
@@ -364,8 +347,7 @@ void Table::post()
     emit currentChanged(d->cur);
 }
 
-void Table::postEdit()
-{
+void Table::postEdit() {
     // Only the fields whose values changed are written: a keystroke adds to one or two counters
     // of its row, and an update that names an indexed field rewrites a page of that index too.
     quint64 changed = 0;
@@ -401,8 +383,7 @@ void Table::postEdit()
     }
 }
 
-void Table::cancel()
-{
+void Table::cancel() {
     if (m_state == Browsing)
         return;
     m_state = Browsing;
@@ -411,8 +392,7 @@ void Table::cancel()
         d->buffer.clear();
 }
 
-void Table::deleteRow()
-{
+void Table::deleteRow() {
     requireOpen();
     if (m_state == Inserting) {
         cancel();
@@ -433,17 +413,15 @@ void Table::deleteRow()
         afterDelete();
 }
 
-
-void Table::refresh()
-{
+void Table::refresh() {
     requireOpen();
     forgetOnDemand(); // a refresh reads the file as it is now
     d->views.clear();
     if (d->stale)
         return; // nothing read yet: the next use reads the view as it is
     checkBrowse();
-    const QVariant key = d->detached ? d->buffer.value(d->keyPos)
-                                     : (d->cur >= 0 ? d->rows[d->cur][d->keyPos] : QVariant());
+    const QVariant key =
+        d->detached ? d->buffer.value(d->keyPos) : (d->cur >= 0 ? d->rows[d->cur][d->keyPos] : QVariant());
     const int old = d->cur;
     readView();
     int found = -1;
@@ -462,8 +440,7 @@ void Table::refresh()
     }
 }
 
-void Table::beginBulk()
-{
+void Table::beginBulk() {
     requireOpen();
     if (d->bulk)
         return;
@@ -475,8 +452,7 @@ void Table::beginBulk()
     d->bulk = true;
 }
 
-void Table::commitBulk()
-{
+void Table::commitBulk() {
     if (!d->bulk)
         return;
     d->bulk = false;
@@ -485,8 +461,7 @@ void Table::commitBulk()
     refresh();
 }
 
-void Table::rollbackBulk()
-{
+void Table::rollbackBulk() {
     if (!d->bulk)
         return;
     d->bulk = false;
@@ -497,5 +472,7 @@ void Table::rollbackBulk()
 }
 
 namespace StoreFaults {
-void failAfter(int operations) { g_failAfter = qMax(0, operations); }
+void failAfter(int operations) {
+    g_failAfter = qMax(0, operations);
+}
 } // namespace StoreFaults

@@ -66,10 +66,10 @@ public:
     bool viewLoaded() const;
 
     State state() const { return m_state; }
-    void edit();   // the current row becomes changeable; StoreError on an empty view
-    void insert(); // a new row with every field null becomes current
-    void post();   // stores the changed or new row; a new row stays current with its key readable
-    void cancel(); // drops the changes of edit or insert
+    void edit();      // the current row becomes changeable; StoreError on an empty view
+    void insert();    // a new row with every field null becomes current
+    void post();      // stores the changed or new row; a new row stays current with its key readable
+    void cancel();    // drops the changes of edit or insert
     void deleteRow(); // removes the current row; another row of the view becomes current
 
     // Reading: null reads as 0, 0.0, empty text, an invalid date, or 0 ms.
@@ -105,9 +105,9 @@ public:
 
 signals:
     // For item models over the view. viewAboutToReset and viewReset always come in pairs.
-    void viewAboutToReset();    // the rows of the view are about to be read anew
-    void viewReset();           // the rows of the view were read anew
-    void rowChanged(int row);   // one row's values changed (a post)
+    void viewAboutToReset();  // the rows of the view are about to be read anew
+    void viewReset();         // the rows of the view were read anew
+    void rowChanged(int row); // one row's values changed (a post)
     void currentChanged(int row);
 
 private:

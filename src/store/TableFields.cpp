@@ -11,8 +11,7 @@ using namespace TableDetail;
 
 namespace {
 
-QString floatText(double value)
-{
+QString floatText(double value) {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(value, 'g', 15);
@@ -22,8 +21,7 @@ const QVariant g_null;
 
 } // namespace
 
-const QVariant& Table::current(int pos) const
-{
+const QVariant& Table::current(int pos) const {
     if (pos < 0 || pos >= m_schema.fields.size())
         failFile(m_schema.fileName, QStringLiteral("нет поля номер %1").arg(pos));
     if (m_state != Browsing || d->detached)
@@ -36,24 +34,25 @@ const QVariant& Table::current(int pos) const
     return d->rows[d->cur][pos];
 }
 
-QVariant& Table::writable(int pos)
-{
+QVariant& Table::writable(int pos) {
     requireOpen();
     if (pos < 0 || pos >= m_schema.fields.size())
         failFile(m_schema.fileName, QStringLiteral("нет поля номер %1").arg(pos));
     if (m_state == Browsing)
         failFile(m_schema.fileName, QStringLiteral("запись не открыта для изменения"));
     if (pos == d->keyPos)
-        failFile(m_schema.fileName, QStringLiteral("поле «%1» заполняется само").arg(m_schema.fields[pos].name));
+        failFile(m_schema.fileName,
+                 QStringLiteral("поле «%1» заполняется само").arg(m_schema.fields[pos].name));
     d->modified = true;
     d->written |= quint64(1) << pos;
     return d->buffer[pos];
 }
 
-bool Table::isNull(int pos) const { return current(pos).isNull(); }
+bool Table::isNull(int pos) const {
+    return current(pos).isNull();
+}
 
-qint64 Table::asInt(int pos) const
-{
+qint64 Table::asInt(int pos) const {
     const QVariant& v = current(pos);
     if (v.isNull())
         return 0;
@@ -73,8 +72,7 @@ qint64 Table::asInt(int pos) const
     }
 }
 
-double Table::asFloat(int pos) const
-{
+double Table::asFloat(int pos) const {
     const QVariant& v = current(pos);
     if (v.isNull())
         return 0.0;
@@ -89,8 +87,7 @@ double Table::asFloat(int pos) const
     return v.toDouble();
 }
 
-QString Table::asText(int pos) const
-{
+QString Table::asText(int pos) const {
     const QVariant& v = current(pos);
     if (v.isNull())
         return QString();
@@ -108,8 +105,7 @@ QString Table::asText(int pos) const
     return v.toString();
 }
 
-QDate Table::asDate(int pos) const
-{
+QDate Table::asDate(int pos) const {
     const QVariant& v = current(pos);
     if (v.isNull())
         return QDate();
@@ -118,14 +114,12 @@ QDate Table::asDate(int pos) const
     return QDate::fromString(v.toString(), Qt::ISODate);
 }
 
-qint64 Table::asDuration(int pos) const
-{
+qint64 Table::asDuration(int pos) const {
     const QVariant& v = current(pos);
     return v.isNull() ? 0 : v.toLongLong();
 }
 
-void Table::setInt(int pos, qint64 value)
-{
+void Table::setInt(int pos, qint64 value) {
     QVariant& slot = writable(pos);
     switch (m_schema.fields[pos].type) {
     case FieldType::Integer:
@@ -141,14 +135,15 @@ void Table::setInt(int pos, qint64 value)
     case FieldType::Date:
         break;
     }
-    failFile(m_schema.fileName, QStringLiteral("в поле даты «%1» нельзя записать число").arg(m_schema.fields[pos].name));
+    failFile(m_schema.fileName,
+             QStringLiteral("в поле даты «%1» нельзя записать число").arg(m_schema.fields[pos].name));
 }
 
-void Table::setFloat(int pos, double value)
-{
+void Table::setFloat(int pos, double value) {
     QVariant& slot = writable(pos);
     if (!std::isfinite(value))
-        failFile(m_schema.fileName, QStringLiteral("недопустимое число для поля «%1»").arg(m_schema.fields[pos].name));
+        failFile(m_schema.fileName,
+                 QStringLiteral("недопустимое число для поля «%1»").arg(m_schema.fields[pos].name));
     switch (m_schema.fields[pos].type) {
     case FieldType::Integer:
     case FieldType::Duration:
@@ -163,22 +158,23 @@ void Table::setFloat(int pos, double value)
     case FieldType::Date:
         break;
     }
-    failFile(m_schema.fileName, QStringLiteral("в поле даты «%1» нельзя записать число").arg(m_schema.fields[pos].name));
+    failFile(m_schema.fileName,
+             QStringLiteral("в поле даты «%1» нельзя записать число").arg(m_schema.fields[pos].name));
 }
 
-void Table::setText(int pos, const QString& value)
-{
+void Table::setText(int pos, const QString& value) {
     QVariant& slot = writable(pos);
     const FieldDef& f = m_schema.fields[pos];
     const QString text = value.trimmed();
     auto bad = [&](const QString& expected) {
-        failFile(m_schema.fileName,
-                 QStringLiteral("значение «%1» не подходит к полю «%2»: ожидается %3").arg(value, f.name, expected));
+        failFile(m_schema.fileName, QStringLiteral("значение «%1» не подходит к полю «%2»: ожидается %3")
+                                        .arg(value, f.name, expected));
     };
     switch (f.type) {
     case FieldType::Text:
         if (f.maxLength > 0 && value.size() > f.maxLength)
-            failFile(m_schema.fileName, QStringLiteral("текст длиннее %1 знаков для поля «%2»").arg(f.maxLength).arg(f.name));
+            failFile(m_schema.fileName,
+                     QStringLiteral("текст длиннее %1 знаков для поля «%2»").arg(f.maxLength).arg(f.name));
         slot = value;
         return;
     case FieldType::Integer:
@@ -220,8 +216,7 @@ void Table::setText(int pos, const QString& value)
     }
 }
 
-void Table::setDate(int pos, const QDate& value)
-{
+void Table::setDate(int pos, const QDate& value) {
     QVariant& slot = writable(pos);
     switch (m_schema.fields[pos].type) {
     case FieldType::Date:
@@ -236,8 +231,7 @@ void Table::setDate(int pos, const QDate& value)
     failFile(m_schema.fileName, QStringLiteral("поле «%1» не является датой").arg(m_schema.fields[pos].name));
 }
 
-void Table::setDuration(int pos, qint64 milliseconds)
-{
+void Table::setDuration(int pos, qint64 milliseconds) {
     QVariant& slot = writable(pos);
     switch (m_schema.fields[pos].type) {
     case FieldType::Duration:
@@ -247,11 +241,11 @@ void Table::setDuration(int pos, qint64 milliseconds)
     default:
         break;
     }
-    failFile(m_schema.fileName, QStringLiteral("поле «%1» не является временем").arg(m_schema.fields[pos].name));
+    failFile(m_schema.fileName,
+             QStringLiteral("поле «%1» не является временем").arg(m_schema.fields[pos].name));
 }
 
-QVariant Table::value(int row, int pos) const
-{
+QVariant Table::value(int row, int pos) const {
     ensureView();
     if (row < 0 || row >= d->rows.size() || pos < 0 || pos >= m_schema.fields.size())
         return QVariant();

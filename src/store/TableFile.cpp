@@ -18,22 +18,21 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <utility>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace TableDetail;
 
 namespace TableDetail {
 
-[[noreturn]] void failFile(const QString& file, const QString& what)
-{
+[[noreturn]] void failFile(const QString& file, const QString& what) {
     throw StoreError(QStringLiteral("Таблица %1: %2").arg(file, what));
 }
 
-QSqlQuery& preparedIn(QHash<QString, QSqlQuery>& cache, QSqlDatabase& db, const QString& sql, const QString& file)
-{
+QSqlQuery& preparedIn(QHash<QString, QSqlQuery>& cache, QSqlDatabase& db, const QString& sql,
+                      const QString& file) {
     auto it = cache.find(sql);
     if (it == cache.end()) {
         QSqlQuery q(db);
@@ -45,21 +44,21 @@ QSqlQuery& preparedIn(QHash<QString, QSqlQuery>& cache, QSqlDatabase& db, const 
     return *it;
 }
 
-QString problem(const QSqlError& error, const QSqlDriver* driver)
-{
+QString problem(const QSqlError& error, const QSqlDriver* driver) {
     // SQLite says "disk I/O error" or "database or disk is full" for a full disk; the user
     // is told what it means.
     const int code = error.nativeErrorCode().toInt() & 0xFF;
     const QVariant h = driver ? driver->handle() : QVariant();
-    sqlite3* handle = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.data()) : nullptr;
+    sqlite3* handle = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0
+                          ? *static_cast<sqlite3* const*>(h.data())
+                          : nullptr;
     const int systemError = handle ? sqlite3_system_errno(handle) : 0;
     if (code == SQLITE_FULL || ((code == SQLITE_IOERR) && (systemError == ENOSPC || systemError == EDQUOT)))
         return QStringLiteral("диск заполнен, записать изменения некуда. Освободите место на диске");
     return QStringLiteral("ошибка записи или чтения: %1").arg(error.text());
 }
 
-void run(QSqlQuery& q, const QVector<QVariant>& values, const QString& file)
-{
+void run(QSqlQuery& q, const QVector<QVariant>& values, const QString& file) {
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values[i]);
     if (!q.exec())
@@ -74,8 +73,7 @@ std::atomic<int> g_connectionCount{0};
 // Test hook: what opening takes as write-protected (see StoreFaults::protectTables).
 std::atomic<StoreFaults::Protection> g_protection{StoreFaults::Protection::None};
 
-QString sqlType(const FieldDef& f)
-{
+QString sqlType(const FieldDef& f) {
     if (f.rowKey)
         return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
     switch (f.type) {
@@ -91,8 +89,7 @@ QString sqlType(const FieldDef& f)
     return QStringLiteral("TEXT");
 }
 
-bool hasSqliteHeader(const QString& path)
-{
+bool hasSqliteHeader(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -102,8 +99,7 @@ bool hasSqliteHeader(const QString& path)
 // Checks, without writing anything, that an existing file holds our table. Returns false
 // for a database with no tables at all (a creation that never finished): it holds nothing.
 // With `deep`, every page is read as well (see FileCheck); else the caller arranges that.
-bool checkExisting(const QString& path, const TableSchema& schema, bool logBeside, bool deep)
-{
+bool checkExisting(const QString& path, const TableSchema& schema, bool logBeside, bool deep) {
     auto refuse = [&](const QString& why) { throw StoreError(FileCheck::refusal(path, why)); };
     if (!hasSqliteHeader(path))
         refuse(QStringLiteral("это не база данных SQLite"));
@@ -111,8 +107,8 @@ bool checkExisting(const QString& path, const TableSchema& schema, bool logBesid
         FilePeek file(path, logBeside);
         if (deep && !FileCheck::pagesSound(file))
             throw QStringLiteral("файл повреждён");
-        const QStringList names = file.column(
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+        const QStringList names = file.column(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
         if (names.isEmpty())
             return false;
         QSet<QString> expected{schema.tableName, MetaTable};
@@ -126,7 +122,8 @@ bool checkExisting(const QString& path, const TableSchema& schema, bool logBesid
         const int version = file.column(meta, QStringLiteral("version")).value(0).toInt();
         if (version != SchemaVersion)
             throw QStringLiteral("неизвестная версия %1").arg(version);
-        const QStringList columns = file.column(QStringLiteral("SELECT name FROM pragma_table_info(?)"), schema.tableName);
+        const QStringList columns =
+            file.column(QStringLiteral("SELECT name FROM pragma_table_info(?)"), schema.tableName);
         QStringList wanted;
         for (const FieldDef& f : schema.fields)
             wanted.append(f.name);
@@ -141,8 +138,7 @@ bool checkExisting(const QString& path, const TableSchema& schema, bool logBesid
 // Opens a Qt connection to a checked table file: read-write in WAL mode, or read-only.
 // Returns its name; throws StoreError, leaving no connection behind.
 // With `immutable`, the file is read as it stands, without the side files of its log.
-QString connectTo(const QString& path, bool readOnly, bool immutable, const QString& fileName)
-{
+QString connectTo(const QString& path, bool readOnly, bool immutable, const QString& fileName) {
     const QString connection = QStringLiteral("vendrix-table-%1").arg(++g_connectionCount);
     QString why;
     {
@@ -158,14 +154,16 @@ QString connectTo(const QString& path, bool readOnly, bool immutable, const QStr
                 db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         }
         if (!db.open()) {
-            why = QStringLiteral("Не удаётся открыть файл %1: %2").arg(QDir::toNativeSeparators(path), db.lastError().text());
+            why = QStringLiteral("Не удаётся открыть файл %1: %2")
+                      .arg(QDir::toNativeSeparators(path), db.lastError().text());
         } else if (!readOnly) {
             // WAL with synchronous=NORMAL: each commit survives a killed process; a power loss
             // may lose the last commits but never corrupts the file.
             QSqlQuery q(db);
             for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
                 if (!q.exec(QLatin1String(pragma))) {
-                    why = QStringLiteral("Таблица %1: ошибка записи или чтения: %2").arg(fileName, q.lastError().text());
+                    why = QStringLiteral("Таблица %1: ошибка записи или чтения: %2")
+                              .arg(fileName, q.lastError().text());
                     break;
                 }
             }
@@ -182,24 +180,26 @@ QString connectTo(const QString& path, bool readOnly, bool immutable, const QStr
 
 } // namespace
 
-void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* deferredCheck)
-{
+void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* deferredCheck) {
     close();
     m_built = false;
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
-        throw StoreError(QStringLiteral("Папка с таблицами не найдена: %1").arg(QDir::toNativeSeparators(folder)));
+        throw StoreError(
+            QStringLiteral("Папка с таблицами не найдена: %1").arg(QDir::toNativeSeparators(folder)));
     const QString path = dir.absoluteFilePath(m_schema.fileName);
     const QFileInfo info(path);
     const bool existed = info.exists();
     // A link whose file is gone stands for tables kept elsewhere (another disk, a share that
     // is not mounted): building a new file in its place would hide them.
     if (info.isSymLink() && !existed)
-        failFile(m_schema.fileName, QStringLiteral("%1 — ссылка на файл %2, которого нет. Таблица не создана; "
-                                                   "проверьте, доступен ли этот файл")
-                                        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(info.symLinkTarget())));
+        failFile(m_schema.fileName,
+                 QStringLiteral("%1 — ссылка на файл %2, которого нет. Таблица не создана; "
+                                "проверьте, доступен ли этот файл")
+                     .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(info.symLinkTarget())));
     if (existed && !info.isFile())
-        failFile(m_schema.fileName, QStringLiteral("%1 не является файлом").arg(QDir::toNativeSeparators(path)));
+        failFile(m_schema.fileName,
+                 QStringLiteral("%1 не является файлом").arg(QDir::toNativeSeparators(path)));
 
     const StoreFaults::Protection protection = g_protection;
     const bool folderWritable =
@@ -217,10 +217,11 @@ void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* d
         if (!folderWritable && !QFile::exists(path + QStringLiteral("-shm"))) {
             if (log.size() > 0)
                 failFile(m_schema.fileName,
-                         QStringLiteral("рядом с файлом лежит журнал его последних изменений (%1), а в папку %2 нет "
-                                        "права записи, без которого журнал не прочитать. Таблицы не открыты: без "
-                                        "журнала они были бы прочитаны без последних изменений. Откройте их, когда "
-                                        "в эту папку можно будет записывать")
+                         QStringLiteral(
+                             "рядом с файлом лежит журнал его последних изменений (%1), а в папку %2 нет "
+                             "права записи, без которого журнал не прочитать. Таблицы не открыты: без "
+                             "журнала они были бы прочитаны без последних изменений. Откройте их, когда "
+                             "в эту папку можно будет записывать")
                              .arg(log.fileName(), QDir::toNativeSeparators(dir.absolutePath())));
             immutable = true;
             logBeside = false;
@@ -250,8 +251,7 @@ void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* d
     moved(); // opening is a move of the cursor
 }
 
-void Table::prepareStatements()
-{
+void Table::prepareStatements() {
     QStringList inserts, marks;
     for (const FieldDef& f : m_schema.fields) {
         if (f.rowKey)
@@ -265,7 +265,8 @@ void Table::prepareStatements()
     for (const FieldDef& f : m_schema.fields)
         names.append(f.onDemand ? QStringLiteral("NULL") : ident(f.name)); // read when asked for
     d->selectHead = QStringLiteral("SELECT %1 FROM %2").arg(names.join(u','), table);
-    d->insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, inserts.join(u','), marks.join(u','));
+    d->insertSql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, inserts.join(u','), marks.join(u','));
     d->updateSql.clear();
     d->deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, key);
     d->filter = {};
@@ -277,8 +278,7 @@ void Table::prepareStatements()
     m_state = Browsing;
 }
 
-void Table::buildFile(const TableSchema& schema, const QString& path)
-{
+void Table::buildFile(const TableSchema& schema, const QString& path) {
     // The table is made whole under a temporary name and then renamed into place: a crash
     // leaves either no table or a complete one, and the new file is flushed to disk once
     // instead of at every step of a journal.
@@ -292,11 +292,13 @@ void Table::buildFile(const TableSchema& schema, const QString& path)
         db.setDatabaseName(temp);
         try {
             if (!db.open())
-                failFile(schema.fileName, QStringLiteral("не удаётся создать файл: %1").arg(db.lastError().text()));
+                failFile(schema.fileName,
+                         QStringLiteral("не удаётся создать файл: %1").arg(db.lastError().text()));
             auto exec = [&](const QString& sql) {
                 QSqlQuery q(db);
                 if (!q.exec(sql))
-                    failFile(schema.fileName, QStringLiteral("ошибка записи или чтения: %1").arg(q.lastError().text()));
+                    failFile(schema.fileName,
+                             QStringLiteral("ошибка записи или чтения: %1").arg(q.lastError().text()));
             };
             exec(QStringLiteral("PRAGMA synchronous=OFF"));
             exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
@@ -324,15 +326,15 @@ void Table::buildFile(const TableSchema& schema, const QString& path)
         failFile(schema.fileName, QStringLiteral("не удаётся создать файл: %1").arg(error));
     }
     // The new name is on disk once the folder is.
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    const int folder =
+        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
     }
 }
 
-void Table::createSchema(const TableSchema& schema, QSqlDatabase& db)
-{
+void Table::createSchema(const TableSchema& schema, QSqlDatabase& db) {
     const QString& fileName = schema.fileName;
     QSqlQuery q(db);
     auto exec = [&](const QString& sql, const QVector<QVariant>& values = {}) {
@@ -347,26 +349,30 @@ void Table::createSchema(const TableSchema& schema, QSqlDatabase& db)
         QStringList columns;
         for (const FieldDef& f : schema.fields)
             columns.append(ident(f.name) + u' ' + sqlType(f));
-        exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(ident(schema.tableName), columns.join(QStringLiteral(", "))));
+        exec(QStringLiteral("CREATE TABLE %1 (%2)")
+                 .arg(ident(schema.tableName), columns.join(QStringLiteral(", "))));
         int n = 0;
         for (const QStringList& lookup : schema.lookups) {
             QStringList cols;
             for (const QString& c : lookup)
                 cols.append(ident(c));
             exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                     .arg(ident(QStringLiteral("%1_lookup%2").arg(schema.tableName).arg(++n)), ident(schema.tableName),
-                          cols.join(u',')));
+                     .arg(ident(QStringLiteral("%1_lookup%2").arg(schema.tableName).arg(++n)),
+                          ident(schema.tableName), cols.join(u',')));
         }
         exec(QStringLiteral("CREATE TABLE \"vendrix_meta\" (\"key\" TEXT PRIMARY KEY, \"value\" TEXT)"));
         exec(QStringLiteral("INSERT INTO \"vendrix_meta\" (\"key\", \"value\") VALUES (?, ?), (?, ?)"),
-             {QStringLiteral("kind"), schema.tableName, QStringLiteral("version"), QString::number(SchemaVersion)});
+             {QStringLiteral("kind"), schema.tableName, QStringLiteral("version"),
+              QString::number(SchemaVersion)});
         if (schema.tableName == Schemas::user().tableName)
-            exec(QStringLiteral("CREATE TABLE \"vendrix_pending\" (\"IdUser\" INTEGER PRIMARY KEY, \"kind\" TEXT NOT NULL)"));
+            exec(QStringLiteral(
+                "CREATE TABLE \"vendrix_pending\" (\"IdUser\" INTEGER PRIMARY KEY, \"kind\" TEXT NOT NULL)"));
         if (schema.tableName == Schemas::urok().tableName) {
             const QVector<Exercise> base = ExerciseBase::shipped();
             if (base.isEmpty())
                 failFile(fileName, QStringLiteral("база упражнений программы не найдена"));
-            exec(QStringLiteral("INSERT INTO %1 (\"Nupr\", \"tekst\") VALUES (?, ?)").arg(ident(schema.tableName)),
+            exec(QStringLiteral("INSERT INTO %1 (\"Nupr\", \"tekst\") VALUES (?, ?)")
+                     .arg(ident(schema.tableName)),
                  {base[0].number, base[0].text});
             for (int i = 1; i < base.size(); ++i)
                 run(q, {base[i].number, base[i].text}, fileName);
@@ -381,8 +387,7 @@ void Table::createSchema(const TableSchema& schema, QSqlDatabase& db)
     }
 }
 
-void Table::close()
-{
+void Table::close() {
     if (d->connection.isEmpty())
         return;
     emit viewAboutToReset(); // views over the table show no rows from now on
@@ -404,20 +409,24 @@ void Table::close()
     emit viewReset();
 }
 
-bool Table::isOpen() const { return d->db.isOpen(); }
+bool Table::isOpen() const {
+    return d->db.isOpen();
+}
 
-bool Table::isReadOnly() const { return d->readOnly; }
+bool Table::isReadOnly() const {
+    return d->readOnly;
+}
 
-void Table::requireOpen() const
-{
+void Table::requireOpen() const {
     if (!d->db.isOpen())
         failFile(m_schema.fileName, QStringLiteral("таблица не открыта"));
 }
 
-QSqlQuery& Table::prepared(const QString& sql) { return preparedIn(d->queries, d->db, sql, m_schema.fileName); }
+QSqlQuery& Table::prepared(const QString& sql) {
+    return preparedIn(d->queries, d->db, sql, m_schema.fileName);
+}
 
-const QString& Table::updateSql(quint64 fields)
-{
+const QString& Table::updateSql(quint64 fields) {
     auto it = d->updateSql.find(fields);
     if (it == d->updateSql.end()) {
         QStringList sets;
@@ -425,15 +434,15 @@ const QString& Table::updateSql(quint64 fields)
             if (fields & (quint64(1) << i))
                 sets.append(ident(m_schema.fields[i].name) + QStringLiteral(" = ?"));
         }
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                .arg(ident(m_schema.tableName), sets.join(u','), ident(m_schema.fields[d->keyPos].name));
+        const QString sql =
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                .arg(ident(m_schema.tableName), sets.join(u','), ident(m_schema.fields[d->keyPos].name));
         it = d->updateSql.insert(fields, sql);
     }
     return *it;
 }
 
-bool Table::fileUnchanged()
-{
+bool Table::fileUnchanged() {
     // SQLite counts the changes to the file as this connection has seen them: one for each of
     // its own commits, one when a transaction finds that another connection (another copy of
     // the program) has written. The count is read from memory, so a foreign change is noticed
@@ -450,8 +459,7 @@ bool Table::fileUnchanged()
     return false;
 }
 
-void Table::exec(const QString& sql, const QVariantList& values)
-{
+void Table::exec(const QString& sql, const QVariantList& values) {
     awaitFileCheck();
     forgetOnDemand();
     d->views.clear();
@@ -460,8 +468,7 @@ void Table::exec(const QString& sql, const QVariantList& values)
     q.finish();
 }
 
-QVector<QVariantList> Table::select(const QString& sql, const QVariantList& values)
-{
+QVector<QVariantList> Table::select(const QString& sql, const QVariantList& values) {
     QSqlQuery& q = prepared(sql);
     run(q, values, m_schema.fileName);
     QVector<QVariantList> result;
@@ -476,4 +483,6 @@ QVector<QVariantList> Table::select(const QString& sql, const QVariantList& valu
     return result;
 }
 
-void StoreFaults::protectTables(Protection protection) { g_protection = protection; }
+void StoreFaults::protectTables(Protection protection) {
+    g_protection = protection;
+}

@@ -7,8 +7,7 @@
 
 TableModel::TableModel(Table& table, const QVector<int>& fields, const QStringList& titles,
                        const QVector<int>& decimals, QObject* parent)
-    : QAbstractTableModel(parent), m_table(table), m_fields(fields), m_titles(titles), m_decimals(decimals)
-{
+    : QAbstractTableModel(parent), m_table(table), m_fields(fields), m_titles(titles), m_decimals(decimals) {
     connect(&m_table, &Table::viewAboutToReset, this, [this] { beginResetModel(); });
     connect(&m_table, &Table::viewReset, this, [this] { endResetModel(); });
     connect(&m_table, &Table::rowChanged, this, [this](int row) {
@@ -17,16 +16,16 @@ TableModel::TableModel(Table& table, const QVector<int>& fields, const QStringLi
     });
 }
 
-int TableModel::rowCount(const QModelIndex& parent) const
-{
+int TableModel::rowCount(const QModelIndex& parent) const {
     // A view not read yet shows no rows; reading it later resets the model.
     return parent.isValid() || !m_table.isOpen() || !m_table.viewLoaded() ? 0 : m_table.recordCount();
 }
 
-int TableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_fields.size(); }
+int TableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_fields.size();
+}
 
-QVariant TableModel::data(const QModelIndex& index, int role) const
-{
+QVariant TableModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return QVariant();
     const int pos = m_fields[index.column()];
@@ -52,8 +51,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
     return v.toString();
 }
 
-QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole)
         return QVariant();
     if (orientation == Qt::Horizontal)
@@ -61,7 +59,6 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
     return section + 1;
 }
 
-Qt::ItemFlags TableModel::flags(const QModelIndex& index) const
-{
+Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }

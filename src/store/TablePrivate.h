@@ -22,11 +22,14 @@ inline const QString MetaTable = QStringLiteral("vendrix_meta");
 inline const QString PendingTable = QStringLiteral("vendrix_pending");
 
 // Identifiers come from our schemas only; quoting keeps names such as "user" or "Date" literal.
-inline QString ident(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+inline QString ident(const QString& name) {
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
 
 [[noreturn]] void failFile(const QString& file, const QString& what);
 // A prepared statement per SQL text, kept for the life of the connection.
-QSqlQuery& preparedIn(QHash<QString, QSqlQuery>& cache, QSqlDatabase& db, const QString& sql, const QString& file);
+QSqlQuery& preparedIn(QHash<QString, QSqlQuery>& cache, QSqlDatabase& db, const QString& sql,
+                      const QString& file);
 void run(QSqlQuery& q, const QVector<QVariant>& values, const QString& file);
 // What went wrong in a statement, for the user: a full disk is named as such.
 QString problem(const QSqlError& error, const QSqlDriver* driver);
@@ -52,9 +55,9 @@ struct Table::Impl {
     bool eof = true;
     bool bof = true;
 
-    QVector<QVariant> buffer; // the row being edited or inserted, or a posted new row outside the view
+    QVector<QVariant> buffer;   // the row being edited or inserted, or a posted new row outside the view
     QVector<QVariant> original; // the edited row as it was read
-    quint64 written = 0; // a bit for every field given a value since edit or insert
+    quint64 written = 0;        // a bit for every field given a value since edit or insert
     bool modified = false;
     bool detached = false; // the current row is a new row that the view does not hold
     bool bulk = false;
@@ -67,6 +70,6 @@ struct Table::Impl {
     QVector<QVariant> demandValues;
     bool hasOnDemand = false;
     ViewCache views;
-    unsigned int dataVersion = ~0u; // the file's count of changes when the views were last checked
+    unsigned int dataVersion = ~0u;   // the file's count of changes when the views were last checked
     std::shared_ptr<FileCheck> check; // the file's deep check, while it may be running
 };

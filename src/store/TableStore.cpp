@@ -14,24 +14,21 @@ const QString PendingKindDeletion = QStringLiteral("deletion");
 // The pass mark lives in bukva.db's own key-value table, beside the rows it is written with.
 const QString PassMarkPrefix = QStringLiteral("pass:");
 
-QString passMark(qint64 idUser)
-{
+QString passMark(qint64 idUser) {
     return PassMarkPrefix + QString::number(idUser);
 }
 } // namespace
 
 TableStore::TableStore()
-    : tbluser(Schemas::user()), tblurok(Schemas::urok()), tblbukva(Schemas::bukva()), tblbukva2(Schemas::bukva2()),
-      tblStatDate(Schemas::statDate())
-{
-}
+    : tbluser(Schemas::user()), tblurok(Schemas::urok()), tblbukva(Schemas::bukva()),
+      tblbukva2(Schemas::bukva2()), tblStatDate(Schemas::statDate()) {}
 
 TableStore::~TableStore() = default;
 
-void TableStore::open(const QString& folder, DeepCheck deepCheck, std::function<void()> checkFinished)
-{
+void TableStore::open(const QString& folder, DeepCheck deepCheck, std::function<void()> checkFinished) {
     if (folder.isEmpty() || !QDir(folder).exists())
-        throw StoreError(QStringLiteral("Папка с таблицами не найдена: %1").arg(QDir::toNativeSeparators(folder)));
+        throw StoreError(
+            QStringLiteral("Папка с таблицами не найдена: %1").arg(QDir::toNativeSeparators(folder)));
     close();
     m_folder = folder;
     QVector<FileCheck::File> deferred;
@@ -58,8 +55,9 @@ void TableStore::open(const QString& folder, DeepCheck deepCheck, std::function<
             if (t->isReadOnly())
                 names << t->name();
         }
-        m_notes << QStringLiteral("Таблицы %1 открыты только для чтения: нет права записи в эти файлы или в папку %2. "
-                                  "Результаты уроков сохраняться не будут, регистрация и удаление учеников невозможны.")
+        m_notes << QStringLiteral(
+                       "Таблицы %1 открыты только для чтения: нет права записи в эти файлы или в папку %2. "
+                       "Результаты уроков сохраняться не будут, регистрация и удаление учеников невозможны.")
                        .arg(names.join(QStringLiteral(", ")), QDir::toNativeSeparators(folder));
         return; // nothing can be recovered or mended until they can be written
     }
@@ -67,17 +65,17 @@ void TableStore::open(const QString& folder, DeepCheck deepCheck, std::function<
     reconcile();
 }
 
-void TableStore::close()
-{
+void TableStore::close() {
     for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
         t->close();
     m_check.reset(); // waits for a running check
 }
 
-bool TableStore::fileCheckFinished() const { return !m_check || m_check->finished(); }
+bool TableStore::fileCheckFinished() const {
+    return !m_check || m_check->finished();
+}
 
-void TableStore::awaitFileCheck()
-{
+void TableStore::awaitFileCheck() {
     if (!m_check)
         return;
     try {
@@ -91,8 +89,7 @@ void TableStore::awaitFileCheck()
     m_check.reset();
 }
 
-void TableStore::checkpoint()
-{
+void TableStore::checkpoint() {
     tbluser.awaitFileCheck();
     for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate}) {
         // Copying a log into its file is a write: a file that cannot be written keeps its log.
@@ -101,19 +98,18 @@ void TableStore::checkpoint()
     }
 }
 
-void TableStore::userTbl(const QDate& today)
-{
+void TableStore::userTbl(const QDate& today) {
     const QString id = currentUserId();
     tblbukva.setFilter(QStringLiteral("IdUser='%1'").arg(id));
     tblbukva2.setFilter(QStringLiteral("IdUser='%1'").arg(id));
-    tblStatDate.setFilter(QStringLiteral("(IdUser='%1')and(Date=%2)").arg(id, Filter::quote(Format::shortDate(today))));
+    tblStatDate.setFilter(
+        QStringLiteral("(IdUser='%1')and(Date=%2)").arg(id, Filter::quote(Format::shortDate(today))));
     tblbukva2.first();
     tblbukva.first();
     tblStatDate.first();
 }
 
-QString TableStore::currentUserId() const
-{
+QString TableStore::currentUserId() const {
     if (m_viewStudent)
         return QString::number(*m_viewStudent);
     if (!tbluser.isOpen() || tbluser.isNull(UserField::IdUser))
@@ -121,30 +117,31 @@ QString TableStore::currentUserId() const
     return QString::number(tbluser.asInt(UserField::IdUser));
 }
 
-void TableStore::beginStudentChange(qint64 idUser, StudentChange kind)
-{
-    tbluser.exec(QStringLiteral("INSERT OR REPLACE INTO \"vendrix_pending\" (\"IdUser\", \"kind\") VALUES (?, ?)"),
-                 {idUser, kind == StudentChange::Registration ? PendingKindRegistration : PendingKindDeletion});
+void TableStore::beginStudentChange(qint64 idUser, StudentChange kind) {
+    tbluser.exec(
+        QStringLiteral("INSERT OR REPLACE INTO \"vendrix_pending\" (\"IdUser\", \"kind\") VALUES (?, ?)"),
+        {idUser, kind == StudentChange::Registration ? PendingKindRegistration : PendingKindDeletion});
 }
 
-void TableStore::endStudentChange(qint64 idUser)
-{
+void TableStore::endStudentChange(qint64 idUser) {
     tbluser.exec(QStringLiteral("DELETE FROM \"vendrix_pending\" WHERE \"IdUser\" = ?"), {idUser});
 }
 
-void TableStore::recover()
-{
+void TableStore::recover() {
     // A registration marks itself once its user row has a key; a kill between that post and
     // the mark leaves the newest student without any other row. Nothing else can make such a
     // student (a deletion removes the user row last), so it is undone like a marked one.
-    const QVector<QVariantList> newest = tbluser.select(QStringLiteral("SELECT MAX(\"IdUser\") FROM \"user\""));
+    const QVector<QVariantList> newest =
+        tbluser.select(QStringLiteral("SELECT MAX(\"IdUser\") FROM \"user\""));
     if (!newest.isEmpty() && !newest[0].value(0).isNull()) {
         const qint64 id = newest[0].value(0).toLongLong();
         bool hasRows = false;
         for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate}) {
-            hasRows = hasRows
-                || !t->select(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"IdUser\" = ? LIMIT 1").arg(t->schema().tableName), {id})
-                        .isEmpty();
+            hasRows =
+                hasRows || !t->select(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"IdUser\" = ? LIMIT 1")
+                                          .arg(t->schema().tableName),
+                                      {id})
+                                .isEmpty();
         }
         // A table built just now has lost its rows: that says nothing about the registration.
         if (!hasRows && !tblbukva.wasBuilt() && !tblbukva2.wasBuilt() && !tblStatDate.wasBuilt())
@@ -161,7 +158,8 @@ void TableStore::recover()
             finishPass(row.value(0).toString().mid(PassMarkPrefix.size()).toLongLong());
     }
 
-    const QVector<QVariantList> pending = tbluser.select(QStringLiteral("SELECT \"IdUser\", \"kind\" FROM \"vendrix_pending\""));
+    const QVector<QVariantList> pending =
+        tbluser.select(QStringLiteral("SELECT \"IdUser\", \"kind\" FROM \"vendrix_pending\""));
     if (pending.isEmpty())
         return;
     // An unfinished registration is undone and an unfinished deletion finished: both end with
@@ -173,55 +171,52 @@ void TableStore::recover()
     }
 }
 
-void TableStore::purgeStudent(qint64 idUser)
-{
+void TableStore::purgeStudent(qint64 idUser) {
     for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate}) {
-        t->exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"IdUser\" = ?").arg(t->schema().tableName), {idUser});
+        t->exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"IdUser\" = ?").arg(t->schema().tableName),
+                {idUser});
         t->refresh();
     }
     tbluser.exec(QStringLiteral("DELETE FROM \"user\" WHERE \"IdUser\" = ?"), {idUser});
     tbluser.refresh();
 }
 
-void TableStore::beginBulk()
-{
+void TableStore::beginBulk() {
     for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate}) {
         if (t->isOpen())
             t->beginBulk();
     }
 }
 
-void TableStore::commitBulk()
-{
+void TableStore::commitBulk() {
     for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate}) {
         if (t->isOpen())
             t->commitBulk();
     }
 }
 
-void TableStore::markPass(qint64 idUser, int nextExercise)
-{
-    tblbukva.exec(QStringLiteral("INSERT OR REPLACE INTO \"vendrix_meta\" (\"key\", \"value\") VALUES (?, ?)"),
-                  {passMark(idUser), QString::number(nextExercise)});
+void TableStore::markPass(qint64 idUser, int nextExercise) {
+    tblbukva.exec(
+        QStringLiteral("INSERT OR REPLACE INTO \"vendrix_meta\" (\"key\", \"value\") VALUES (?, ?)"),
+        {passMark(idUser), QString::number(nextExercise)});
 }
 
-void TableStore::finishPass(qint64 idUser)
-{
-    const QVector<QVariantList> mark =
-        tblbukva.select(QStringLiteral("SELECT \"value\" FROM \"vendrix_meta\" WHERE \"key\" = ?"), {passMark(idUser)});
+void TableStore::finishPass(qint64 idUser) {
+    const QVector<QVariantList> mark = tblbukva.select(
+        QStringLiteral("SELECT \"value\" FROM \"vendrix_meta\" WHERE \"key\" = ?"), {passMark(idUser)});
     if (mark.isEmpty())
         return;
     tbluser.failIfFaulted();
     // Raising to the marked number, never past it, may be repeated after a crash.
     const int next = mark[0].value(0).toInt();
-    tbluser.exec(QStringLiteral("UPDATE \"user\" SET \"urokN\" = ? WHERE \"IdUser\" = ? AND (\"urokN\" IS NULL OR \"urokN\" < ?)"),
+    tbluser.exec(QStringLiteral("UPDATE \"user\" SET \"urokN\" = ? WHERE \"IdUser\" = ? AND (\"urokN\" IS "
+                                "NULL OR \"urokN\" < ?)"),
                  {next, idUser, next});
     tbluser.refresh();
     tblbukva.exec(QStringLiteral("DELETE FROM \"vendrix_meta\" WHERE \"key\" = ?"), {passMark(idUser)});
 }
 
-bool TableStore::writable() const
-{
+bool TableStore::writable() const {
     for (const Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate}) {
         if (!t->isOpen() || t->isReadOnly())
             return false;
@@ -229,16 +224,14 @@ bool TableStore::writable() const
     return true;
 }
 
-void TableStore::requireWritable() const
-{
+void TableStore::requireWritable() const {
     for (const Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate}) {
         if (!t->isOpen() || t->isReadOnly())
             throw StoreError(QStringLiteral("Таблица %1: файл открыт только для чтения").arg(t->name()));
     }
 }
 
-QSet<qint64> TableStore::studentsIn(Table& table)
-{
+QSet<qint64> TableStore::studentsIn(Table& table) {
     QSet<qint64> ids;
     for (const QVariantList& row :
          table.select(QStringLiteral("SELECT DISTINCT \"IdUser\" FROM \"%1\"").arg(table.schema().tableName)))
@@ -246,8 +239,7 @@ QSet<qint64> TableStore::studentsIn(Table& table)
     return ids;
 }
 
-void TableStore::reconcile()
-{
+void TableStore::reconcile() {
     // The largest id in use, from each table's index: reading the ids themselves would read
     // every key row of every student at each start.
     qint64 highest = 0;
@@ -265,11 +257,12 @@ void TableStore::reconcile()
         for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate})
             orphans.unite(studentsIn(*t));
         if (!orphans.isEmpty()) {
-            m_notes << QStringLiteral("Файл учеников user.db отсутствовал или был пуст и создан заново, а в таблицах "
-                                      "статистики остались данные учеников, которых в нём нет (%1). Эти данные "
-                                      "сохранены, но ни одному ученику не принадлежат; новые ученики получат другие "
-                                      "номера и начнут с пустой статистики. Если сохранилась копия user.db, закройте "
-                                      "программу и верните её на место.")
+            m_notes << QStringLiteral(
+                           "Файл учеников user.db отсутствовал или был пуст и создан заново, а в таблицах "
+                           "статистики остались данные учеников, которых в нём нет (%1). Эти данные "
+                           "сохранены, но ни одному ученику не принадлежат; новые ученики получат другие "
+                           "номера и начнут с пустой статистики. Если сохранилась копия user.db, закройте "
+                           "программу и верните её на место.")
                            .arg(orphans.size());
         }
         return;
@@ -278,9 +271,10 @@ void TableStore::reconcile()
         Table* table;
         const char* what;
     };
-    for (const Lost& lost : {Lost{&tblbukva, "сводная статистика учеников потеряна, строки клавиш созданы заново с нулями"},
-                             Lost{&tblbukva2, "статистика текущего упражнения потеряна, строки клавиш созданы заново с нулями"},
-                             Lost{&tblStatDate, "статистика по дням потеряна"}}) {
+    for (const Lost& lost :
+         {Lost{&tblbukva, "сводная статистика учеников потеряна, строки клавиш созданы заново с нулями"},
+          Lost{&tblbukva2, "статистика текущего упражнения потеряна, строки клавиш созданы заново с нулями"},
+          Lost{&tblStatDate, "статистика по дням потеряна"}}) {
         if (lost.table->wasBuilt() && tbluser.recordCount() > 0)
             m_notes << QStringLiteral("Таблица %1 отсутствовала или была пуста и создана заново: %2.")
                            .arg(lost.table->name(), QString::fromUtf8(lost.what));
@@ -294,8 +288,7 @@ void TableStore::reconcile()
     }
 }
 
-void TableStore::keepIdsAbove(qint64 highest)
-{
+void TableStore::keepIdsAbove(qint64 highest) {
     // The student table's own counter never hands out an id that rows of the other tables
     // still carry: a new student would inherit them.
     const QVector<QVariantList> counter =
@@ -305,19 +298,21 @@ void TableStore::keepIdsAbove(qint64 highest)
     if (counter.isEmpty() && highest == 0)
         return;
     if (counter.isEmpty())
-        tbluser.exec(QStringLiteral("INSERT INTO \"sqlite_sequence\" (\"name\", \"seq\") VALUES ('user', ?)"), {highest});
+        tbluser.exec(QStringLiteral("INSERT INTO \"sqlite_sequence\" (\"name\", \"seq\") VALUES ('user', ?)"),
+                     {highest});
     else
-        tbluser.exec(QStringLiteral("UPDATE \"sqlite_sequence\" SET \"seq\" = ? WHERE \"name\" = 'user'"), {highest});
+        tbluser.exec(QStringLiteral("UPDATE \"sqlite_sequence\" SET \"seq\" = ? WHERE \"name\" = 'user'"),
+                     {highest});
 }
 
-void TableStore::addMissingKeyRows(Table& keys, const QSet<qint64>& students)
-{
+void TableStore::addMissingKeyRows(Table& keys, const QSet<qint64>& students) {
     const QSet<qint64> missing = students - studentsIn(keys);
     if (missing.isEmpty())
         return;
-    const QString insert = QStringLiteral("INSERT INTO \"%1\" (\"IdUser\", \"bukva\", \"summa\", \"error\", \"time\", "
-                                          "\"palez\") VALUES (?, ?, 0, 0, 0, ?)")
-                               .arg(keys.schema().tableName);
+    const QString insert =
+        QStringLiteral("INSERT INTO \"%1\" (\"IdUser\", \"bukva\", \"summa\", \"error\", \"time\", "
+                       "\"palez\") VALUES (?, ?, 0, 0, 0, ?)")
+            .arg(keys.schema().tableName);
     QList<qint64> ids(missing.cbegin(), missing.cend());
     std::sort(ids.begin(), ids.end());
     keys.beginBulk();

@@ -4,8 +4,8 @@
 
 #include <QDate>
 #include <QSet>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -118,4 +118,4 @@ void holdFileChecks(bool hold);
 // Folder, their folder as well, so that no file can be made beside them.
 enum class Protection { None, Files, Folder };
 void protectTables(Protection protection);
-}
+} // namespace StoreFaults

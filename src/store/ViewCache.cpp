@@ -1,8 +1,7 @@
 #include "ViewCache.h"
 
 bool ViewCache::find(const QString& expression, const QString& order, BoundFilter& filter,
-                     QVector<QVector<QVariant>>& rows) const
-{
+                     QVector<QVector<QVariant>>& rows) const {
     const auto view = m_views.constFind(expression);
     if (view == m_views.cend() || view->order != order)
         return false;
@@ -14,9 +13,8 @@ bool ViewCache::find(const QString& expression, const QString& order, BoundFilte
     return true;
 }
 
-void ViewCache::keep(const QString& expression, const QString& order, const BoundFilter& filter, quint64 fields,
-                     const QVector<QVector<QVariant>>& rows, int keyPos)
-{
+void ViewCache::keep(const QString& expression, const QString& order, const BoundFilter& filter,
+                     quint64 fields, const QVector<QVector<QVariant>>& rows, int keyPos) {
     if (rows.size() > MaxRows)
         return;
     if (m_views.size() >= MaxViews)
@@ -32,8 +30,7 @@ void ViewCache::keep(const QString& expression, const QString& order, const Boun
     m_fields |= fields;
 }
 
-void ViewCache::posted(const QVector<QVariant>& row, int keyPos, quint64 changed)
-{
+void ViewCache::posted(const QVector<QVariant>& row, int keyPos, quint64 changed) {
     if (m_views.isEmpty())
         return;
     const auto kept = m_rows.find(row.at(keyPos).toLongLong());
@@ -52,8 +49,7 @@ void ViewCache::posted(const QVector<QVariant>& row, int keyPos, quint64 changed
     }
 }
 
-void ViewCache::clear()
-{
+void ViewCache::clear() {
     m_views.clear();
     m_rows.clear();
     m_fields = 0;

@@ -7,12 +7,9 @@
 #include <QSqlDriver>
 #include <sqlite3.h>
 
-namespace {
+namespace {} // namespace
 
-} // namespace
-
-sqlite3* ViewReader::handleOf(const QSqlDatabase& db)
-{
+sqlite3* ViewReader::handleOf(const QSqlDatabase& db) {
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
         return nullptr;
@@ -22,8 +19,7 @@ sqlite3* ViewReader::handleOf(const QSqlDatabase& db)
 namespace {
 
 // As the Qt driver decides it: a null string, date or byte array binds as NULL.
-bool isNullValue(const QVariant& v)
-{
+bool isNullValue(const QVariant& v) {
     if (!v.isValid())
         return true;
     switch (v.typeId()) {
@@ -40,8 +36,7 @@ bool isNullValue(const QVariant& v)
     }
 }
 
-int bind(sqlite3_stmt* stmt, int index, const QVariant& v)
-{
+int bind(sqlite3_stmt* stmt, int index, const QVariant& v) {
     if (isNullValue(v))
         return sqlite3_bind_null(stmt, index);
     switch (v.typeId()) {
@@ -67,13 +62,13 @@ int bind(sqlite3_stmt* stmt, int index, const QVariant& v)
     }
     default: {
         const QString text = v.toString();
-        return sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        return sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * sizeof(QChar)),
+                                   SQLITE_TRANSIENT);
     }
     }
 }
 
-QVariant column(sqlite3_stmt* stmt, int i)
-{
+QVariant column(sqlite3_stmt* stmt, int i) {
     switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_INTEGER:
         return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
@@ -82,7 +77,8 @@ QVariant column(sqlite3_stmt* stmt, int i)
     case SQLITE_NULL:
         return QVariant(QMetaType::fromType<QString>());
     case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                          sqlite3_column_bytes(stmt, i));
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
         return QString::fromUtf8(text, sqlite3_column_bytes(stmt, i));
@@ -91,8 +87,7 @@ QVariant column(sqlite3_stmt* stmt, int i)
 }
 
 // Steps through every row; the statement is left to the caller to reset or finalize.
-int collect(sqlite3_stmt* stmt, int columns, QVector<QVector<QVariant>>& rows)
-{
+int collect(sqlite3_stmt* stmt, int columns, QVector<QVector<QVariant>>& rows) {
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         QVector<QVariant> row(columns);
@@ -105,23 +100,23 @@ int collect(sqlite3_stmt* stmt, int columns, QVector<QVector<QVariant>>& rows)
 
 } // namespace
 
-ViewReader::~ViewReader() { clear(); }
+ViewReader::~ViewReader() {
+    clear();
+}
 
-void ViewReader::clear()
-{
+void ViewReader::clear() {
     for (sqlite3_stmt* stmt : std::as_const(m_statements))
         sqlite3_finalize(stmt);
     m_statements.clear();
 }
 
 sqlite3_stmt* ViewReader::statement(sqlite3* handle, const QString& sql, const QVector<QVariant>& values,
-                                    QString* error)
-{
+                                    QString* error) {
     sqlite3_stmt* stmt = m_statements.value(sql);
     if (!stmt) {
         const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v3(handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
-            != SQLITE_OK) {
+        if (sqlite3_prepare_v3(handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                               nullptr) != SQLITE_OK) {
             *error = QString::fromUtf8(sqlite3_errmsg(handle));
             sqlite3_finalize(stmt);
             return nullptr;
@@ -140,8 +135,7 @@ sqlite3_stmt* ViewReader::statement(sqlite3* handle, const QString& sql, const Q
 }
 
 bool ViewReader::read(QSqlDatabase& db, const QString& sql, const QVector<QVariant>& values, int columns,
-                      QVector<QVector<QVariant>>& rows, QString* error)
-{
+                      QVector<QVector<QVariant>>& rows, QString* error) {
     sqlite3* h = ViewReader::handleOf(db);
     if (!h) {
         *error = QStringLiteral("нет соединения с файлом");
@@ -162,8 +156,7 @@ bool ViewReader::read(QSqlDatabase& db, const QString& sql, const QVector<QVaria
 }
 
 bool ViewReader::write(QSqlDatabase& db, const QString& sql, const QVector<QVariant>& values, int* changes,
-                       QString* error)
-{
+                       QString* error) {
     sqlite3* h = ViewReader::handleOf(db);
     if (!h) {
         *error = QStringLiteral("нет соединения с файлом");

@@ -28,7 +28,8 @@ public:
               QVector<QVector<QVariant>>& rows, QString* error);
     // Runs `sql`, a statement that returns no rows, with the values bound in order; `changes` is
     // then the number of rows it changed. Returns false with `error` set when SQLite refuses.
-    bool write(QSqlDatabase& db, const QString& sql, const QVector<QVariant>& values, int* changes, QString* error);
+    bool write(QSqlDatabase& db, const QString& sql, const QVector<QVariant>& values, int* changes,
+               QString* error);
     // The SQLite connection under a Qt one; null when it is not open or not SQLite.
     static sqlite3* handleOf(const QSqlDatabase& db);
     // Finalizes the statements: before their connection closes.
@@ -36,7 +37,8 @@ public:
 
 private:
     // The prepared statement of `sql` with the values bound; null with `error` set on failure.
-    sqlite3_stmt* statement(sqlite3* handle, const QString& sql, const QVector<QVariant>& values, QString* error);
+    sqlite3_stmt* statement(sqlite3* handle, const QString& sql, const QVector<QVariant>& values,
+                            QString* error);
 
     QHash<QString, sqlite3_stmt*> m_statements;
 };

@@ -49,8 +49,7 @@ void Assessment::Zachet() {
     // A lesson that stopped before the speed, the arrhythmia or a single correct character was
     // shown has no results to judge; it counts as not finished, like a text not typed to its end.
     const bool finished = form.text(Ctl::Label4) == QString::number(m_ctx.lesson.CharNo - 1) &&
-                          !isBlank(form, Ctl::Label9) &&
-                          !isBlank(form, Ctl::Label8) && typed > 0;
+                          !isBlank(form, Ctl::Label9) && !isBlank(form, Ctl::Label8) && typed > 0;
 
     const auto verdict = [&](const QString& text, Color color) {
         form.setText(kVerdict, QString());
@@ -74,5 +73,6 @@ void Assessment::Zachet() {
         return;
     // The exercise goes into the summary and the student on to the next exercise in one
     // change: an error or a crash leaves both done or neither.
-    m_ctx.hooks.addToSummary(m_ctx.lesson.WorkMode == WorkMode::Urok ? int(users.asInt(UserField::UrokN)) + 1 : 0);
+    m_ctx.hooks.addToSummary(m_ctx.lesson.WorkMode == WorkMode::Urok ? int(users.asInt(UserField::UrokN)) + 1
+                                                                     : 0);
 }

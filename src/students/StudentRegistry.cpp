@@ -1,12 +1,12 @@
 #include "StudentRegistry.h"
 
 #include "PasswordHash.h"
-#include "platform/Navigation.h"
 #include "lesson/LessonState.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Dialogs.h"
 #include "platform/FormModel.h"
+#include "platform/Navigation.h"
 #include "platform/Sound.h"
 #include "store/KeyRows.h"
 #include "store/TableStore.h"
@@ -28,8 +28,7 @@ QString idText(qint64 idUser) {
 StudentRegistry::StudentRegistry(Context& ctx) : m_ctx(ctx) {}
 
 const QList<ControlName>& StudentRegistry::actionButtons() {
-    static const QList<ControlName> names{Ctl::btnGo, Ctl::btnDeleteuser,
-                                   Ctl::btnLoad, Ctl::btnStat};
+    static const QList<ControlName> names{Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat};
     return names;
 }
 
@@ -43,7 +42,8 @@ void StudentRegistry::connectTable() {
 
 qint64 StudentRegistry::selectedStudent() const {
     const Table& users = m_ctx.store.tbluser;
-    return users.recordCount() > 0 && users.state() == Table::Browsing ? users.asInt(UserField::IdUser) : kNobody;
+    return users.recordCount() > 0 && users.state() == Table::Browsing ? users.asInt(UserField::IdUser)
+                                                                       : kNobody;
 }
 
 void StudentRegistry::signIn() {
@@ -349,8 +349,8 @@ void StudentRegistry::tbsh3Show() {
     const auto number = [&](int pos) { return haveStudent ? QString::number(users.asInt(pos)) : QString(); };
     form.setText(Ctl::stbar1Student, QStringLiteral("Ученик: ") + field(UserField::User));
     form.setText(Ctl::stbar1Norms, QStringLiteral("Норматив: Скор- ") + number(UserField::Skorost) +
-                                                 QStringLiteral(",  Ошибок- ") + number(UserField::Error) +
-                                                 QStringLiteral(",  Аритм- ") + number(UserField::Aritm));
+                                       QStringLiteral(",  Ошибок- ") + number(UserField::Error) +
+                                       QStringLiteral(",  Аритм- ") + number(UserField::Aritm));
 }
 
 void StudentRegistry::tbluserAfterScroll() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include "platform/ControlName.h"
+#include <QString>
 
 #include <QStringList>
 #include <QtGlobal>

@@ -12,12 +12,13 @@ namespace TablesFolder {
 
 namespace {
 
-QString shown(const QString& folder) { return QDir::toNativeSeparators(QDir::cleanPath(folder)); }
+QString shown(const QString& folder) {
+    return QDir::toNativeSeparators(QDir::cleanPath(folder));
+}
 
 // The tables are in a folder that cannot be written: they are used as they are, and the user
 // learns why nothing will be saved and what to do about it.
-Choice readOnlyChoice(const QString& folder)
-{
+Choice readOnlyChoice(const QString& folder) {
     return {folder, true,
             QStringLiteral("Таблицы открыты только для чтения: в папку «%1» нельзя записывать.\n\n"
                            "Заниматься можно, но новые ученики и результаты уроков не сохранятся. "
@@ -28,14 +29,12 @@ Choice readOnlyChoice(const QString& folder)
 
 } // namespace
 
-QString userFolder()
-{
+QString userFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/Vendrix/vendrix");
 }
 
-bool holdsTables(const QString& folder)
-{
+bool holdsTables(const QString& folder) {
     if (folder.isEmpty())
         return false;
     const QDir dir(folder);
@@ -46,22 +45,19 @@ bool holdsTables(const QString& folder)
     return false;
 }
 
-bool isInstalled(const QString& programFolder)
-{
+bool isInstalled(const QString& programFolder) {
     const QDir dir(programFolder);
     return dir.dirName() == QLatin1String("bin") &&
            QFileInfo(dir.filePath(QStringLiteral("../share/vendrix"))).isDir();
 }
 
-bool isWritable(const QString& folder)
-{
+bool isWritable(const QString& folder) {
     // Trying is the only reliable test (permissions, read-only mounts, ACLs).
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".vendrix-write-XXXXXX")));
     return probe.open();
 }
 
-bool copyTables(const QString& from, const QString& to)
-{
+bool copyTables(const QString& from, const QString& to) {
     if (!QDir().mkpath(to))
         return false;
     const QDir source(from);
@@ -85,8 +81,7 @@ bool copyTables(const QString& from, const QString& to)
 }
 
 Choice choose(const QString& programFolder, const QString& userFolder, const QString& requested,
-              const std::function<bool(const QString&)>& writable)
-{
+              const std::function<bool(const QString&)>& writable) {
     if (!requested.isEmpty()) {
         const QString folder = QDir(requested).absolutePath();
         QDir().mkpath(folder); // when it cannot be made, opening the tables says so

@@ -1,6 +1,5 @@
 #include "Trainer.h"
 
-#include "platform/Navigation.h"
 #include "lesson/LessonEngine.h"
 #include "lesson/LessonState.h"
 #include "platform/Clock.h"
@@ -8,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/FormModel.h"
+#include "platform/Navigation.h"
 #include "platform/Sound.h"
 #include "stats/DailyStats.h"
 #include "stats/DetailedStats.h"
@@ -21,9 +21,7 @@
 struct Trainer::Parts {
     Parts(Clock& clock, Sound& sound, Dialogs& dialogs)
         : nav(form), ctx{store, form, lesson, nav, clock, sound, dialogs, {}}, engine(ctx), students(ctx),
-          assessment(ctx), map(ctx), detailed(ctx), daily(ctx)
-    {
-    }
+          assessment(ctx), map(ctx), detailed(ctx), daily(ctx) {}
 
     TableStore store;
     FormModel form;
@@ -41,8 +39,7 @@ struct Trainer::Parts {
 };
 
 Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
-    : QObject(parent), d(std::make_unique<Parts>(clock, sound, dialogs))
-{
+    : QObject(parent), d(std::make_unique<Parts>(clock, sound, dialogs)) {
     Parts& p = *d;
     p.ctx.hooks.statUrok = [&p] { p.map.StatUrok(); };
     p.ctx.hooks.zachet = [&p] { p.assessment.Zachet(); };
@@ -86,49 +83,38 @@ Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
 
 Trainer::~Trainer() = default;
 
-FormModel& Trainer::form()
-{
+FormModel& Trainer::form() {
     return d->form;
 }
-Dialogs& Trainer::dialogs()
-{
+Dialogs& Trainer::dialogs() {
     return d->ctx.dialogs;
 }
-TableStore& Trainer::store()
-{
+TableStore& Trainer::store() {
     return d->store;
 }
-LessonState& Trainer::lesson()
-{
+LessonState& Trainer::lesson() {
     return d->lesson;
 }
-Navigation& Trainer::nav()
-{
+Navigation& Trainer::nav() {
     return d->nav;
 }
-LessonEngine& Trainer::engine()
-{
+LessonEngine& Trainer::engine() {
     return d->engine;
 }
-MapView& Trainer::mapView()
-{
+MapView& Trainer::mapView() {
     return d->map;
 }
-DetailedStats& Trainer::detailedStats()
-{
+DetailedStats& Trainer::detailedStats() {
     return d->detailed;
 }
-DailyStats& Trainer::dailyStats()
-{
+DailyStats& Trainer::dailyStats() {
     return d->daily;
 }
-bool Trainer::tablesOpen() const
-{
+bool Trainer::tablesOpen() const {
     return d->tablesOpen;
 }
 
-void Trainer::initControls()
-{
+void Trainer::initControls() {
     FormModel& f = d->form;
     for (ControlName tab : Navigation::tabs())
         f.setVisible(tab, tab == Ctl::tbsh3);
@@ -139,7 +125,8 @@ void Trainer::initControls()
     f.setLeft(Ctl::grbxHod, 0);
     f.setTop(Ctl::grbxHod, 388);
     f.setSize(Ctl::grbxHod, 741, 50);
-    for (ControlName label : {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9}) {
+    for (ControlName label :
+         {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9}) {
         f.setText(label, QString());
         f.setFontColor(label, Colors::Navy);
     }
@@ -187,8 +174,7 @@ void Trainer::initControls()
     f.setEnabled(Ctl::Timer2, false);
 }
 
-void Trainer::FormCreate(const QString& folder, bool checkInBackground)
-{
+void Trainer::FormCreate(const QString& folder, bool checkInBackground) {
     Parts& p = *d;
     p.tablesOpen = guarded([&] {
         if (!checkInBackground) {
@@ -196,8 +182,9 @@ void Trainer::FormCreate(const QString& folder, bool checkInBackground)
             return;
         }
         // The verdict comes on the check's own thread; it is taken on this one, between events.
-        p.store.open(folder, TableStore::DeepCheck::InBackground,
-                     [this] { QMetaObject::invokeMethod(this, &Trainer::takeTablesCheck, Qt::QueuedConnection); });
+        p.store.open(folder, TableStore::DeepCheck::InBackground, [this] {
+            QMetaObject::invokeMethod(this, &Trainer::takeTablesCheck, Qt::QueuedConnection);
+        });
     });
     if (!p.tablesOpen)
         return; // the tables after the failing one, the bindings and the start values stay undone
@@ -208,10 +195,11 @@ void Trainer::FormCreate(const QString& folder, bool checkInBackground)
     p.lesson = LessonState{};
 }
 
-bool Trainer::tablesCheckFinished() const { return d->store.fileCheckFinished(); }
+bool Trainer::tablesCheckFinished() const {
+    return d->store.fileCheckFinished();
+}
 
-void Trainer::takeTablesCheck()
-{
+void Trainer::takeTablesCheck() {
     Parts& p = *d;
     if (guarded([&] { p.store.awaitFileCheck(); }))
         return;
@@ -223,8 +211,7 @@ void Trainer::takeTablesCheck()
         guarded([&] { p.students.tbsh3Show(); });
 }
 
-void Trainer::FormShow()
-{
+void Trainer::FormShow() {
     Parts& p = *d;
     for (ControlName tab : Navigation::tabs())
         p.nav.setTabVisible(tab, tab == Ctl::tbsh3);
@@ -239,8 +226,7 @@ void Trainer::FormShow()
     guarded([&] { p.nav.windowShown(); });
 }
 
-bool Trainer::click(ControlName name)
-{
+bool Trainer::click(ControlName name) {
     Parts& p = *d;
     if (auto it = p.clicks.constFind(name); it != p.clicks.constEnd()) {
         guarded(*it);
@@ -251,32 +237,27 @@ bool Trainer::click(ControlName name)
     return known;
 }
 
-void Trainer::showTab(ControlName tab)
-{
+void Trainer::showTab(ControlName tab) {
     if (!d->nav.isTabVisible(tab))
         return;
     guarded([&] { d->nav.showTab(tab); });
 }
 
-bool Trainer::keyDown(int key)
-{
+bool Trainer::keyDown(int key) {
     bool passes = false;
     guarded([&] { passes = d->engine.keyDown(key); });
     return passes;
 }
 
-void Trainer::keyPress(QChar character)
-{
+void Trainer::keyPress(QChar character) {
     guarded([&] { d->engine.keyPress(character); });
 }
 
-void Trainer::keyUp(int key)
-{
+void Trainer::keyUp(int key) {
     guarded([&] { d->engine.keyUp(key); });
 }
 
-void Trainer::tick(ControlName timer)
-{
+void Trainer::tick(ControlName timer) {
     // A tick that was already queued when its timer stopped does nothing.
     if (!d->form.isEnabled(timer))
         return;
@@ -286,18 +267,15 @@ void Trainer::tick(ControlName timer)
         guarded([&] { d->engine.Timer2Timer(); });
 }
 
-void Trainer::passwordChanged()
-{
+void Trainer::passwordChanged() {
     guarded([&] { d->students.edpswChange(); });
 }
 
-void Trainer::pickStudent(int row)
-{
+void Trainer::pickStudent(int row) {
     guarded([&] { d->store.tbluser.moveTo(row); });
 }
 
-bool Trainer::guarded(const std::function<void()>& step)
-{
+bool Trainer::guarded(const std::function<void()>& step) {
     try {
         step();
         return true;

@@ -1,5 +1,5 @@
-#include "platform/ControlName.h"
 #include "AboutBox.h"
+#include "platform/ControlName.h"
 
 #include "Fonts.h"
 #include "platform/Version.h"
@@ -11,8 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
-{
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(Ctl::FormAbout.toString());
     setWindowTitle(QStringLiteral("О программе"));
     // A title bar without a system menu: no close, minimise or maximise buttons.
@@ -63,8 +62,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void AboutBox::setDataFolder(const QString& folder)
-{
+void AboutBox::setDataFolder(const QString& folder) {
     QString path = QDir::toNativeSeparators(QDir::cleanPath(folder));
     const QString home = QDir::toNativeSeparators(QDir::homePath());
     if (path.startsWith(home + QDir::separator()))
@@ -72,6 +70,7 @@ void AboutBox::setDataFolder(const QString& folder)
     const QString text = folder.isEmpty() ? QStringLiteral("Данные: таблицы не открыты")
                                           : QStringLiteral("Данные: %1").arg(path);
     // A long path keeps its start and its end; the whole of it is in the tip.
-    m_dataFolder->setText(QFontMetrics(m_dataFolder->font()).elidedText(text, Qt::ElideMiddle, m_dataFolder->width()));
+    m_dataFolder->setText(
+        QFontMetrics(m_dataFolder->font()).elidedText(text, Qt::ElideMiddle, m_dataFolder->width()));
     m_dataFolder->setToolTip(QDir::toNativeSeparators(folder));
 }

@@ -13,14 +13,12 @@ Q_LOGGING_CATEGORY(soundLog, "vendrix.sound")
 
 Beep::Beep(QObject* parent) : QObject(parent) {}
 
-Beep::Beep(QStringList moduleFolders, QObject* parent) : QObject(parent), m_folders(std::move(moduleFolders))
-{
-}
+Beep::Beep(QStringList moduleFolders, QObject* parent)
+    : QObject(parent), m_folders(std::move(moduleFolders)) {}
 
 Beep::~Beep() = default;
 
-QStringList Beep::defaultModuleFolders()
-{
+QStringList Beep::defaultModuleFolders() {
     const QString programFolder = QCoreApplication::applicationDirPath();
     QStringList folders{programFolder};
 #ifdef VENDRIX_SOUND_MODULE
@@ -34,8 +32,7 @@ QStringList Beep::defaultModuleFolders()
     return folders;
 }
 
-QString Beep::moduleFileName()
-{
+QString Beep::moduleFileName() {
 #ifdef VENDRIX_SOUND_MODULE
     return QStringLiteral(VENDRIX_SOUND_MODULE);
 #else
@@ -43,8 +40,7 @@ QString Beep::moduleFileName()
 #endif
 }
 
-bool Beep::prepare()
-{
+bool Beep::prepare() {
     if (!m_prepared) {
         m_prepared = true;
         load(m_folders ? *m_folders : defaultModuleFolders());
@@ -52,8 +48,7 @@ bool Beep::prepare()
     return m_player != nullptr;
 }
 
-void Beep::load(const QStringList& folders)
-{
+void Beep::load(const QStringList& folders) {
     const QString fileName = moduleFileName();
     if (fileName.isEmpty())
         return;
@@ -83,8 +78,7 @@ void Beep::load(const QStringList& folders)
                       << (m_player ? "plays the beep" : "found no audio output");
 }
 
-void Beep::beep()
-{
+void Beep::beep() {
     prepare();
     if (m_player && m_player->usable()) {
         m_player->play();

@@ -10,17 +10,17 @@ namespace {
 std::thread g_thread;
 } // namespace
 
-FontWarmUp::FontWarmUp()
-{
+FontWarmUp::FontWarmUp() {
 #ifdef VENDRIX_HAVE_FONTCONFIG
     g_thread = std::thread([] { FcInit(); });
 #endif
 }
 
-FontWarmUp::~FontWarmUp() { finish(); }
+FontWarmUp::~FontWarmUp() {
+    finish();
+}
 
-void FontWarmUp::finish()
-{
+void FontWarmUp::finish() {
     if (g_thread.joinable())
         g_thread.join();
 }

@@ -7,8 +7,7 @@
 
 namespace Fonts {
 
-QString monospaceFamily()
-{
+QString monospaceFamily() {
     static const QString family = [] {
         FontWarmUp::finish();
         const QStringList families = QFontDatabase::families();
@@ -21,8 +20,7 @@ QString monospaceFamily()
     return family;
 }
 
-QFont mono(int pixelSize, bool bold)
-{
+QFont mono(int pixelSize, bool bold) {
     QFont font(monospaceFamily());
     font.setPixelSize(pixelSize);
     font.setBold(bold);
@@ -30,8 +28,7 @@ QFont mono(int pixelSize, bool bold)
     return font;
 }
 
-QFont ui(int pixelSize, bool bold)
-{
+QFont ui(int pixelSize, bool bold) {
     static const QString family = [] {
         FontWarmUp::finish();
         const QStringList families = QFontDatabase::families();

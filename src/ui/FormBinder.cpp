@@ -19,8 +19,7 @@ struct Applying {
 };
 } // namespace
 
-FormBinder::FormBinder(FormModel& form, QObject* parent) : QObject(parent), m_form(form)
-{
+FormBinder::FormBinder(FormModel& form, QObject* parent) : QObject(parent), m_form(form) {
     connect(&m_form, &FormModel::changed, this,
             [this](ControlName name, FormModel::Property property) { apply(name, property, false); });
     connect(&m_form, &FormModel::focusRequested, this, [this](ControlName name) {
@@ -29,8 +28,7 @@ FormBinder::FormBinder(FormModel& form, QObject* parent) : QObject(parent), m_fo
     });
 }
 
-QList<ControlName> FormBinder::collect(QWidget* root)
-{
+QList<ControlName> FormBinder::collect(QWidget* root) {
     QList<ControlName> added;
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
@@ -47,31 +45,27 @@ QList<ControlName> FormBinder::collect(QWidget* root)
     return added;
 }
 
-void FormBinder::join(QWidget* page)
-{
+void FormBinder::join(QWidget* page) {
     for (ControlName name : collect(page)) {
         if (m_form.contains(name))
             applyWhole(name);
     }
 }
 
-void FormBinder::syncAll()
-{
+void FormBinder::syncAll() {
     const QList<ControlName> names = m_form.names();
     for (ControlName name : names)
         applyWhole(name);
 }
 
-void FormBinder::applyWhole(ControlName name)
-{
-    for (auto property : {FormModel::Maximum, FormModel::Position, FormModel::Text, FormModel::Visible,
-                          FormModel::Enabled, FormModel::Checked, FormModel::Geometry, FormModel::FontColor,
-                          FormModel::Filled})
+void FormBinder::applyWhole(ControlName name) {
+    for (auto property :
+         {FormModel::Maximum, FormModel::Position, FormModel::Text, FormModel::Visible, FormModel::Enabled,
+          FormModel::Checked, FormModel::Geometry, FormModel::FontColor, FormModel::Filled})
         apply(name, property, true);
 }
 
-void FormBinder::apply(ControlName name, FormModel::Property property, bool initial)
-{
+void FormBinder::apply(ControlName name, FormModel::Property property, bool initial) {
     Applying guard(m_applying);
     if (auto it = m_appliers.constFind(name); it != m_appliers.constEnd()) {
         (*it)(property);
@@ -81,8 +75,7 @@ void FormBinder::apply(ControlName name, FormModel::Property property, bool init
         applyTo(w, name, property, initial);
 }
 
-void FormBinder::applyTo(QWidget* w, ControlName name, FormModel::Property property, bool initial)
-{
+void FormBinder::applyTo(QWidget* w, ControlName name, FormModel::Property property, bool initial) {
     const ControlState& s = m_form.state(name);
     // Captions the model never set, and the default black, stay as the window made them.
     if (initial && ((property == FormModel::Text && s.text.isEmpty()) ||
@@ -120,8 +113,7 @@ void FormBinder::applyTo(QWidget* w, ControlName name, FormModel::Property prope
     }
 }
 
-void FormBinder::connectInput(QWidget* w, ControlName name)
-{
+void FormBinder::connectInput(QWidget* w, ControlName name) {
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         if (edit->isReadOnly())
             return;

@@ -1,19 +1,15 @@
 #include "KeyFilter.h"
 
-#include "trainer/Trainer.h"
 #include "lesson/LessonEngine.h"
+#include "trainer/Trainer.h"
 
 #include <QKeyEvent>
 #include <QTextEdit>
 #include <QWidget>
 
-KeyFilter::KeyFilter(Trainer& trainer, QObject* parent)
-    : QObject(parent), m_trainer(trainer)
-{
-}
+KeyFilter::KeyFilter(Trainer& trainer, QObject* parent) : QObject(parent), m_trainer(trainer) {}
 
-int KeyFilter::keyCode(int qtKey)
-{
+int KeyFilter::keyCode(int qtKey) {
     switch (qtKey) {
     case Qt::Key_Backspace:
         return Key::Backspace;
@@ -33,8 +29,7 @@ int KeyFilter::keyCode(int qtKey)
     }
 }
 
-void KeyFilter::setTypingField(QWidget* typingField)
-{
+void KeyFilter::setTypingField(QWidget* typingField) {
     if (m_re)
         m_re->removeEventFilter(this);
     m_re = typingField;
@@ -42,8 +37,7 @@ void KeyFilter::setTypingField(QWidget* typingField)
         m_re->installEventFilter(this);
 }
 
-bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
-{
+bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (watched != m_re)
         return false;

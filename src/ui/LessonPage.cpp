@@ -22,16 +22,14 @@ constexpr int TextPixels = 16; // 12 points at 96 dpi
 constexpr int CellWidth = 10;  // the engine's character cell
 constexpr int EnterCueWidth = 66;
 
-QCheckBox* checkBox(QWidget* parent, ControlName name, const QString& text, int left, int top, int width)
-{
+QCheckBox* checkBox(QWidget* parent, ControlName name, const QString& text, int left, int top, int width) {
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(name.toString());
     box->setGeometry(left, top, width, 17);
     return box;
 }
 
-QTextEdit* textView(QWidget* parent, ControlName name, const QRect& geometry)
-{
+QTextEdit* textView(QWidget* parent, ControlName name, const QRect& geometry) {
     auto* view = new QTextEdit(parent);
     view->setObjectName(name.toString());
     view->setGeometry(geometry);
@@ -46,8 +44,7 @@ QTextEdit* textView(QWidget* parent, ControlName name, const QRect& geometry)
 } // namespace
 
 LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
-    : QWidget(parent), m_form(form), m_engine(engine)
-{
+    : QWidget(parent), m_form(form), m_engine(engine) {
     // The window's tab tbsh1 holds this page (and carries the name).
     buildTextViews();
     buildOptions();
@@ -58,8 +55,7 @@ LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
 
 // The exercise text, the progress bar, the typing field and the underline over the expected
 // character.
-void LessonPage::buildTextViews()
-{
+void LessonPage::buildTextViews() {
     m_retext = textView(this, Ctl::retext, {0, 5, 725, 128});
     m_retext->setLineWrapMode(QTextEdit::NoWrap);
     m_retext->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -95,8 +91,7 @@ void LessonPage::buildTextViews()
 }
 
 // The lesson options and the place of the panel "Ход урока".
-void LessonPage::buildOptions()
-{
+void LessonPage::buildOptions() {
     checkBox(this, Ctl::chbxback, QStringLiteral("Включить использование backspace"), 484, 292, 241);
     checkBox(this, Ctl::CheckBox1, QStringLiteral("Отключить подчеркивание символа"), 484, 308, 241);
     checkBox(this, Ctl::chbxEnter, QStringLiteral("Выключть \"Enter\""), 484, 324, 241);
@@ -115,8 +110,7 @@ void LessonPage::buildOptions()
     up->setGeometry(120, 17, 90, 17);
 }
 
-void LessonPage::buildTimerBox()
-{
+void LessonPage::buildTimerBox() {
     auto* timeBox = new QGroupBox(QStringLiteral("Режим таймера"), this);
     timeBox->setObjectName(Ctl::grbxTime.toString());
     timeBox->setGeometry(0, 292, 145, 61);
@@ -133,8 +127,7 @@ void LessonPage::buildTimerBox()
 }
 
 // The source view and the typing field show the engine's lines and typed characters as they change.
-void LessonPage::followEngine()
-{
+void LessonPage::followEngine() {
     connect(&m_engine.retext(), &TextLines::changed, this, &LessonPage::showSourceLines);
     TypingField& field = m_engine.re();
     connect(&field, &TypingField::inserted, this, [this](QChar character, Color color) {
@@ -161,8 +154,7 @@ void LessonPage::followEngine()
 
 // What the engine holds when the page is made (it may be made during a lesson): its source
 // lines and the characters typed so far. These are the engine's, not the form model's.
-void LessonPage::showEngineText()
-{
+void LessonPage::showEngineText() {
     showSourceLines();
     m_re->clear();
     QTextCursor cursor(m_re->document());
@@ -177,8 +169,7 @@ void LessonPage::showEngineText()
     }
 }
 
-void LessonPage::showSourceLines()
-{
+void LessonPage::showSourceLines() {
     // Only the lines the view can show: a big file's text is hundreds of thousands of lines,
     // and the view is set anew at every line.
     constexpr int ShownLines = 12;
@@ -188,8 +179,7 @@ void LessonPage::showSourceLines()
     placeOverlay();
 }
 
-double LessonPage::characterLeft(int index) const
-{
+double LessonPage::characterLeft(int index) const {
     m_retext->document()->size(); // lays the text out if it was not yet
     const QTextBlock block = m_retext->document()->firstBlock();
     QTextLayout* layout = block.layout();
@@ -210,8 +200,7 @@ double LessonPage::characterLeft(int index) const
     return m_retext->viewport()->mapTo(this, QPoint(0, 0)).x() + x;
 }
 
-void LessonPage::placeOverlay()
-{
+void LessonPage::placeOverlay() {
     const ControlState& s = m_form.state(Ctl::re0);
     if (m_re0->text() != s.text)
         m_re0->setText(s.text);
@@ -238,8 +227,7 @@ void LessonPage::placeOverlay()
     m_re0->raise();
 }
 
-void LessonPage::showEvent(QShowEvent* event)
-{
+void LessonPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     placeOverlay();
 }

@@ -9,12 +9,12 @@
 #include "StatsPages.h"
 #include "StudentList.h"
 #include "StudentPage.h"
-#include "platform/Dialogs.h"
-#include "platform/Navigation.h"
-#include "trainer/Trainer.h"
 #include "lesson/LessonEngine.h"
+#include "platform/Dialogs.h"
 #include "platform/FormModel.h"
+#include "platform/Navigation.h"
 #include "store/TableStore.h"
+#include "trainer/Trainer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,14 +37,12 @@
 #include <QVBoxLayout>
 
 // The window's resources live in a static library: register them before the first use.
-static void initUiResources()
-{
+static void initUiResources() {
     Q_INIT_RESOURCE(ui);
 }
 
 namespace {
-const QStringList& tabCaptions()
-{
+const QStringList& tabCaptions() {
     static const QStringList captions{QStringLiteral("Ученик"), QStringLiteral("Работа"),
                                       QStringLiteral("Статистка"), QStringLiteral("Развернутая статистика"),
                                       QStringLiteral("Статистика по дням")};
@@ -52,15 +50,13 @@ const QStringList& tabCaptions()
 }
 } // namespace
 
-void MainWindow::setApplicationIdentity()
-{
+void MainWindow::setApplicationIdentity() {
     QApplication::setApplicationName(QStringLiteral("vendrix"));
     QApplication::setOrganizationName(QStringLiteral("Vendrix"));
     // No display name: the window system would show it after every window's title.
 }
 
-MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent), m_trainer(trainer)
-{
+MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent), m_trainer(trainer) {
     initUiResources();
     setObjectName(Ctl::Form1.toString());
     setWindowTitle(QStringLiteral("Клавиатурный тренажер \"Vendrix\""));
@@ -86,8 +82,7 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
 }
 
 // The page control with the student page; the other pages wait for their tab (see buildPage).
-void MainWindow::buildPages()
-{
+void MainWindow::buildPages() {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("Form1Client"));
     central->setFixedSize(742, 438);
@@ -120,8 +115,7 @@ void MainWindow::buildPages()
     buildStatusBar();
 }
 
-void MainWindow::buildTimers()
-{
+void MainWindow::buildTimers() {
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(Ctl::Timer1.toString());
     m_timer2 = new QTimer(this);
@@ -134,8 +128,7 @@ void MainWindow::buildTimers()
 }
 
 // The binder puts the model onto the window's widgets; these controls need their own treatment.
-void MainWindow::bindModel()
-{
+void MainWindow::bindModel() {
     m_binder = new FormBinder(m_trainer.form(), this);
     for (ControlName tab : Navigation::tabs())
         m_binder->setApplier(tab, [this, tab](FormModel::Property property) {
@@ -146,9 +139,8 @@ void MainWindow::bindModel()
         if (m_lesson)
             m_lesson->placeOverlay();
     });
-    m_binder->setApplier(Ctl::p7, [this](FormModel::Property) {
-        m_p7->setPosition(m_trainer.form().position(Ctl::p7));
-    });
+    m_binder->setApplier(
+        Ctl::p7, [this](FormModel::Property) { m_p7->setPosition(m_trainer.form().position(Ctl::p7)); });
     for (QTimer* timer : {m_timer1, m_timer2}) {
         const ControlName name = ControlName::fromString(timer->objectName());
         m_binder->setApplier(name, [this, timer, name](FormModel::Property property) {
@@ -172,8 +164,7 @@ void MainWindow::bindModel()
 }
 
 // The shown tab follows the model, and a tab the user picks goes to the trainer.
-void MainWindow::connectNavigation()
-{
+void MainWindow::connectNavigation() {
     connect(m_binder, &FormBinder::edited, this, [this](ControlName name) {
         if (name == Ctl::edpsw)
             m_trainer.passwordChanged();
@@ -189,8 +180,7 @@ void MainWindow::connectNavigation()
     });
 }
 
-void MainWindow::connectStudentTab()
-{
+void MainWindow::connectStudentTab() {
     m_student->list()->setTable(&m_trainer.store().tbluser);
     connect(m_student->list(), &StudentList::rowPicked, this,
             [this](int row) { m_trainer.pickStudent(row); });
@@ -201,8 +191,7 @@ void MainWindow::connectStudentTab()
     connectButtons(m_student);
 }
 
-void MainWindow::showModel()
-{
+void MainWindow::showModel() {
     m_binder->syncAll();
     for (ControlName tab : Navigation::tabs())
         applyTabVisible(tab);
@@ -210,8 +199,7 @@ void MainWindow::showModel()
 }
 
 // 750 × 505 with the frame; centred on the screen.
-void MainWindow::placeOnScreen()
-{
+void MainWindow::placeOnScreen() {
     adjustSize();
     setFixedSize(sizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -220,14 +208,12 @@ void MainWindow::placeOnScreen()
 
 MainWindow::~MainWindow() = default;
 
-LessonPage* MainWindow::lessonPage()
-{
+LessonPage* MainWindow::lessonPage() {
     buildPage(1);
     return m_lesson;
 }
 
-void MainWindow::buildPage(int index)
-{
+void MainWindow::buildPage(int index) {
     if (index < 1 || index > 4 || m_pageBuilt[index])
         return;
     m_pageBuilt[index] = true;
@@ -241,14 +227,13 @@ void MainWindow::buildPage(int index)
         return;
     }
     // A statistics page joins the binder itself: it registers its own appliers there.
-    QWidget* page = index == 2 ? StatsPages::mapPage(m_trainer, *m_binder)
-                  : index == 3 ? StatsPages::detailedPage(m_trainer, *m_binder)
-                               : StatsPages::dailyPage(m_trainer, *m_binder);
+    QWidget* page = index == 2   ? StatsPages::mapPage(m_trainer, *m_binder)
+                    : index == 3 ? StatsPages::detailedPage(m_trainer, *m_binder)
+                                 : StatsPages::dailyPage(m_trainer, *m_binder);
     m_pages[index]->layout()->addWidget(page);
 }
 
-AboutBox* MainWindow::about()
-{
+AboutBox* MainWindow::about() {
     if (!m_about) {
         m_about = new AboutBox(this);
         m_about->hide();
@@ -257,13 +242,11 @@ AboutBox* MainWindow::about()
     return m_about;
 }
 
-QTimer* MainWindow::timer(ControlName name) const
-{
+QTimer* MainWindow::timer(ControlName name) const {
     return name == Ctl::Timer1 ? m_timer1 : name == Ctl::Timer2 ? m_timer2 : nullptr;
 }
 
-void MainWindow::buildMenu()
-{
+void MainWindow::buildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(Ctl::MainMenu1.toString());
     QMenu* file = bar->addMenu(QStringLiteral("Файл"));
@@ -278,8 +261,7 @@ void MainWindow::buildMenu()
     about->setObjectName(Ctl::N5.toString());
 }
 
-QWidget* MainWindow::buildProgressPanel(QWidget* parent)
-{
+QWidget* MainWindow::buildProgressPanel(QWidget* parent) {
     auto* panel = new QGroupBox(parent);
     panel->setObjectName(Ctl::grbxHod.toString());
     panel->setGeometry(0, 388, 741, 50);
@@ -313,8 +295,7 @@ QWidget* MainWindow::buildProgressPanel(QWidget* parent)
     return panel;
 }
 
-void MainWindow::buildStatusBar()
-{
+void MainWindow::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(Ctl::stbar1.toString());
     bar->setSizeGripEnabled(false);
@@ -331,8 +312,7 @@ void MainWindow::buildStatusBar()
     bar->setFixedHeight(21);
 }
 
-void MainWindow::connectButtons(QWidget* root)
-{
+void MainWindow::connectButtons(QWidget* root) {
     const auto buttons = root->findChildren<QAbstractButton*>();
     for (QAbstractButton* button : buttons) {
         const ControlName name = ControlName::fromString(button->objectName());
@@ -360,8 +340,7 @@ void MainWindow::connectButtons(QWidget* root)
     }
 }
 
-void MainWindow::applyTabVisible(ControlName tab)
-{
+void MainWindow::applyTabVisible(ControlName tab) {
     const int index = Navigation::tabs().indexOf(tab);
     if (index < 0)
         return;
@@ -377,8 +356,7 @@ void MainWindow::applyTabVisible(ControlName tab)
     showTabFromModel(m_trainer.nav().shownTab());
 }
 
-void MainWindow::showTabFromModel(ControlName tab)
-{
+void MainWindow::showTabFromModel(ControlName tab) {
     const int index = Navigation::tabs().indexOf(tab);
     if (index < 0 || m_pgcn->currentIndex() == index)
         return;
@@ -387,13 +365,11 @@ void MainWindow::showTabFromModel(ControlName tab)
     m_switchingTab = false;
 }
 
-void MainWindow::N2Click()
-{
+void MainWindow::N2Click() {
     close();
 }
 
-QString MainWindow::helpFile()
-{
+QString MainWindow::helpFile() {
     const QString dir = QCoreApplication::applicationDirPath();
     for (const QString& candidate : {dir + QStringLiteral("/help/index.html"),
                                      dir + QStringLiteral("/../share/vendrix/help/index.html")}) {
@@ -403,15 +379,13 @@ QString MainWindow::helpFile()
     return QString();
 }
 
-void MainWindow::N4Click()
-{
+void MainWindow::N4Click() {
     const QString file = helpFile();
     if (!file.isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
-void MainWindow::N5Click()
-{
+void MainWindow::N5Click() {
     AboutBox* box = about();
     box->move(geometry().center() - box->rect().center());
     box->exec();

@@ -8,29 +8,24 @@
 #include <QQueue>
 
 namespace {
-QQueue<QMessageBox::StandardButton>& answers()
-{
+QQueue<QMessageBox::StandardButton>& answers() {
     static QQueue<QMessageBox::StandardButton> queue;
     return queue;
 }
-QQueue<QString>& fileNames()
-{
+QQueue<QString>& fileNames() {
     static QQueue<QString> queue;
     return queue;
 }
-bool& autoAnswer()
-{
+bool& autoAnswer() {
     static bool on = false;
     return on;
 }
-QStringList& record()
-{
+QStringList& record() {
     static QStringList texts;
     return texts;
 }
 // "текстовые (*.txt)|*.txt" (a description and its patterns) becomes Qt's "текстовые (*.txt)".
-QString qtFilter(const QString& filter)
-{
+QString qtFilter(const QString& filter) {
     if (!filter.contains(QLatin1Char('|')))
         return filter;
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -43,39 +38,32 @@ QString qtFilter(const QString& filter)
     }
     return filters.join(QStringLiteral(";;"));
 }
-QString programTitle()
-{
+QString programTitle() {
     return QStringLiteral("Клавиатурный тренажер \"Vendrix\"");
 }
 } // namespace
 
 const QString MessageBoxes::ErrorTitle = QStringLiteral("Ошибка");
 
-void MessageBoxes::setNextAnswer(QMessageBox::StandardButton button)
-{
+void MessageBoxes::setNextAnswer(QMessageBox::StandardButton button) {
     answers().enqueue(button);
 }
-void MessageBoxes::setAutoAnswer(bool on)
-{
+void MessageBoxes::setAutoAnswer(bool on) {
     autoAnswer() = on;
 }
-void MessageBoxes::setNextFileName(const QString& fileName)
-{
+void MessageBoxes::setNextFileName(const QString& fileName) {
     fileNames().enqueue(fileName);
 }
-QStringList MessageBoxes::shown()
-{
+QStringList MessageBoxes::shown() {
     return record();
 }
-void MessageBoxes::clearShown()
-{
+void MessageBoxes::clearShown() {
     record().clear();
 }
 
 QMessageBox::StandardButton MessageBoxes::show(QMessageBox::Icon icon, const QString& title,
                                                const QString& text, QMessageBox::StandardButtons buttons,
-                                               QMessageBox::StandardButton fallback, const char* kind)
-{
+                                               QMessageBox::StandardButton fallback, const char* kind) {
     const bool question = buttons.testFlag(QMessageBox::Yes);
     record().append(QString::fromLatin1(kind) + QStringLiteral(": ") +
                     (question ? title + QStringLiteral(" | ") : QString()) + text);
@@ -98,29 +86,24 @@ QMessageBox::StandardButton MessageBoxes::show(QMessageBox::Icon icon, const QSt
     return QMessageBox::StandardButton(box.exec());
 }
 
-void MessageBoxes::information(const QString& text)
-{
+void MessageBoxes::information(const QString& text) {
     show(QMessageBox::Information, programTitle(), text, QMessageBox::Ok, QMessageBox::Ok, "information");
 }
 
-void MessageBoxes::warning(const QString& text)
-{
+void MessageBoxes::warning(const QString& text) {
     show(QMessageBox::Warning, programTitle(), text, QMessageBox::Ok, QMessageBox::Ok, "warning");
 }
 
-void MessageBoxes::error(const QString& text)
-{
+void MessageBoxes::error(const QString& text) {
     show(QMessageBox::Critical, ErrorTitle, text, QMessageBox::Ok, QMessageBox::Ok, "error");
 }
 
-bool MessageBoxes::askYesNo(const QString& title, const QString& text)
-{
+bool MessageBoxes::askYesNo(const QString& title, const QString& text) {
     return show(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
                 "question") == QMessageBox::Yes;
 }
 
-QString MessageBoxes::openFileName(const QString& filter)
-{
+QString MessageBoxes::openFileName(const QString& filter) {
     record().append(QStringLiteral("file: ") + filter);
     if (!fileNames().isEmpty())
         return fileNames().dequeue();

@@ -5,16 +5,14 @@
 #include <QRegularExpression>
 
 NormSpinBox::NormSpinBox(const QString& caption, int minimum, int maximum, QWidget* parent)
-    : QSpinBox(parent), m_caption(caption)
-{
+    : QSpinBox(parent), m_caption(caption) {
     setRange(minimum, maximum);
     setValue(minimum);
     setToolTip(QStringLiteral("Целое число от %1 до %2").arg(minimum).arg(maximum));
     m_valueBefore = minimum;
 }
 
-QValidator::State NormSpinBox::validate(QString& text, int&) const
-{
+QValidator::State NormSpinBox::validate(QString& text, int&) const {
     static const QRegularExpression number(QStringLiteral("^[0-9]+([.,][0-9]*)?$"));
     const QString typed = text.trimmed();
     if (typed.isEmpty())
@@ -23,11 +21,11 @@ QValidator::State NormSpinBox::validate(QString& text, int&) const
         return QValidator::Invalid; // letters and signs are not let in at all
     bool whole = false;
     const int value = typed.toInt(&whole);
-    return whole && value >= minimum() && value <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+    return whole && value >= minimum() && value <= maximum() ? QValidator::Acceptable
+                                                             : QValidator::Intermediate;
 }
 
-QString NormSpinBox::refusal() const
-{
+QString NormSpinBox::refusal() const {
     QString typed = lineEdit()->text();
     int pos = 0;
     if (typed.trimmed().isEmpty() || validate(typed, pos) == QValidator::Acceptable)
@@ -40,8 +38,7 @@ QString NormSpinBox::refusal() const
         .arg(m_valueBefore);
 }
 
-void NormSpinBox::reportRefusal()
-{
+void NormSpinBox::reportRefusal() {
     const QString message = refusal();
     if (message.isEmpty())
         return;
@@ -51,20 +48,17 @@ void NormSpinBox::reportRefusal()
     emit refused(message);
 }
 
-void NormSpinBox::focusInEvent(QFocusEvent* event)
-{
+void NormSpinBox::focusInEvent(QFocusEvent* event) {
     m_valueBefore = value();
     QSpinBox::focusInEvent(event);
 }
 
-void NormSpinBox::focusOutEvent(QFocusEvent* event)
-{
+void NormSpinBox::focusOutEvent(QFocusEvent* event) {
     reportRefusal();
     QSpinBox::focusOutEvent(event);
 }
 
-void NormSpinBox::keyPressEvent(QKeyEvent* event)
-{
+void NormSpinBox::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter)
         reportRefusal();

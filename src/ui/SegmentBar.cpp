@@ -7,8 +7,7 @@
 
 SegmentBar::SegmentBar(QWidget* parent) : QWidget(parent) {}
 
-void SegmentBar::setPosition(int position)
-{
+void SegmentBar::setPosition(int position) {
     position = qBound(0, position, m_segments);
     if (position == m_position)
         return;
@@ -16,8 +15,7 @@ void SegmentBar::setPosition(int position)
     update();
 }
 
-void SegmentBar::paintEvent(QPaintEvent*)
-{
+void SegmentBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Base));
     painter.setPen(palette().color(QPalette::Mid));

@@ -12,15 +12,13 @@ class SegmentBar : public QWidget {
 public:
     explicit SegmentBar(QWidget* parent = nullptr);
 
-    void setSegments(int count)
-    {
+    void setSegments(int count) {
         m_segments = qMax(1, count);
         update();
     }
     void setPosition(int position);
     int position() const { return m_position; }
-    void setColorOf(std::function<Color(int)> colorOf)
-    {
+    void setColorOf(std::function<Color(int)> colorOf) {
         m_colorOf = std::move(colorOf);
         update();
     }

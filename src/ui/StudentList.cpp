@@ -1,5 +1,5 @@
-#include "platform/ControlName.h"
 #include "StudentList.h"
+#include "platform/ControlName.h"
 
 #include "Fonts.h"
 #include "store/Table.h"
@@ -16,26 +16,24 @@ namespace {
 // Columns of the values under the heading line, in characters of the monospace heading.
 constexpr int ValueColumns[4] = {0, 14, 28, 45};
 constexpr int ValueFields[4] = {UserField::Skorost, UserField::Aritm, UserField::Error, UserField::UrokN};
-const ControlFamily ValueNames[4] = {Ctl::dbedskorostRow, Ctl::dbedAritmRow, Ctl::dbedErrorRow, Ctl::dbedurokRow};
+const ControlFamily ValueNames[4] = {Ctl::dbedskorostRow, Ctl::dbedAritmRow, Ctl::dbedErrorRow,
+                                     Ctl::dbedurokRow};
 
 // A bound edit box of the list: shows a value, which can be selected and copied but not changed.
-QLineEdit* valueBox(QWidget* parent)
-{
+QLineEdit* valueBox(QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setReadOnly(true);
     return edit;
 }
 
 // Each setText lays the text out again; the list is refreshed often with nothing changed.
-void showValue(QLineEdit* edit, const QString& text)
-{
+void showValue(QLineEdit* edit, const QString& text) {
     if (edit->text() != text)
         edit->setText(text);
 }
 } // namespace
 
-StudentList::StudentList(QWidget* parent) : QWidget(parent)
-{
+StudentList::StudentList(QWidget* parent) : QWidget(parent) {
     setObjectName(Ctl::dbcngriduser.toString());
     const QFont headingFont = Fonts::mono(11);
     const double advance = QFontMetricsF(headingFont).horizontalAdvance(QLatin1Char('0'));
@@ -86,8 +84,7 @@ StudentList::StudentList(QWidget* parent) : QWidget(parent)
     refresh();
 }
 
-void StudentList::setTable(Table* table)
-{
+void StudentList::setTable(Table* table) {
     if (m_table)
         disconnect(m_table, nullptr, this, nullptr);
     m_table = table;
@@ -108,13 +105,11 @@ void StudentList::setTable(Table* table)
     refresh();
 }
 
-int StudentList::rowCount() const
-{
+int StudentList::rowCount() const {
     return m_table && m_table->isOpen() ? m_table->recordCount() : 0;
 }
 
-void StudentList::scrollTo(int row)
-{
+void StudentList::scrollTo(int row) {
     const int count = rowCount();
     m_scroll->setRange(0, qMax(0, count - Panels));
     if (row >= 0 && row < m_top)
@@ -126,8 +121,7 @@ void StudentList::scrollTo(int row)
     m_scroll->setValue(m_top);
 }
 
-void StudentList::refresh()
-{
+void StudentList::refresh() {
     const int count = rowCount();
     m_scroll->setRange(0, qMax(0, count - Panels));
     m_scroll->setPageStep(Panels);
@@ -154,8 +148,7 @@ void StudentList::refresh()
     }
 }
 
-bool StudentList::eventFilter(QObject* watched, QEvent* event)
-{
+bool StudentList::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
         for (int i = 0; i < Panels; ++i) {
             QWidget* w = qobject_cast<QWidget*>(watched);
@@ -169,7 +162,6 @@ bool StudentList::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void StudentList::wheelEvent(QWheelEvent* event)
-{
+void StudentList::wheelEvent(QWheelEvent* event) {
     m_scroll->setValue(m_scroll->value() - event->angleDelta().y() / 120);
 }

@@ -1,24 +1,23 @@
-#include "platform/ControlName.h"
 #include "StudentPage.h"
+#include "platform/ControlName.h"
 
 #include "Fonts.h"
 #include "NormSpinBox.h"
 #include "StudentList.h"
 
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QToolTip>
 
 namespace {
-QLabel* label(QWidget* parent, const QString& text, int left, int top, int width = 0)
-{
+QLabel* label(QWidget* parent, const QString& text, int left, int top, int width = 0) {
     auto* l = new QLabel(text, parent);
     l->move(left, top);
     l->resize(width > 0 ? width : l->sizeHint().width(), l->sizeHint().height());
@@ -27,8 +26,7 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, int width
 // The arrows of the record navigator, drawn: first (bar and arrow left), prior (arrow left),
 // next (arrow right), last (arrow right and bar). Drawing them costs less at start than
 // reading the style's images, which has Qt ask every image plugin for their format.
-QIcon navigatorIcon(int move, const QColor& color)
-{
+QIcon navigatorIcon(int move, const QColor& color) {
     constexpr int Size = 16;
     constexpr qreal Scale = 2; // sharp on a double-density screen as well
     QPixmap pixmap(int(Size * Scale), int(Size * Scale));
@@ -49,8 +47,7 @@ QIcon navigatorIcon(int move, const QColor& color)
     return QIcon(pixmap);
 }
 
-QPushButton* button(QWidget* parent, ControlName name, const QString& text, const QRect& geometry)
-{
+QPushButton* button(QWidget* parent, ControlName name, const QString& text, const QRect& geometry) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name.toString());
     b->setGeometry(geometry);
@@ -58,8 +55,7 @@ QPushButton* button(QWidget* parent, ControlName name, const QString& text, cons
 }
 } // namespace
 
-StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
-{
+StudentPage::StudentPage(QWidget* parent) : QWidget(parent) {
     setObjectName(Ctl::tbsh3.toString());
     m_list = new StudentList(this);
     m_list->setGeometry(0, 4, 469, 220);
@@ -69,8 +65,7 @@ StudentPage::StudentPage(QWidget* parent) : QWidget(parent)
 }
 
 // The record navigator of the student list: first, previous, next, last.
-void StudentPage::buildNavigator()
-{
+void StudentPage::buildNavigator() {
     auto* navigator = new QWidget(this);
     navigator->setObjectName(Ctl::DBNavigator2.toString());
     navigator->setGeometry(244, 228, 224, 25);
@@ -98,8 +93,7 @@ void StudentPage::buildNavigator()
 }
 
 // The selected student, the password and the three buttons behind it.
-void StudentPage::buildAccess()
-{
+void StudentPage::buildAccess() {
     auto* lbUser = new QLabel(this);
     lbUser->setObjectName(Ctl::lbUser.toString());
     lbUser->setGeometry(4, 228, 236, 22);
@@ -122,8 +116,7 @@ void StudentPage::buildAccess()
 }
 
 // The registration box and the number of students under it.
-void StudentPage::buildRegistration()
-{
+void StudentPage::buildRegistration() {
     auto* reg = new QGroupBox(QStringLiteral("Регистрация нового пользователя"), this);
     reg->setObjectName(Ctl::grbxReg.toString());
     reg->setGeometry(480, 4, 249, 297);
@@ -167,8 +160,7 @@ void StudentPage::buildRegistration()
     count->setGeometry(636, 304, 90, 16);
 }
 
-void StudentPage::limitPassword(QLineEdit* edit)
-{
+void StudentPage::limitPassword(QLineEdit* edit) {
     edit->setMaxLength(PasswordLimit);
     const QString limit = QStringLiteral("Пароль — не более %1 символов").arg(PasswordLimit);
     edit->setToolTip(limit);

@@ -2,21 +2,18 @@
 
 #include <QPainter>
 
-UnderlineCursor::UnderlineCursor(QWidget* parent) : QLabel(parent)
-{
+UnderlineCursor::UnderlineCursor(QWidget* parent) : QLabel(parent) {
     setAutoFillBackground(false);
 }
 
-void UnderlineCursor::setTextDrawn(bool drawn)
-{
+void UnderlineCursor::setTextDrawn(bool drawn) {
     if (m_textDrawn == drawn)
         return;
     m_textDrawn = drawn;
     update();
 }
 
-void UnderlineCursor::paintEvent(QPaintEvent* event)
-{
+void UnderlineCursor::paintEvent(QPaintEvent* event) {
     if (m_textDrawn) {
         QLabel::paintEvent(event);
         return;

@@ -9,8 +9,7 @@
 
 namespace WidgetState {
 
-QColor resolve(Color color, const QPalette& palette)
-{
+QColor resolve(Color color, const QPalette& palette) {
     switch (color.role) {
     case Color::Rgb:
         return QColor(color.r, color.g, color.b);
@@ -28,8 +27,7 @@ QColor resolve(Color color, const QPalette& palette)
     return palette.color(QPalette::WindowText);
 }
 
-void setText(QWidget* w, const QString& text)
-{
+void setText(QWidget* w, const QString& text) {
     if (auto* label = qobject_cast<QLabel*>(w))
         label->setText(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(w))
@@ -43,8 +41,7 @@ void setText(QWidget* w, const QString& text)
         textEdit->setPlainText(text);
 }
 
-void setChecked(QAbstractButton* button, bool checked)
-{
+void setChecked(QAbstractButton* button, bool checked) {
     if (button->isChecked() == checked)
         return;
     QSignalBlocker block(button);
@@ -55,8 +52,7 @@ void setChecked(QAbstractButton* button, bool checked)
     button->setAutoExclusive(exclusive);
 }
 
-void setFontColor(QWidget* w, const QColor& color)
-{
+void setFontColor(QWidget* w, const QColor& color) {
     QPalette palette = w->palette();
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
@@ -69,8 +65,7 @@ void setFontColor(QWidget* w, const QColor& color)
     w->setPalette(palette);
 }
 
-bool apply(QWidget* w, const ControlState& s, FormModel::Property property)
-{
+bool apply(QWidget* w, const ControlState& s, FormModel::Property property) {
     switch (property) {
     case FormModel::Text:
         setText(w, s.text);

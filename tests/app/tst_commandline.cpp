@@ -16,11 +16,10 @@ private slots:
 
 using Language = CommandLine::Language;
 
-void TestCommandLine::arguments_data()
-{
+void TestCommandLine::arguments_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<Language>("language");
-    QTest::addColumn<int>("exitCode"); // -1: the window starts
+    QTest::addColumn<int>("exitCode");   // -1: the window starts
     QTest::addColumn<QString>("output"); // a part of what is printed
     QTest::addColumn<QString>("dataDir");
 
@@ -50,8 +49,7 @@ void TestCommandLine::arguments_data()
     row("the way to the help", {"--bogus"}, en, 2, "Try 'vendrix --help'");
 }
 
-void TestCommandLine::arguments()
-{
+void TestCommandLine::arguments() {
     QFETCH(QStringList, arguments);
     QFETCH(Language, language);
     QFETCH(int, exitCode);
@@ -68,8 +66,7 @@ void TestCommandLine::arguments()
     QCOMPARE(line.dataDir(), dataDir);
 }
 
-void TestCommandLine::language_data()
-{
+void TestCommandLine::language_data() {
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<Language>("expected");
 
@@ -98,8 +95,7 @@ void TestCommandLine::language_data()
         QTest::addRow("%s", r.name) << r.environment << r.expected;
 }
 
-void TestCommandLine::language()
-{
+void TestCommandLine::language() {
     QFETCH(QStringList, environment);
     QFETCH(Language, expected);
     QCOMPARE(CommandLine::languageOf(environment), expected);

@@ -4,7 +4,6 @@
 #include "support/ContextRig.h"
 #include "support/Fixtures.h"
 
-
 // A lesson without a window: a fresh store in a temporary folder, one student, fake clock,
 // sound and dialogs, and a typist who presses keys at exact moments.
 struct LessonRig : ContextRig {
@@ -13,8 +12,7 @@ struct LessonRig : ContextRig {
     int statUrokCalls = 0;
     int zachetCalls = 0;
 
-    explicit LessonRig(const Fixtures::StudentData& data = {})
-    {
+    explicit LessonRig(const Fixtures::StudentData& data = {}) {
         store.open(dir.path());
         student = Fixtures::addStudent(store, clock.today(), data);
         ctx.hooks.statUrok = [this] { ++statUrokCalls; };
@@ -24,36 +22,31 @@ struct LessonRig : ContextRig {
         nav.windowShown();
     }
 
-    void startExercise(const QString& text)
-    {
+    void startExercise(const QString& text) {
         Fixtures::setExerciseText(store, 1, text);
         lesson.WorkMode = WorkMode::Urok;
         nav.lessonAccepted();
     }
-    void startFile(const QString& path)
-    {
+    void startFile(const QString& path) {
         dialogs.fileNames.enqueue(path);
         lesson.WorkMode = WorkMode::Fail;
         nav.lessonAccepted();
     }
 
     // One key: down, its character (if any), up; then the clock moves on by `gap` ms.
-    void key(int code, QChar character = QChar(), qint64 gap = 0)
-    {
+    void key(int code, QChar character = QChar(), qint64 gap = 0) {
         if (engine.keyDown(code) && !character.isNull())
             engine.keyPress(character);
         engine.keyUp(code);
         clock.advance(gap);
     }
-    void typeChar(QChar c, qint64 gap = 0)
-    {
+    void typeChar(QChar c, qint64 gap = 0) {
         if (c == QLatin1Char('\n'))
             key(Key::Enter, QChar(13), gap);
         else
             key(Key::Other, c, gap);
     }
-    void type(const QString& text, qint64 gap = 0)
-    {
+    void type(const QString& text, qint64 gap = 0) {
         for (QChar c : text)
             typeChar(c, gap);
     }
@@ -61,9 +54,9 @@ struct LessonRig : ContextRig {
     void backspace(qint64 gap = 0) { key(Key::Backspace, QChar(8), gap); }
     void esc(qint64 gap = 0) { key(Key::Esc, QChar(27), gap); }
 
-    QString label(int n) const
-    {
-        const ControlName labels[] = {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9};
+    QString label(int n) const {
+        const ControlName labels[] = {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6,
+                                      Ctl::Label7, Ctl::Label8, Ctl::Label9};
         return form.text(labels[n - 3]);
     }
 
@@ -72,8 +65,7 @@ struct LessonRig : ContextRig {
         qint64 summa = -1, error = -1;
         double time = -1;
     };
-    KeyStat keyStat(int row)
-    {
+    KeyStat keyStat(int row) {
         Table& keys = store.tblbukva2;
         keys.setFilter(QStringLiteral("IdUser='%1'").arg(student));
         keys.first();
@@ -81,8 +73,7 @@ struct LessonRig : ContextRig {
             keys.next();
         return {keys.asInt(BukvaField::Summa), keys.asInt(BukvaField::Error), keys.asFloat(BukvaField::Time)};
     }
-    int keyRowCount()
-    {
+    int keyRowCount() {
         store.tblbukva2.setFilter(QString());
         return store.tblbukva2.recordCount();
     }

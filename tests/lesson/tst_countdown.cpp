@@ -10,22 +10,19 @@ namespace {
 struct CountdownRig : LessonRig {
     QTemporaryDir files;
     QString path;
-    CountdownRig()
-    {
+    CountdownRig() {
         path = files.filePath(QStringLiteral("текст.txt"));
         QFile f(path);
         if (f.open(QIODevice::WriteOnly))
             f.write(QStringLiteral("абвгдежзийклмнопрстуфхцчшщ").toUtf8());
     }
-    void arm(int minutes)
-    {
+    void arm(int minutes) {
         form.setPosition(Ctl::sped1, minutes);
         form.setChecked(Ctl::chbxTime, true);
         engine.chbxTimeClick();
     }
     // Ticks of Timer2 once a second while it runs, at most `seconds` times.
-    void tickFor(int seconds)
-    {
+    void tickFor(int seconds) {
         for (int i = 0; i < seconds && form.isEnabled(Ctl::Timer2); ++i) {
             clock.advance(1000);
             engine.Timer2Timer();
@@ -39,8 +36,7 @@ class TestCountdown : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
-    void runsOutAndEndsTheLesson()
-    {
+    void runsOutAndEndsTheLesson() {
         CountdownRig rig;
         rig.startFile(rig.path);
         rig.arm(5);
@@ -62,8 +58,7 @@ private slots:
         QCOMPARE(rig.store.tblStatDate.asDuration(StatDateField::Time), 300000);
     }
 
-    void runsOutBeforeTheFirstCorrectCharacter()
-    {
+    void runsOutBeforeTheFirstCorrectCharacter() {
         CountdownRig rig;
         rig.startFile(rig.path);
         rig.arm(1);
@@ -78,8 +73,7 @@ private slots:
         QCOMPARE(day.asFloat(StatDateField::ErrorProc), 0.0);
     }
 
-    void wrongKeyStillDownWhenTheTimeIsUp()
-    {
+    void wrongKeyStillDownWhenTheTimeIsUp() {
         CountdownRig rig;
         rig.startFile(rig.path);
         rig.arm(1);
@@ -92,8 +86,7 @@ private slots:
         QCOMPARE(rig.label(5), QStringLiteral("1"));
     }
 
-    void finishedBeforeTheTimeIsUp()
-    {
+    void finishedBeforeTheTimeIsUp() {
         CountdownRig rig;
         rig.startFile(rig.path);
         rig.arm(60);
@@ -104,8 +97,7 @@ private slots:
         QCOMPARE(rig.form.text(Ctl::lblTime), QStringLiteral("01:00:00"));
     }
 
-    void armedTooLateNeverCounts()
-    {
+    void armedTooLateNeverCounts() {
         CountdownRig rig;
         rig.startFile(rig.path);
         rig.type(QStringLiteral("а"));
@@ -115,8 +107,7 @@ private slots:
         QVERIFY(!rig.form.isEnabled(Ctl::Timer2));
     }
 
-    void exerciseLessonsNeverCount()
-    {
+    void exerciseLessonsNeverCount() {
         CountdownRig rig;
         rig.arm(5);
         rig.startExercise(QStringLiteral("абвгдежзийк"));
@@ -124,8 +115,7 @@ private slots:
         QVERIFY(!rig.form.isEnabled(Ctl::Timer2));
     }
 
-    void runsOutWhileTheEscWarningIsOpen()
-    {
+    void runsOutWhileTheEscWarningIsOpen() {
         CountdownRig rig;
         rig.startFile(rig.path);
         rig.arm(1);

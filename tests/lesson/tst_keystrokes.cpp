@@ -16,8 +16,7 @@ class TestKeystrokes : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
-    void lessonStart()
-    {
+    void lessonStart() {
         LessonRig rig;
         // Leftovers of an earlier exercise are zeroed.
         Table& keys = rig.store.tblbukva2;
@@ -44,7 +43,8 @@ private slots:
         QVERIFY(!rig.form.isChecked(Ctl::chbxfont));
         QCOMPARE(rig.form.text(Ctl::stbar1Lesson), QStringLiteral("Урок№ 1"));
         QCOMPARE(rig.form.text(Ctl::stbar1Student), QStringLiteral("Ученик: Тест"));
-        QCOMPARE(rig.form.text(Ctl::stbar1Norms), QStringLiteral("Норматив: Скор- 20,  Ошибок- 20,  Аритм- 50"));
+        QCOMPARE(rig.form.text(Ctl::stbar1Norms),
+                 QStringLiteral("Норматив: Скор- 20,  Ошибок- 20,  Аритм- 50"));
         QVERIFY(!rig.form.isVisible(Ctl::grbxTime));
         const auto zeroed = rig.keyStat(0);
         QCOMPARE(zeroed.summa, 0);
@@ -52,8 +52,7 @@ private slots:
         QCOMPARE(zeroed.time, 0.0);
     }
 
-    void shortTexts_data()
-    {
+    void shortTexts_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("total");
         QTest::addColumn<bool>("warned");
@@ -61,21 +60,20 @@ private slots:
         QTest::addRow("10 characters give the warning text") << QStringLiteral("абвгдежзий") << "42" << true;
         QTest::addRow("a missing exercise too") << QString() << "42" << true;
     }
-    void shortTexts()
-    {
+    void shortTexts() {
         QFETCH(QString, text);
         QFETCH(QString, total);
         QFETCH(bool, warned);
         LessonRig rig;
         rig.startExercise(text);
         QCOMPARE(rig.label(4), total);
-        QCOMPARE(rig.dialogs.texts().contains(QStringLiteral("текст не может содержать менее 11 символов")), warned);
+        QCOMPARE(rig.dialogs.texts().contains(QStringLiteral("текст не может содержать менее 11 символов")),
+                 warned);
         if (warned)
             QCOMPARE(rig.lesson.CurrentLine, QStringLiteral("текст не может содержать менее 11 символов"));
     }
 
-    void fileLessons()
-    {
+    void fileLessons() {
         LessonRig rig;
         QTemporaryDir files;
         const QString path = files.filePath(QStringLiteral("урок.txt"));
@@ -105,8 +103,7 @@ private slots:
         QVERIFY(rig.form.isVisible(Ctl::grbxTime));
     }
 
-    void untypableCharactersAreToldWhenTheFileIsLoaded()
-    {
+    void untypableCharactersAreToldWhenTheFileIsLoaded() {
         LessonRig rig;
         QTemporaryDir files;
         const QString path = files.filePath(QStringLiteral("урок.txt"));
@@ -123,8 +120,7 @@ private slots:
 
     // A big file is read on a worker: the lesson start returns at once, keys wait, and the
     // lesson is ready when the lines come back through the event loop.
-    void bigFileLoadsOnAWorker()
-    {
+    void bigFileLoadsOnAWorker() {
         LessonRig rig;
         QTemporaryDir files;
         const QString path = files.filePath(QStringLiteral("большой.txt"));
@@ -150,8 +146,7 @@ private slots:
         QCOMPARE(rig.lesson.ErrorCount, 0);
     }
 
-    void enterAtLineEnd()
-    {
+    void enterAtLineEnd() {
         LessonRig rig;
         rig.startExercise(QStringLiteral("абв\nгдежзийклм"));
         // Enter and Backspace when nothing awaits them are swallowed.
@@ -177,8 +172,7 @@ private slots:
         QCOMPARE(rig.nav.shownTab(), Ctl::tbsh2);
     }
 
-    void keyBeforeLineEndIsTakenIsWrong()
-    {
+    void keyBeforeLineEndIsTakenIsWrong() {
         LessonRig rig;
         rig.startExercise(QStringLiteral("абв\nгдежзийклм"));
         rig.type(QStringLiteral("аб"));
@@ -194,14 +188,12 @@ private slots:
         QCOMPARE(rig.keyRowCount(), 95); // nothing recorded for "no character"
     }
 
-    void emptyLineEndsLesson_data()
-    {
+    void emptyLineEndsLesson_data() {
         QTest::addColumn<bool>("enterRequired");
         QTest::addRow("with Enter") << true;
         QTest::addRow("without Enter") << false;
     }
-    void emptyLineEndsLesson()
-    {
+    void emptyLineEndsLesson() {
         QFETCH(bool, enterRequired);
         LessonRig rig;
         rig.startExercise(QStringLiteral("абвгдежзийк\n\nлмноп"));
@@ -216,8 +208,7 @@ private slots:
         QCOMPARE(rig.zachetCalls, 1);
     }
 
-    void wrongKeys()
-    {
+    void wrongKeys() {
         LessonRig rig;
         rig.startExercise(Alphabet);
         rig.type(QStringLiteral("x"), 1000); // before the first correct character: counted, not recorded
@@ -236,8 +227,7 @@ private slots:
 
     // Every recorded keystroke is its own commit, as durable as before, of one log frame: it
     // writes the counters it adds to and no other field of its row.
-    void keystrokeCommitWritesOnlyItsCounters_data()
-    {
+    void keystrokeCommitWritesOnlyItsCounters_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QChar>("key");
         QTest::addColumn<int>("row");
@@ -245,17 +235,16 @@ private slots:
         QTest::addColumn<QStringList>("written");
         const QString letter = QStringLiteral("(IdUser='%1')and(Bukva='б')");
         const QString student = QStringLiteral("IdUser='%1'");
-        QTest::addRow("a correct letter") << QStringLiteral("аббвгдежзийк") << QChar(u'б') << 44 << letter
-                                          << QStringList{"summa", "time"};
+        QTest::addRow("a correct letter")
+            << QStringLiteral("аббвгдежзийк") << QChar(u'б') << 44 << letter << QStringList{"summa", "time"};
         QTest::addRow("a wrong key") << QStringLiteral("абвгдежзийк") << QChar(u'ъ') << 44 << letter
                                      << QStringList{"error"};
         QTest::addRow("a correct space") << QStringLiteral("а  бвгдежзийк") << QChar(u' ') << 94 << student
                                          << QStringList{"summa", "time"};
-        QTest::addRow("a wrong key at a space") << QStringLiteral("а бвгдежзийк") << QChar(u'.') << 94 << student
-                                                << QStringList{"error"};
+        QTest::addRow("a wrong key at a space")
+            << QStringLiteral("а бвгдежзийк") << QChar(u'.') << 94 << student << QStringList{"error"};
     }
-    void keystrokeCommitWritesOnlyItsCounters()
-    {
+    void keystrokeCommitWritesOnlyItsCounters() {
         QFETCH(QString, text);
         QFETCH(QChar, key);
         QFETCH(int, row);
@@ -285,13 +274,12 @@ private slots:
         QCOMPARE(stat.time, correct ? 0.4 : 0.0);
     }
 
-    void casesAndCharactersWithoutKeys()
-    {
+    void casesAndCharactersWithoutKeys() {
         LessonRig rig;
         rig.startExercise(QStringLiteral("аЕеx'абвгдежз"));
         rig.type(QStringLiteral("аЕеx'а"), 1000);
-        QCOMPARE(rig.keyStat(65).summa, 1); // "Е"
-        QCOMPARE(rig.keyStat(18).summa, 1); // "е"
+        QCOMPARE(rig.keyStat(65).summa, 1);  // "Е"
+        QCOMPARE(rig.keyStat(18).summa, 1);  // "е"
         rig.type(QStringLiteral("q"), 1000); // wrong where "б" is expected
         QCOMPARE(rig.label(3), QStringLiteral("6"));
         QCOMPARE(rig.keyRowCount(), 95); // "x" and "'" were counted but no row was made
@@ -300,8 +288,7 @@ private slots:
         QCOMPARE(keys.recordCount(), 3); // Е, е, а
     }
 
-    void spaceIsTheLastRow()
-    {
+    void spaceIsTheLastRow() {
         LessonRig rig;
         rig.startExercise(QStringLiteral("а а а а а а"));
         rig.type(QStringLiteral("а а а а а а"), 500);
@@ -309,8 +296,7 @@ private slots:
         QCOMPARE(rig.keyStat(94).time, 2.5);
     }
 
-    void backspaceMode()
-    {
+    void backspaceMode() {
         LessonRig rig;
         rig.startExercise(QStringLiteral("абв\nгдежзийклм"));
         rig.form.setChecked(Ctl::chbxback, true);
@@ -336,14 +322,12 @@ private slots:
         QCOMPARE(rig.label(3), QStringLiteral("4"));
     }
 
-    void backspaceModeRolloverAtLineEnd_data()
-    {
+    void backspaceModeRolloverAtLineEnd_data() {
         QTest::addColumn<bool>("enterRequired");
         QTest::addRow("with Enter") << true;
         QTest::addRow("without Enter") << false;
     }
-    void backspaceModeRolloverAtLineEnd()
-    {
+    void backspaceModeRolloverAtLineEnd() {
         QFETCH(bool, enterRequired);
         LessonRig rig;
         rig.startExercise(QStringLiteral("абв\nгдежзийклм"));
@@ -365,7 +349,8 @@ private slots:
         QCOMPARE(rig.lesson.ErrorCount, 1);
         QCOMPARE(rig.sound.beeps, 1);
         QVERIFY(!rig.lesson.BackspaceDue);
-        QCOMPARE(rig.engine.re().text().left(4), enterRequired ? QStringLiteral("абв") : QStringLiteral("абв\n"));
+        QCOMPARE(rig.engine.re().text().left(4),
+                 enterRequired ? QStringLiteral("абв") : QStringLiteral("абв\n"));
         if (enterRequired)
             rig.enter();
         QCOMPARE(rig.lesson.CurrentLine, QStringLiteral("гдежзийклм"));
@@ -387,8 +372,7 @@ private slots:
         QCOMPARE(rig.engine.re().text().right(3), QStringLiteral("\nгд"));
     }
 
-    void escHeldLetsCharactersThrough()
-    {
+    void escHeldLetsCharactersThrough() {
         LessonRig rig;
         rig.startExercise(Alphabet);
         QVERIFY(rig.engine.keyDown(Key::Esc));
@@ -403,8 +387,7 @@ private slots:
         QCOMPARE(rig.nav.shownTab(), Ctl::tbsh1);
     }
 
-    void metricsUseWholeSpans()
-    {
+    void metricsUseWholeSpans() {
         // Nine characters in 65 s: 6.5 s each, not the 0.5 s of the part below a minute.
         LessonRig rig;
         rig.startExercise(Alphabet);
@@ -418,8 +401,7 @@ private slots:
         QCOMPARE(rig.form.position(Ctl::p7), 100);
     }
 
-    void shiftStaysOutOfTheRhythm()
-    {
+    void shiftStaysOutOfTheRhythm() {
         LessonRig rig;
         rig.startExercise(Alphabet);
         rig.type(Alphabet.left(9), 1000);
@@ -430,12 +412,11 @@ private slots:
         rig.clock.advance(500);
         rig.type(Alphabet.mid(10, 1));
         QCOMPARE(rig.label(8), QStringLiteral("0,00")); // the interval is 1 s, as the reaction time
-        rig.key(Key::Other, QChar(), 0); // a key without a character counts
+        rig.key(Key::Other, QChar(), 0);                // a key without a character counts
         QCOMPARE(rig.label(8), QStringLiteral("50,00"));
     }
 
-    void speedWaitsForTime()
-    {
+    void speedWaitsForTime() {
         LessonRig rig;
         rig.startExercise(Alphabet);
         rig.type(Alphabet.left(11)); // all at the same moment
@@ -443,8 +424,7 @@ private slots:
         QCOMPARE(rig.label(8), QStringLiteral("0,00"));
     }
 
-    void clockBeforeTheFirstCorrectCharacter()
-    {
+    void clockBeforeTheFirstCorrectCharacter() {
         LessonRig rig;
         rig.lesson.StartTime = rig.clock.now().addSecs(-3600); // an earlier lesson
         rig.startExercise(Alphabet);
@@ -454,8 +434,7 @@ private slots:
         QCOMPARE(rig.form.text(Ctl::stbar1Today), QStringLiteral("00:00:00"));
     }
 
-    void p7Colors_data()
-    {
+    void p7Colors_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("rgb");
         QTest::addRow("0 green") << 0 << 0x008000;
@@ -469,16 +448,14 @@ private slots:
         QTest::addRow("31 maroon") << 31 << 0x800000;
         QTest::addRow("99 maroon") << 99 << 0x800000;
     }
-    void p7Colors()
-    {
+    void p7Colors() {
         QFETCH(int, index);
         QFETCH(int, rgb);
         const Color c = LessonEngine::p7GetColor(index);
         QCOMPARE((c.r << 16) | (c.g << 8) | c.b, rgb);
     }
 
-    void optionsLockAtTheFirstKey()
-    {
+    void optionsLockAtTheFirstKey() {
         LessonRig rig;
         rig.startExercise(Alphabet);
         rig.key(Key::Shift);
@@ -488,8 +465,7 @@ private slots:
         QVERIFY(rig.form.isEnabled(Ctl::chbxArt));
     }
 
-    void blindTypingAndCursorWidth()
-    {
+    void blindTypingAndCursorWidth() {
         LessonRig rig;
         rig.startExercise(Alphabet);
         rig.type(QStringLiteral("а"));

@@ -10,8 +10,7 @@ class TestLessonRun : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
-    void wholeExercise()
-    {
+    void wholeExercise() {
         LessonRig rig;
         rig.startExercise(QStringLiteral("фыва олдж\nфыва"));
         QCOMPARE(rig.label(4), QStringLiteral("13"));
@@ -90,15 +89,13 @@ private slots:
         QCOMPARE(day.asFloat(StatDateField::ErrorProc), 7.69);
     }
 
-    void escape_data()
-    {
+    void escape_data() {
         QTest::addColumn<int>("typed");
         QTest::addColumn<bool>("finished");
         QTest::addRow("10 characters: warning") << 10 << false;
         QTest::addRow("11 characters: the lesson ends") << 11 << true;
     }
-    void escape()
-    {
+    void escape() {
         QFETCH(int, typed);
         QFETCH(bool, finished);
         LessonRig rig;
@@ -119,8 +116,7 @@ private slots:
         }
     }
 
-    void twoLessonsOneDay()
-    {
+    void twoLessonsOneDay() {
         // Two lessons of 60 characters, each typed in exactly one minute, 3 errors in all.
         LessonRig rig;
         const QString text = QString(60, QChar(u'а'));
@@ -143,8 +139,7 @@ private slots:
         QCOMPARE(day.asFloat(StatDateField::ErrorProc), 2.5);
     }
 
-    void firstLessonOfANewDayInsertsItsRow()
-    {
+    void firstLessonOfANewDayInsertsItsRow() {
         LessonRig rig; // registered "today" of the fake clock
         rig.clock.set(rig.clock.now().addDays(1));
         rig.startExercise(QStringLiteral("абвгдежзийк"));
@@ -154,8 +149,7 @@ private slots:
         QCOMPARE(day.recordCount(), 2);
     }
 
-    void lessonAcrossMidnight()
-    {
+    void lessonAcrossMidnight() {
         LessonRig rig;
         rig.clock.set(QDateTime(rig.clock.today(), QTime(23, 59, 55)));
         rig.startExercise(QStringLiteral("абвгдежзийк"));

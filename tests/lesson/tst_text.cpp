@@ -5,59 +5,62 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 #include <QTest>
+#include <sys/stat.h>
 
 class TestText : public QObject {
     Q_OBJECT
 private slots:
-    void wrap_data()
-    {
+    void wrap_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("lines");
         const QString word10 = QStringLiteral("абвгдежзий");
         QString seventyTwo = QString(72, QChar(u'ф'));
-        QTest::addRow("short paragraph") << QStringLiteral("фыва олдж") << QStringList{QStringLiteral("фыва олдж")};
+        QTest::addRow("short paragraph")
+            << QStringLiteral("фыва олдж") << QStringList{QStringLiteral("фыва олдж")};
         QTest::addRow("72 characters fit") << seventyTwo << QStringList{seventyTwo};
         QTest::addRow("space at 73 stays on the line")
-            << seventyTwo + QStringLiteral(" ок") << QStringList{seventyTwo + QLatin1Char(' '), QStringLiteral("ок")};
+            << seventyTwo + QStringLiteral(" ок")
+            << QStringList{seventyTwo + QLatin1Char(' '), QStringLiteral("ок")};
         QString words;
         for (int i = 0; i < 7; ++i)
             words += word10 + QLatin1Char(' ');
         words += QStringLiteral("конец");
         QTest::addRow("break at the last space that fits")
-            << words
-            << QStringList{words.left(66), word10 + QStringLiteral(" конец")};
+            << words << QStringList{words.left(66), word10 + QStringLiteral(" конец")};
         QTest::addRow("word longer than a line is cut")
             << QString(80, QChar(u'ж')) << QStringList{QString(72, QChar(u'ж')), QString(8, QChar(u'ж'))};
         QTest::addRow("CR LF, LF and CR end lines")
             << QStringLiteral("раз\r\nдва\nтри\rчетыре")
-            << QStringList{QStringLiteral("раз"), QStringLiteral("два"), QStringLiteral("три"), QStringLiteral("четыре")};
+            << QStringList{QStringLiteral("раз"), QStringLiteral("два"), QStringLiteral("три"),
+                           QStringLiteral("четыре")};
         QTest::addRow("empty paragraph is an empty line")
-            << QStringLiteral("раз\n\nдва") << QStringList{QStringLiteral("раз"), QString(), QStringLiteral("два")};
+            << QStringLiteral("раз\n\nдва")
+            << QStringList{QStringLiteral("раз"), QString(), QStringLiteral("два")};
     }
-    void wrap()
-    {
+    void wrap() {
         QFETCH(QString, text);
         QFETCH(QStringList, lines);
         QCOMPARE(TextLines::wrap(text), lines);
     }
 
-    void decode_data()
-    {
+    void decode_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("refused");
         const QString privet = QStringLiteral("Привет, мир");
         QTest::addRow("UTF-8") << privet.toUtf8() << privet << false;
         QTest::addRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + privet.toUtf8() << privet << false;
-        QTest::addRow("Windows-1251") << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0") << privet << false;
+        QTest::addRow("Windows-1251")
+            << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0") << privet << false;
         QTest::addRow("Windows-1251 ё and №") << QByteArray("\xB8\xA8\xB9") << QStringLiteral("ёЁ№") << false;
         QTest::addRow("CR LF") << QByteArray("a\r\nb\rc") << QStringLiteral("a\nb\nc") << false;
-        QTest::addRow("typographic forms")
-            << QStringLiteral("«Да» — „нет“ – “так” ‑ …\u00a0\tок").toUtf8()
-            << QStringLiteral("\"Да\" - \"нет\" - \"так\" - ...  ок") << false;
-        QTest::addRow("binary") << QByteArray("\x7F" "ELF\0\0\1", 7) << QString() << true;
+        QTest::addRow("typographic forms") << QStringLiteral("«Да» — „нет“ – “так” ‑ …\u00a0\tок").toUtf8()
+                                           << QStringLiteral("\"Да\" - \"нет\" - \"так\" - ...  ок") << false;
+        QTest::addRow("binary") << QByteArray("\x7F"
+                                              "ELF\0\0\1",
+                                              7)
+                                << QString() << true;
         const QString utf16Text = QStringLiteral("Привет,\r\nмир ё");
         QByteArray le("\xFF\xFE"), be("\xFE\xFF");
         for (QChar c : utf16Text) {
@@ -66,12 +69,14 @@ private slots:
         }
         QTest::addRow("UTF-16 LE with its mark") << le << QStringLiteral("Привет,\nмир ё") << false;
         QTest::addRow("UTF-16 BE with its mark") << be << QStringLiteral("Привет,\nмир ё") << false;
-        QTest::addRow("UTF-16 holding a NUL") << QByteArray("\xFF\xFE" "a\0\0\0", 6) << QString() << true;
+        QTest::addRow("UTF-16 holding a NUL") << QByteArray("\xFF\xFE"
+                                                            "a\0\0\0",
+                                                            6)
+                                              << QString() << true;
     }
 
     // Every character that no key of the Russian layout types and that has a keyboard form.
-    void keyboardForms_data()
-    {
+    void keyboardForms_data() {
         QTest::addColumn<QString>("character");
         QTest::addColumn<QString>("form");
         const QString quote = QStringLiteral("\"");
@@ -82,38 +87,59 @@ private slots:
             const char* name;
             QString form;
         } cases[] = {
-            {u'«', "left guillemet", quote},          {u'»', "right guillemet", quote},
-            {u'„', "low double quote", quote},       {u'“', "left double quote", quote},
-            {u'”', "right double quote", quote},     {u'‟', "reversed double quote", quote},
-            {u'’', "apostrophe, right single quote", quote}, {u'‘', "left single quote", quote},
-            {u'‚', "low single quote", quote},       {u'‛', "reversed single quote", quote},
-            {u'\'', "typewriter apostrophe", quote},  {u'′', "prime", quote},
-            {u'″', "double prime", quote},           {u'‹', "single left guillemet", quote},
+            {u'«', "left guillemet", quote},
+            {u'»', "right guillemet", quote},
+            {u'„', "low double quote", quote},
+            {u'“', "left double quote", quote},
+            {u'”', "right double quote", quote},
+            {u'‟', "reversed double quote", quote},
+            {u'’', "apostrophe, right single quote", quote},
+            {u'‘', "left single quote", quote},
+            {u'‚', "low single quote", quote},
+            {u'‛', "reversed single quote", quote},
+            {u'\'', "typewriter apostrophe", quote},
+            {u'′', "prime", quote},
+            {u'″', "double prime", quote},
+            {u'‹', "single left guillemet", quote},
             {u'›', "single right guillemet", quote},
-            {u'‐', "hyphen", dash},                  {u'‑', "non-breaking hyphen", dash},
-            {u'‒', "figure dash", dash},             {u'–', "en dash", dash},
-            {u'—', "em dash", dash},                 {u'―', "horizontal bar", dash},
+            {u'‐', "hyphen", dash},
+            {u'‑', "non-breaking hyphen", dash},
+            {u'‒', "figure dash", dash},
+            {u'–', "en dash", dash},
+            {u'—', "em dash", dash},
+            {u'―', "horizontal bar", dash},
             {u'−', "minus sign", dash},
             {u'…', "ellipsis", QStringLiteral("...")},
-            {0x00AD, "soft hyphen", QString()},      {0x200B, "zero-width space", QString()},
-            {0x200C, "zero-width non-joiner", QString()}, {0x200D, "zero-width joiner", QString()},
-            {0xFEFF, "zero-width no-break space", QString()}, {0x2060, "word joiner", QString()},
-            {0x200E, "left-to-right mark", QString()}, {0x200F, "right-to-left mark", QString()},
-            {u'\t', "tab", space},                   {u'\v', "vertical tab", space},
-            {u'\f', "form feed", space},             {0x00A0, "no-break space", space},
-            {0x2002, "en space", space},             {0x2003, "em space", space},
-            {0x2007, "figure space", space},         {0x2009, "thin space", space},
-            {0x200A, "hair space", space},           {0x202F, "narrow no-break space", space},
-            {0x205F, "medium mathematical space", space}, {0x3000, "ideographic space", space},
-            {0x2028, "line separator", QStringLiteral("\n")}, {0x2029, "paragraph separator", QStringLiteral("\n")},
-            {u'ё', "ё stays", QStringLiteral("ё")},   {u'Ё', "Ё stays", QStringLiteral("Ё")},
+            {0x00AD, "soft hyphen", QString()},
+            {0x200B, "zero-width space", QString()},
+            {0x200C, "zero-width non-joiner", QString()},
+            {0x200D, "zero-width joiner", QString()},
+            {0xFEFF, "zero-width no-break space", QString()},
+            {0x2060, "word joiner", QString()},
+            {0x200E, "left-to-right mark", QString()},
+            {0x200F, "right-to-left mark", QString()},
+            {u'\t', "tab", space},
+            {u'\v', "vertical tab", space},
+            {u'\f', "form feed", space},
+            {0x00A0, "no-break space", space},
+            {0x2002, "en space", space},
+            {0x2003, "em space", space},
+            {0x2007, "figure space", space},
+            {0x2009, "thin space", space},
+            {0x200A, "hair space", space},
+            {0x202F, "narrow no-break space", space},
+            {0x205F, "medium mathematical space", space},
+            {0x3000, "ideographic space", space},
+            {0x2028, "line separator", QStringLiteral("\n")},
+            {0x2029, "paragraph separator", QStringLiteral("\n")},
+            {u'ё', "ё stays", QStringLiteral("ё")},
+            {u'Ё', "Ё stays", QStringLiteral("Ё")},
             {u'№', "№ stays", QStringLiteral("№")},
         };
         for (const auto& c : cases)
             QTest::newRow(c.name) << QString(QChar(c.c)) << c.form;
     }
-    void keyboardForms()
-    {
+    void keyboardForms() {
         QFETCH(QString, character);
         QFETCH(QString, form);
         // Inside a word, as it comes in a text.
@@ -124,8 +150,7 @@ private slots:
         QCOMPARE(r.untypable, QString()); // the lesson can go on past it
     }
 
-    void untypableCharactersAreReported()
-    {
+    void untypableCharactersAreReported() {
         const TextFile::Result r = TextFile::decode(QStringLiteral("Café × 2 = café ×").toUtf8());
         QCOMPARE(r.untypable, QStringLiteral("Caf\u00e9\u00d7c"));
         const QString warning = TextFile::untypableWarning(r.untypable);
@@ -133,8 +158,7 @@ private slots:
         QVERIFY(warning.contains(QStringLiteral("«C»")));
         QCOMPARE(TextFile::untypableWarning(QString()), QString());
     }
-    void decode()
-    {
+    void decode() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QFETCH(bool, refused);
@@ -143,15 +167,13 @@ private slots:
         QCOMPARE(r.text, text);
     }
 
-    void onlyRegularFilesAreRead_data()
-    {
+    void onlyRegularFilesAreRead_data() {
         QTest::addColumn<QString>("path");
         QTest::addRow("endless device") << QStringLiteral("/dev/zero");
         QTest::addRow("folder") << QStringLiteral("/tmp");
         QTest::addRow("named pipe") << QStringLiteral("fifo");
     }
-    void onlyRegularFilesAreRead()
-    {
+    void onlyRegularFilesAreRead() {
         QFETCH(QString, path);
         QTemporaryDir dir;
         if (path == QLatin1String("fifo")) {
@@ -166,21 +188,20 @@ private slots:
         QVERIFY(r.lines.isEmpty());
     }
 
-    void sizeLimit_data()
-    {
+    void sizeLimit_data() {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<bool>("accepted");
         QTest::addRow("at the limit") << TextFile::MaxBytes << true;
         QTest::addRow("one byte over") << TextFile::MaxBytes + 1 << false;
     }
-    void sizeLimit()
-    {
+    void sizeLimit() {
         QFETCH(qint64, size);
         QFETCH(bool, accepted);
         QTemporaryDir dir;
         QFile file(dir.filePath(QStringLiteral("большой.txt")));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QByteArray line = QStringLiteral("съешь же ещё этих мягких французских булок да выпей чаю\n").toUtf8();
+        QByteArray line =
+            QStringLiteral("съешь же ещё этих мягких французских булок да выпей чаю\n").toUtf8();
         QByteArray block;
         while (block.size() < (1 << 20))
             block += line;
@@ -198,8 +219,7 @@ private slots:
 
     // Read piece by piece: characters cut between two pieces, CR LF across them, a long
     // paragraph, and the fallback to Windows-1251 found late in the file.
-    void loadMatchesDecode_data()
-    {
+    void loadMatchesDecode_data() {
         QTest::addColumn<QByteArray>("bytes");
         QByteArray utf8;
         while (utf8.size() < 3 * (1 << 20))
@@ -212,8 +232,7 @@ private slots:
             le.append(i % 50 == 0 ? "\n\0" : "\x16\x04", 2);
         QTest::addRow("UTF-16 over several pieces") << le;
     }
-    void loadMatchesDecode()
-    {
+    void loadMatchesDecode() {
         QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
         QFile file(dir.filePath(QStringLiteral("урок.txt")));
@@ -227,8 +246,7 @@ private slots:
         QCOMPARE(loaded.untypable, whole.untypable);
     }
 
-    void missingFile()
-    {
+    void missingFile() {
         QTemporaryDir dir;
         const TextFile::Result r = TextFile::load(dir.filePath(QStringLiteral("нет.txt")));
         QVERIFY(r.error.startsWith(QStringLiteral("Не удалось открыть файл")));

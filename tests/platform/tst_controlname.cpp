@@ -7,8 +7,7 @@
 class TestControlName : public QObject {
     Q_OBJECT
 private slots:
-    void fromString_data()
-    {
+    void fromString_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("known");
         QTest::addRow("declared") << QStringLiteral("Label7") << true;
@@ -25,8 +24,7 @@ private slots:
         QTest::addRow("empty") << QString() << false;
         QTest::addRow("Cyrillic") << QStringLiteral("Метка7") << false;
     }
-    void fromString()
-    {
+    void fromString() {
         QFETCH(QString, text);
         QFETCH(bool, known);
         const ControlName name = ControlName::fromString(text);
@@ -36,16 +34,14 @@ private slots:
             QCOMPARE(name.toString(), text);
     }
 
-    void numberedEqualsDeclaredText()
-    {
+    void numberedEqualsDeclaredText() {
         QCOMPARE(ControlName::numbered(Ctl::stbar1Panel, 2), Ctl::stbar1Norms);
         QCOMPARE(ControlName::numbered(Ctl::L, 45), ControlName::fromString(u"L45"));
         QCOMPARE(ControlName::numbered(Ctl::L, 45).toString(), QStringLiteral("L45"));
         QVERIFY(ControlName::numbered(Ctl::rbtn, 3) != ControlName::numbered(Ctl::rbtn, 4));
     }
 
-    void declaredConstantsAreKnown()
-    {
+    void declaredConstantsAreKnown() {
         for (ControlName name : {Ctl::Label7, Ctl::tbsh1, Ctl::re0, Ctl::DBNavigator2First, Ctl::l190})
             QVERIFY2(name.isKnown(), qPrintable(name.toString()));
         QVERIFY(!ControlName().isKnown());

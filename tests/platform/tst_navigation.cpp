@@ -1,5 +1,5 @@
-#include "platform/Navigation.h"
 #include "platform/FormModel.h"
+#include "platform/Navigation.h"
 
 #include <QTest>
 
@@ -14,16 +14,14 @@ private slots:
 
 namespace {
 struct Rig {
-    Rig()
-    {
+    Rig() {
         for (ControlName tab : Navigation::tabs()) {
             nav.setShowStep(tab, [this, tab] { steps << tab.toString() + QStringLiteral("Show"); });
             if (tab == Ctl::tbsh4 || tab == Ctl::tbsh5)
                 nav.setLeaveStep(tab, [this, tab] { steps << tab.toString() + QStringLiteral("Exit"); });
         }
     }
-    void raise(const QString& event)
-    {
+    void raise(const QString& event) {
         if (event == QLatin1String("start"))
             nav.windowShown();
         else if (event == QLatin1String("lesson"))
@@ -37,8 +35,7 @@ struct Rig {
         else
             QFAIL(qPrintable(event));
     }
-    QString visible() const
-    {
+    QString visible() const {
         QStringList tabs;
         for (ControlName tab : Navigation::tabs())
             if (nav.isTabVisible(tab))
@@ -51,8 +48,7 @@ struct Rig {
 };
 } // namespace
 
-void TestNavigation::events_data()
-{
+void TestNavigation::events_data() {
     QTest::addColumn<QStringList>("before"); // events that lead to the state under test
     QTest::addColumn<QString>("event");
     QTest::addColumn<QString>("visible");
@@ -94,8 +90,7 @@ void TestNavigation::events_data()
         << "tbsh2" << QStringList{"tbsh2Show"};
 }
 
-void TestNavigation::events()
-{
+void TestNavigation::events() {
     QFETCH(QStringList, before);
     QFETCH(QString, event);
     QFETCH(QString, visible);
@@ -112,14 +107,12 @@ void TestNavigation::events()
     QCOMPARE(rig.steps, steps);
 }
 
-void TestNavigation::tabSelectorRunsLeaveThenShow()
-{
+void TestNavigation::tabSelectorRunsLeaveThenShow() {
     Rig rig;
     rig.nav.windowShown();
     // The flags are set before the shown tab changes: the show step sees its tab visible.
     bool visibleInShow = false;
-    rig.nav.setShowStep(Ctl::tbsh4,
-                        [&] { visibleInShow = rig.nav.isTabVisible(Ctl::tbsh4); });
+    rig.nav.setShowStep(Ctl::tbsh4, [&] { visibleInShow = rig.nav.isTabVisible(Ctl::tbsh4); });
     rig.nav.statisticsAccepted();
     QVERIFY(visibleInShow);
     rig.steps.clear();

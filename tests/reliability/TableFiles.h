@@ -7,12 +7,12 @@
 #include "store/Schema.h"
 
 #include <QDir>
+#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QHash>
-#include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -23,8 +23,7 @@ class TableFiles {
 public:
     static const QVector<const TableSchema*>& schemas() { return Schemas::all(); }
 
-    explicit TableFiles(const QString& folder)
-    {
+    explicit TableFiles(const QString& folder) {
         static std::atomic<int> serial{0};
         const int n = ++serial;
         for (const TableSchema* s : schemas()) {
@@ -37,8 +36,7 @@ public:
             m_names.insert(s, name);
         }
     }
-    ~TableFiles()
-    {
+    ~TableFiles() {
         for (const QString& name : m_names) {
             QSqlDatabase::database(name, false).close();
             QSqlDatabase::removeDatabase(name);
@@ -52,8 +50,7 @@ public:
 
     QSqlDatabase db(const TableSchema& s) const { return QSqlDatabase::database(m_names.value(&s), false); }
 
-    QVector<QVariantList> rows(const TableSchema& s, const QString& sql, const QVariantList& values = {})
-    {
+    QVector<QVariantList> rows(const TableSchema& s, const QString& sql, const QVariantList& values = {}) {
         QVector<QVariantList> result;
         QSqlQuery q(db(s));
         q.setForwardOnly(true);
@@ -75,16 +72,16 @@ public:
         }
         return result;
     }
-    QVariant value(const TableSchema& s, const QString& sql, const QVariantList& values = {})
-    {
+    QVariant value(const TableSchema& s, const QString& sql, const QVariantList& values = {}) {
         const QVector<QVariantList> r = rows(s, sql, values);
         return r.isEmpty() || r.first().isEmpty() ? QVariant() : r.first().first();
     }
-    qint64 count(const TableSchema& s) { return value(s, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(s.tableName)).toLongLong(); }
+    qint64 count(const TableSchema& s) {
+        return value(s, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(s.tableName)).toLongLong();
+    }
 
     // "ok" for a sound file, otherwise SQLite's list of what is wrong.
-    QString integrity(const TableSchema& s)
-    {
+    QString integrity(const TableSchema& s) {
         QStringList lines;
         for (const QVariantList& row : rows(s, QStringLiteral("PRAGMA integrity_check")))
             lines << row.value(0).toString();
@@ -95,8 +92,7 @@ public:
     // with the characters and fingers in creation order, at most one day row per day; no key
     // row or day row of a student who is not in user.db; no unfinished student change left.
     // Returns what is wrong, empty when nothing is.
-    QStringList studentProblems()
-    {
+    QStringList studentProblems() {
         QStringList found;
         QSet<qint64> users;
         for (const QVariantList& r : rows(Schemas::user(), QStringLiteral("SELECT \"IdUser\" FROM \"user\"")))
@@ -107,21 +103,36 @@ public:
         const auto& keys = KeyRows::all();
         for (const TableSchema* s : {&Schemas::bukva(), &Schemas::bukva2()}) {
             std::map<qint64, QVector<QVariantList>> byStudent;
-            for (const QVariantList& r : rows(*s, QStringLiteral("SELECT \"IdUser\", \"bukva\", \"palez\" FROM \"%1\" ORDER BY \"IdUser\", \"id\"").arg(s->tableName)))
+            for (const QVariantList& r :
+                 rows(*s,
+                      QStringLiteral(
+                          "SELECT \"IdUser\", \"bukva\", \"palez\" FROM \"%1\" ORDER BY \"IdUser\", \"id\"")
+                          .arg(s->tableName)))
                 byStudent[r.value(0).toLongLong()].append(r);
             for (const auto& [id, list] : byStudent) {
                 if (!users.contains(id)) {
-                    found << QStringLiteral("%1: %2 key rows of unknown student %3").arg(s->fileName).arg(list.size()).arg(id);
+                    found << QStringLiteral("%1: %2 key rows of unknown student %3")
+                                 .arg(s->fileName)
+                                 .arg(list.size())
+                                 .arg(id);
                     continue;
                 }
                 if (list.size() != KeyRows::RowCount) {
-                    found << QStringLiteral("%1: student %2 has %3 key rows").arg(s->fileName).arg(id).arg(list.size());
+                    found << QStringLiteral("%1: student %2 has %3 key rows")
+                                 .arg(s->fileName)
+                                 .arg(id)
+                                 .arg(list.size());
                     continue;
                 }
                 for (int i = 0; i < list.size(); ++i) {
-                    if (list[i].value(1).toString() != QString(keys[i].character) || list[i].value(2).toInt() != keys[i].finger) {
-                        found << QStringLiteral("%1: student %2, row %3 is «%4»/%5").arg(s->fileName).arg(id).arg(i + 1)
-                                     .arg(list[i].value(1).toString()).arg(list[i].value(2).toInt());
+                    if (list[i].value(1).toString() != QString(keys[i].character) ||
+                        list[i].value(2).toInt() != keys[i].finger) {
+                        found << QStringLiteral("%1: student %2, row %3 is «%4»/%5")
+                                     .arg(s->fileName)
+                                     .arg(id)
+                                     .arg(i + 1)
+                                     .arg(list[i].value(1).toString())
+                                     .arg(list[i].value(2).toInt());
                         break;
                     }
                 }
@@ -131,14 +142,22 @@ public:
                     found << QStringLiteral("%1: student %2 has no key rows").arg(s->fileName).arg(id);
             }
         }
-        for (const QVariantList& r : rows(Schemas::statDate(), QStringLiteral("SELECT \"IdUser\", \"Date\", COUNT(*) FROM \"StatDate\" GROUP BY \"IdUser\", \"Date\""))) {
+        for (const QVariantList& r :
+             rows(Schemas::statDate(), QStringLiteral("SELECT \"IdUser\", \"Date\", COUNT(*) FROM "
+                                                      "\"StatDate\" GROUP BY \"IdUser\", \"Date\""))) {
             const qint64 id = r.value(0).toLongLong();
             if (!users.contains(id))
-                found << QStringLiteral("StatDate.db: day row %1 of unknown student %2").arg(r.value(1).toString()).arg(id);
+                found << QStringLiteral("StatDate.db: day row %1 of unknown student %2")
+                             .arg(r.value(1).toString())
+                             .arg(id);
             else if (r.value(2).toInt() != 1)
-                found << QStringLiteral("StatDate.db: student %1 has %2 rows for %3").arg(id).arg(r.value(2).toInt()).arg(r.value(1).toString());
+                found << QStringLiteral("StatDate.db: student %1 has %2 rows for %3")
+                             .arg(id)
+                             .arg(r.value(2).toInt())
+                             .arg(r.value(1).toString());
         }
-        const qint64 pending = value(Schemas::user(), QStringLiteral("SELECT COUNT(*) FROM vendrix_pending")).toLongLong();
+        const qint64 pending =
+            value(Schemas::user(), QStringLiteral("SELECT COUNT(*) FROM vendrix_pending")).toLongLong();
         if (pending != 0)
             found << QStringLiteral("user.db: %1 unfinished student changes after recovery").arg(pending);
         return found + m_problems;

@@ -5,14 +5,14 @@
 
 #include "reliability/TableFiles.h"
 
-#include "trainer/Trainer.h"
-#include "lesson/TextFile.h"
 #include "lesson/LessonEngine.h"
 #include "lesson/LessonState.h"
+#include "lesson/TextFile.h"
 #include "platform/FormModel.h"
 #include "store/TableStore.h"
 #include "students/PasswordHash.h"
 #include "support/Fakes.h"
+#include "trainer/Trainer.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -29,8 +29,7 @@ const QString Password = QStringLiteral("секрет");
 const QString TooShort = QStringLiteral("текст не может содержать менее 11 символов");
 const QString Binary = QStringLiteral("Файл не похож на текстовый: в нём есть двоичные данные.");
 
-QByteArray cp1251(const QString& text)
-{
+QByteArray cp1251(const QString& text) {
     // The few letters the cases use, enough for a Windows-1251 file.
     QByteArray out;
     for (QChar c : text) {
@@ -48,13 +47,13 @@ QByteArray cp1251(const QString& text)
 }
 
 // Every row of every file, as text, for before-and-after comparisons.
-QMap<QString, QStringList> snapshot(const QString& folder)
-{
+QMap<QString, QStringList> snapshot(const QString& folder) {
     QMap<QString, QStringList> all;
     TableFiles files(folder);
     for (const TableSchema* s : TableFiles::schemas()) {
         QStringList rows;
-        for (const QVariantList& r : files.rows(*s, QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(s->tableName))) {
+        for (const QVariantList& r :
+             files.rows(*s, QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(s->tableName))) {
             QStringList cells;
             for (const QVariant& v : r)
                 cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
@@ -65,8 +64,7 @@ QMap<QString, QStringList> snapshot(const QString& folder)
     return all;
 }
 
-QMap<QString, QByteArray> fileHashes(const QString& folder)
-{
+QMap<QString, QByteArray> fileHashes(const QString& folder) {
     QMap<QString, QByteArray> hashes;
     for (const TableSchema* s : TableFiles::schemas()) {
         QFile f(QDir(folder).filePath(s->fileName));
@@ -76,17 +74,16 @@ QMap<QString, QByteArray> fileHashes(const QString& folder)
     return hashes;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
+bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // A folder that nobody may write into, root included (an immutable folder for root).
-bool protectFolder(const QString& folder, bool on)
-{
+bool protectFolder(const QString& folder, bool on) {
     if (::geteuid() == 0)
-        return QProcess::execute(QStringLiteral("chattr"), {on ? QStringLiteral("+i") : QStringLiteral("-i"), folder}) == 0;
+        return QProcess::execute(QStringLiteral("chattr"),
+                                 {on ? QStringLiteral("+i") : QStringLiteral("-i"), folder}) == 0;
     return QFile::setPermissions(folder, on ? QFile::ReadOwner | QFile::ExeOwner
                                             : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -97,42 +94,36 @@ struct Session {
     FakeDialogs dialogs;
     Trainer trainer{clock, sound, dialogs};
 
-    explicit Session(const QString& folder)
-    {
+    explicit Session(const QString& folder) {
         trainer.FormCreate(folder);
         trainer.FormShow();
     }
     FormModel& form() { return trainer.form(); }
-    QStringList shown() const
-    {
+    QStringList shown() const {
         QStringList all;
         for (const auto& s : dialogs.shown)
             all << s.kind + QStringLiteral(": ") + s.text;
         return all;
     }
-    void registerStudent(const QString& name, const QString& password)
-    {
+    void registerStudent(const QString& name, const QString& password) {
         form().setText(Ctl::eduser, name);
         form().setText(Ctl::edPassword, password);
         trainer.click(Ctl::btnReg);
     }
-    void login(int row, const QString& password)
-    {
+    void login(int row, const QString& password) {
         trainer.showTab(Ctl::tbsh3);
         trainer.pickStudent(row);
         form().setText(Ctl::edpsw, password);
         trainer.passwordChanged();
     }
-    void key(int code, QChar character)
-    {
+    void key(int code, QChar character) {
         if (trainer.keyDown(code) && !character.isNull())
             trainer.keyPress(character);
         trainer.keyUp(code);
         clock.advance(200);
     }
     // Types the expected characters until `count` are typed or the lesson ends, then Esc.
-    void typeAndStop(int count)
-    {
+    void typeAndStop(int count) {
         const LessonState& s = trainer.lesson();
         for (int i = 0; i < 10 * count && s.CharNo <= count && form().isVisible(Ctl::tbsh1); ++i) {
             if (s.AwaitingEnter || s.Column - 1 >= s.CurrentLine.size())
@@ -151,14 +142,12 @@ class TestBadInput : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         PasswordHash::setFastForTests(true);
     }
 
-    void badInput_data()
-    {
+    void badInput_data() {
         // kind: "file" (a file lesson of `input`), "register" (name `input`, password
         // `password`), "folder" (the table folder prepared as `input` says).
         QTest::addColumn<QString>("kind");
@@ -284,8 +273,7 @@ private slots:
                                         << r.beeps << r.result << r.total;
     }
 
-    void badInput()
-    {
+    void badInput() {
         QFETCH(QString, kind);
         QFETCH(QByteArray, input);
         QFETCH(QString, password);
@@ -321,7 +309,8 @@ private slots:
             s.dialogs.fileNames.enqueue(path);
             s.trainer.click(Ctl::btnLoad);
             // A big file is read on a worker; the lesson is ready when its lines are in.
-            QTRY_VERIFY_WITH_TIMEOUT(s.form().text(Ctl::stbar1Lesson) != QStringLiteral("Загрузка текста..."), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(s.form().text(Ctl::stbar1Lesson) != QStringLiteral("Загрузка текста..."),
+                                     30000);
             QCOMPARE(s.shown(), QStringList{QStringLiteral("file: текстовые (*.txt)")} + messages);
             QCOMPARE(s.sound.beeps, beeps);
             QVERIFY(s.form().isVisible(Ctl::tbsh1));
@@ -345,11 +334,21 @@ private slots:
             QCOMPARE(after.value(QStringLiteral("uprtekst.db")), before.value(QStringLiteral("uprtekst.db")));
             QCOMPARE(after.value(QStringLiteral("bukva.db")), before.value(QStringLiteral("bukva.db")));
             // Rows 96 to 190 (the second student) stay as they were.
-            QCOMPARE(after.value(QStringLiteral("bukva2.db")).mid(95), before.value(QStringLiteral("bukva2.db")).mid(95));
-            QCOMPARE(after.value(QStringLiteral("StatDate.db")).mid(1), before.value(QStringLiteral("StatDate.db")).mid(1));
+            QCOMPARE(after.value(QStringLiteral("bukva2.db")).mid(95),
+                     before.value(QStringLiteral("bukva2.db")).mid(95));
+            QCOMPARE(after.value(QStringLiteral("StatDate.db")).mid(1),
+                     before.value(QStringLiteral("StatDate.db")).mid(1));
             TableFiles files(tables);
-            QCOMPARE(files.value(Schemas::statDate(), QStringLiteral("SELECT \"CharSumma\" FROM \"StatDate\" WHERE \"IdUser\" = 1")).toInt(), 11);
-            const int recorded = files.value(Schemas::bukva2(), QStringLiteral("SELECT SUM(\"summa\") FROM \"bukva2\" WHERE \"IdUser\" = 1")).toInt();
+            QCOMPARE(files
+                         .value(Schemas::statDate(),
+                                QStringLiteral("SELECT \"CharSumma\" FROM \"StatDate\" WHERE \"IdUser\" = 1"))
+                         .toInt(),
+                     11);
+            const int recorded =
+                files
+                    .value(Schemas::bukva2(),
+                           QStringLiteral("SELECT SUM(\"summa\") FROM \"bukva2\" WHERE \"IdUser\" = 1"))
+                    .toInt();
             // Ten of the eleven characters are recorded (the first never is), those with a key row.
             QVERIFY2(recorded <= 10, qPrintable(QString::number(recorded)));
             if (QTest::currentDataTag() == QLatin1String("file: only characters without key rows"))
@@ -369,7 +368,11 @@ private slots:
             } else {
                 TableFiles files(tables);
                 QCOMPARE(files.count(Schemas::user()), 3);
-                QCOMPARE(files.value(Schemas::user(), QStringLiteral("SELECT \"user\" FROM \"user\" WHERE \"IdUser\" = 3")).toString(), result);
+                QCOMPARE(files
+                             .value(Schemas::user(),
+                                    QStringLiteral("SELECT \"user\" FROM \"user\" WHERE \"IdUser\" = 3"))
+                             .toString(),
+                         result);
                 QVERIFY(files.studentProblems().isEmpty());
                 for (const QString& file : before.keys()) {
                     if (file != QLatin1String("uprtekst.db")) // the earlier rows stay as they were
@@ -430,7 +433,8 @@ private slots:
         }
         if (what.startsWith(QLatin1String("readonly"))) {
             protectedFolder = protectFolder(tables, true);
-            if (!protectedFolder || QTemporaryFile(QDir(tables).filePath(QStringLiteral("probe-XXXXXX"))).open()) {
+            if (!protectedFolder ||
+                QTemporaryFile(QDir(tables).filePath(QStringLiteral("probe-XXXXXX"))).open()) {
                 protectFolder(tables, false);
                 QSKIP("this system cannot make a folder read-only here");
             }

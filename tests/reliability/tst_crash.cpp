@@ -10,16 +10,16 @@
 
 #include "reliability/TableFiles.h"
 
-#include "platform/Navigation.h"
-#include "trainer/Trainer.h"
 #include "lesson/LessonEngine.h"
 #include "lesson/LessonState.h"
 #include "platform/Error.h"
 #include "platform/FormModel.h"
+#include "platform/Navigation.h"
 #include "store/TableStore.h"
 #include "students/PasswordHash.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
+#include "trainer/Trainer.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -44,12 +44,10 @@ constexpr int MaxStudents = 7;
 class Driver {
 public:
     Driver(const QString& folder, int logFd, quint32 seed, const QDate& day)
-        : m_folder(folder), m_log(logFd), m_rng(seed), m_clock(QDateTime(day, QTime(9, 0).addSecs(seed % 3600)))
-    {
-    }
+        : m_folder(folder), m_log(logFd), m_rng(seed),
+          m_clock(QDateTime(day, QTime(9, 0).addSecs(seed % 3600))) {}
 
-    [[noreturn]] void run()
-    {
+    [[noreturn]] void run() {
         m_trainer.FormCreate(m_folder);
         m_trainer.FormShow();
         expectNoError("start");
@@ -63,8 +61,7 @@ public:
     }
 
 private:
-    void step()
-    {
+    void step() {
         const int students = m_trainer.store().tbluser.recordCount();
         const int roll = int(m_rng.bounded(100));
         if (students == 0 || (students < 3 && roll < 40) || roll < 6) {
@@ -80,8 +77,7 @@ private:
 
     // --- Actions
 
-    void registerStudent()
-    {
+    void registerStudent() {
         FormModel& f = m_trainer.form();
         f.setText(Ctl::eduser, QStringLiteral("Ученик %1").arg(m_rng.bounded(1000)));
         f.setText(Ctl::edPassword, Password);
@@ -97,8 +93,7 @@ private:
     }
 
     // Picks a student and types the password; returns the student's id.
-    qint64 login()
-    {
+    qint64 login() {
         Table& users = m_trainer.store().tbluser;
         m_trainer.showTab(Ctl::tbsh3);
         m_trainer.pickStudent(int(m_rng.bounded(users.recordCount())));
@@ -108,8 +103,7 @@ private:
         return users.asInt(UserField::IdUser);
     }
 
-    void deleteStudent()
-    {
+    void deleteStudent() {
         const qint64 id = login();
         const int before = m_trainer.store().tbluser.recordCount();
         m_dialogs.answers.enqueue(true);
@@ -121,8 +115,7 @@ private:
         fact("X %1", id);
     }
 
-    void exerciseLesson()
-    {
+    void exerciseLesson() {
         const qint64 id = login();
         if (m_trainer.store().tbluser.asInt(UserField::UrokN) >= 94)
             return;
@@ -132,8 +125,7 @@ private:
         typeLesson(id);
     }
 
-    void fileLesson()
-    {
+    void fileLesson() {
         const qint64 id = login();
         const QString path = QDir(m_folder).filePath(QStringLiteral("lesson.txt"));
         if (!QFile::exists(path)) {
@@ -151,8 +143,7 @@ private:
         typeLesson(id);
     }
 
-    void typeLesson(qint64 id)
-    {
+    void typeLesson(qint64 id) {
         if (!m_trainer.form().isVisible(Ctl::tbsh1))
             fail("the lesson tab is not shown");
         const LessonState& s = m_trainer.lesson();
@@ -181,18 +172,20 @@ private:
         const QString today = m_clock.today().toString(Qt::ISODate);
         fact("D %1 %2 %3", id, today,
              readOne(Schemas::statDate(),
-                     QStringLiteral("SELECT \"CharSumma\" FROM \"StatDate\" WHERE \"IdUser\" = ? AND \"Date\" = ?"), {id, today}));
+                     QStringLiteral(
+                         "SELECT \"CharSumma\" FROM \"StatDate\" WHERE \"IdUser\" = ? AND \"Date\" = ?"),
+                     {id, today}));
         if (m_rng.bounded(3) == 0) {
             m_trainer.click(Ctl::btnAddStat);
             expectNoError("adding to the summary");
         }
         fact("A %1 %2", id, summarySum(id));
         fact("U %1 %2", id,
-             readOne(Schemas::user(), QStringLiteral("SELECT \"urokN\" FROM \"user\" WHERE \"IdUser\" = ?"), {id}));
+             readOne(Schemas::user(), QStringLiteral("SELECT \"urokN\" FROM \"user\" WHERE \"IdUser\" = ?"),
+                     {id}));
     }
 
-    void key(int code, QChar character)
-    {
+    void key(int code, QChar character) {
         if (m_trainer.keyDown(code) && !character.isNull())
             m_trainer.keyPress(character);
         m_trainer.keyUp(code);
@@ -201,18 +194,17 @@ private:
 
     // --- Facts, read through connections of our own: what they see is committed.
 
-    void openReaders()
-    {
+    void openReaders() {
         for (const TableSchema* s : TableFiles::schemas()) {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("child-") + s->tableName);
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("child-") + s->tableName);
             db.setDatabaseName(QDir(m_folder).filePath(s->fileName));
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
             if (!db.open())
                 fail("a reader does not open");
         }
     }
-    qint64 readOne(const TableSchema& s, const QString& sql, const QVariantList& values)
-    {
+    qint64 readOne(const TableSchema& s, const QString& sql, const QVariantList& values) {
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("child-") + s.tableName, false));
         q.prepare(sql);
         for (int i = 0; i < values.size(); ++i)
@@ -221,37 +213,38 @@ private:
             fail(QStringLiteral("reading a fact failed: %1 %2").arg(sql, q.lastError().text()).toUtf8());
         return q.value(0).toLongLong();
     }
-    qint64 keySum(qint64 id)
-    {
-        return readOne(Schemas::bukva2(), QStringLiteral("SELECT COALESCE(SUM(\"summa\" + \"error\"), 0) FROM \"bukva2\" WHERE \"IdUser\" = ?"), {id});
+    qint64 keySum(qint64 id) {
+        return readOne(
+            Schemas::bukva2(),
+            QStringLiteral(
+                "SELECT COALESCE(SUM(\"summa\" + \"error\"), 0) FROM \"bukva2\" WHERE \"IdUser\" = ?"),
+            {id});
     }
-    qint64 summarySum(qint64 id)
-    {
-        return readOne(Schemas::bukva(), QStringLiteral("SELECT COALESCE(SUM(\"summa\" + \"error\"), 0) FROM \"bukva\" WHERE \"IdUser\" = ?"), {id});
+    qint64 summarySum(qint64 id) {
+        return readOne(
+            Schemas::bukva(),
+            QStringLiteral(
+                "SELECT COALESCE(SUM(\"summa\" + \"error\"), 0) FROM \"bukva\" WHERE \"IdUser\" = ?"),
+            {id});
     }
 
-    template <typename... Args>
-    void fact(const char* format, Args... args)
-    {
+    template <typename... Args> void fact(const char* format, Args... args) {
         QString line = QString::fromLatin1(format);
         ((line = line.arg(args)), ...);
         write(line.toUtf8() + '\n');
     }
-    void write(const QByteArray& line)
-    {
+    void write(const QByteArray& line) {
         // One write() per fact: a kill leaves at most one partial last line.
         if (::write(m_log, line.constData(), size_t(line.size())) != line.size())
             _exit(5);
     }
-    void expectNoError(const char* where)
-    {
+    void expectNoError(const char* where) {
         for (const FakeDialogs::Shown& s : m_dialogs.shown) {
             if (s.kind == QLatin1String("error"))
                 fail(QStringLiteral("%1: %2").arg(QLatin1String(where), s.text).toUtf8());
         }
     }
-    [[noreturn]] void fail(const QByteArray& why)
-    {
+    [[noreturn]] void fail(const QByteArray& why) {
         QByteArray line = "E " + why;
         line.replace('\n', ' ');
         write(line + '\n');
@@ -271,16 +264,15 @@ private:
 // The parent: what the log says must be in the tables.
 
 struct StudentFacts {
-    bool deleting = false; // a deletion began: the student may be gone or whole
-    bool deleted = false;  // a deletion completed
+    bool deleting = false;        // a deletion began: the student may be gone or whole
+    bool deleted = false;         // a deletion completed
     std::optional<qint64> keySum; // bukva2 after the last logged key of the current lesson
     qint64 summarySum = -1;
     qint64 urokN = -1;
     QHash<QString, qint64> days;
 };
 
-QMap<qint64, StudentFacts> readFacts(const QString& logPath, QString* childError)
-{
+QMap<qint64, StudentFacts> readFacts(const QString& logPath, QString* childError) {
     QMap<qint64, StudentFacts> facts;
     QFile file(logPath);
     if (!file.open(QIODevice::ReadOnly))
@@ -317,13 +309,16 @@ QMap<qint64, StudentFacts> readFacts(const QString& logPath, QString* childError
     return facts;
 }
 
-QStringList factProblems(TableFiles& files, const QMap<qint64, StudentFacts>& facts)
-{
+QStringList factProblems(TableFiles& files, const QMap<qint64, StudentFacts>& facts) {
     QStringList found;
     for (auto it = facts.cbegin(); it != facts.cend(); ++it) {
         const qint64 id = it.key();
         const StudentFacts& f = it.value();
-        const bool present = files.value(Schemas::user(), QStringLiteral("SELECT COUNT(*) FROM \"user\" WHERE \"IdUser\" = ?"), {id}).toLongLong() == 1;
+        const bool present =
+            files
+                .value(Schemas::user(), QStringLiteral("SELECT COUNT(*) FROM \"user\" WHERE \"IdUser\" = ?"),
+                       {id})
+                .toLongLong() == 1;
         if (f.deleted) {
             if (present)
                 found << QStringLiteral("student %1 is back after a completed deletion").arg(id);
@@ -335,40 +330,69 @@ QStringList factProblems(TableFiles& files, const QMap<qint64, StudentFacts>& fa
             continue;
         }
         if (f.keySum) {
-            const qint64 sum = files.value(Schemas::bukva2(), QStringLiteral("SELECT COALESCE(SUM(\"summa\" + \"error\"), 0) FROM \"bukva2\" WHERE \"IdUser\" = ?"), {id}).toLongLong();
+            const qint64 sum = files
+                                   .value(Schemas::bukva2(),
+                                          QStringLiteral("SELECT COALESCE(SUM(\"summa\" + \"error\"), 0) "
+                                                         "FROM \"bukva2\" WHERE \"IdUser\" = ?"),
+                                          {id})
+                                   .toLongLong();
             // At most one more keystroke can have been stored after the last one logged.
             if (sum < *f.keySum || sum > *f.keySum + 1)
-                found << QStringLiteral("student %1: %2 keystrokes in bukva2.db, the log saw %3").arg(id).arg(sum).arg(*f.keySum);
+                found << QStringLiteral("student %1: %2 keystrokes in bukva2.db, the log saw %3")
+                             .arg(id)
+                             .arg(sum)
+                             .arg(*f.keySum);
         }
         if (f.summarySum >= 0) {
-            const qint64 sum = files.value(Schemas::bukva(), QStringLiteral("SELECT COALESCE(SUM(\"summa\" + \"error\"), 0) FROM \"bukva\" WHERE \"IdUser\" = ?"), {id}).toLongLong();
+            const qint64 sum = files
+                                   .value(Schemas::bukva(),
+                                          QStringLiteral("SELECT COALESCE(SUM(\"summa\" + \"error\"), 0) "
+                                                         "FROM \"bukva\" WHERE \"IdUser\" = ?"),
+                                          {id})
+                                   .toLongLong();
             if (sum < f.summarySum)
-                found << QStringLiteral("student %1: summary of %2 keystrokes, the log saw %3").arg(id).arg(sum).arg(f.summarySum);
+                found << QStringLiteral("student %1: summary of %2 keystrokes, the log saw %3")
+                             .arg(id)
+                             .arg(sum)
+                             .arg(f.summarySum);
         }
         if (f.urokN >= 0) {
-            const qint64 n = files.value(Schemas::user(), QStringLiteral("SELECT \"urokN\" FROM \"user\" WHERE \"IdUser\" = ?"), {id}).toLongLong();
+            const qint64 n =
+                files
+                    .value(Schemas::user(),
+                           QStringLiteral("SELECT \"urokN\" FROM \"user\" WHERE \"IdUser\" = ?"), {id})
+                    .toLongLong();
             if (n < f.urokN)
-                found << QStringLiteral("student %1: exercise %2, the log saw %3").arg(id).arg(n).arg(f.urokN);
+                found
+                    << QStringLiteral("student %1: exercise %2, the log saw %3").arg(id).arg(n).arg(f.urokN);
         }
         for (auto day = f.days.cbegin(); day != f.days.cend(); ++day) {
-            const qint64 chars = files.value(Schemas::statDate(), QStringLiteral("SELECT COALESCE(SUM(\"CharSumma\"), -1) FROM \"StatDate\" WHERE \"IdUser\" = ? AND \"Date\" = ?"), {id, day.key()}).toLongLong();
+            const qint64 chars =
+                files
+                    .value(Schemas::statDate(),
+                           QStringLiteral("SELECT COALESCE(SUM(\"CharSumma\"), -1) FROM \"StatDate\" WHERE "
+                                          "\"IdUser\" = ? AND \"Date\" = ?"),
+                           {id, day.key()})
+                    .toLongLong();
             if (chars < day.value())
-                found << QStringLiteral("student %1, %2: %3 characters, the log saw %4").arg(id).arg(day.key()).arg(chars).arg(day.value());
+                found << QStringLiteral("student %1, %2: %3 characters, the log saw %4")
+                             .arg(id)
+                             .arg(day.key())
+                             .arg(chars)
+                             .arg(day.value());
         }
     }
     return found;
 }
 
-int envInt(const char* name, int fallback)
-{
+int envInt(const char* name, int fallback) {
     bool ok = false;
     const int v = qEnvironmentVariableIntValue(name, &ok);
     return ok && v > 0 ? v : fallback;
 }
 
 // Runs SQL on one table file through a connection of its own (read-write).
-QString execOn(const QString& folder, const TableSchema& schema, const QStringList& statements)
-{
+QString execOn(const QString& folder, const TableSchema& schema, const QStringList& statements) {
     const QString name = QStringLiteral("crash-setup");
     QString problem;
     {
@@ -397,8 +421,7 @@ class TestCrash : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         PasswordHash::setFastForTests(true);
     }
@@ -406,25 +429,28 @@ private slots:
     // The child is held inside one step of a registration or a deletion (a trigger that never
     // returns) and killed there; after the recovery the change is either wholly undone
     // (registration) or wholly done (deletion).
-    void killedInsideAStudentChange_data()
-    {
+    void killedInsideAStudentChange_data() {
         QTest::addColumn<int>("file"); // index into TableFiles::schemas()
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<bool>("registration");
         const int user = 0, bukva = 2, bukva2 = 3, statDate = 4;
         QTest::addRow("registration, before its mark") << user << "BEFORE INSERT ON vendrix_pending" << true;
-        QTest::addRow("registration, amid bukva.db") << bukva << "BEFORE INSERT ON bukva WHEN (SELECT COUNT(*) FROM bukva) >= 130" << true;
-        QTest::addRow("registration, amid bukva2.db") << bukva2 << "BEFORE INSERT ON bukva2 WHEN (SELECT COUNT(*) FROM bukva2) >= 150" << true;
+        QTest::addRow("registration, amid bukva.db")
+            << bukva << "BEFORE INSERT ON bukva WHEN (SELECT COUNT(*) FROM bukva) >= 130" << true;
+        QTest::addRow("registration, amid bukva2.db")
+            << bukva2 << "BEFORE INSERT ON bukva2 WHEN (SELECT COUNT(*) FROM bukva2) >= 150" << true;
         QTest::addRow("registration, before the day row") << statDate << "BEFORE INSERT ON StatDate" << true;
-        QTest::addRow("registration, before its mark is cleared") << user << "BEFORE DELETE ON vendrix_pending" << true;
-        QTest::addRow("deletion, amid bukva.db") << bukva << "BEFORE DELETE ON bukva WHEN (SELECT COUNT(*) FROM bukva) <= 140" << false;
-        QTest::addRow("deletion, amid bukva2.db") << bukva2 << "BEFORE DELETE ON bukva2 WHEN (SELECT COUNT(*) FROM bukva2) <= 100" << false;
+        QTest::addRow("registration, before its mark is cleared")
+            << user << "BEFORE DELETE ON vendrix_pending" << true;
+        QTest::addRow("deletion, amid bukva.db")
+            << bukva << "BEFORE DELETE ON bukva WHEN (SELECT COUNT(*) FROM bukva) <= 140" << false;
+        QTest::addRow("deletion, amid bukva2.db")
+            << bukva2 << "BEFORE DELETE ON bukva2 WHEN (SELECT COUNT(*) FROM bukva2) <= 100" << false;
         QTest::addRow("deletion, before the day rows") << statDate << "BEFORE DELETE ON StatDate" << false;
         QTest::addRow("deletion, before the user row") << user << "BEFORE DELETE ON \"user\"" << false;
     }
 
-    void killedInsideAStudentChange()
-    {
+    void killedInsideAStudentChange() {
         QFETCH(int, file);
         QFETCH(QString, trigger);
         QFETCH(bool, registration);
@@ -441,7 +467,8 @@ private slots:
             Fixtures::addStudent(store, day, data);
         }
         const QStringList hang{
-            QStringLiteral("CREATE VIEW forever AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT x FROM n"),
+            QStringLiteral("CREATE VIEW forever AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                           "FROM n) SELECT x FROM n"),
             QStringLiteral("CREATE TRIGGER hang %1 BEGIN SELECT COUNT(*) FROM forever; END").arg(trigger)};
         QCOMPARE(execOn(dir.path(), schema, hang), QString());
 
@@ -477,7 +504,9 @@ private slots:
         }
         QVERIFY2(done == 0, "the child was not held at the trigger");
 
-        QCOMPARE(execOn(dir.path(), schema, {QStringLiteral("DROP TRIGGER hang"), QStringLiteral("DROP VIEW forever")}), QString());
+        QCOMPARE(execOn(dir.path(), schema,
+                        {QStringLiteral("DROP TRIGGER hang"), QStringLiteral("DROP VIEW forever")}),
+                 QString());
         try {
             TableStore store;
             store.open(dir.path());
@@ -498,22 +527,22 @@ private slots:
     // never returns, or the information box that follows it) and killed there. After the
     // recovery the pass is wholly undone (summary as before, same exercise) or wholly done
     // (summary counted once, the next exercise).
-    void killedInsideAPass_data()
-    {
+    void killedInsideAPass_data() {
         QTest::addColumn<int>("file"); // index into TableFiles::schemas(); -1: no trigger
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<bool>("done");
         const int user = 0, bukva = 2;
-        QTest::addRow("amid the summary rows")
-            << bukva << "BEFORE UPDATE ON bukva WHEN NEW.summa > OLD.summa AND (SELECT COUNT(*) FROM bukva WHERE summa > 0) >= 3" << false;
+        QTest::addRow("amid the summary rows") << bukva
+                                               << "BEFORE UPDATE ON bukva WHEN NEW.summa > OLD.summa AND "
+                                                  "(SELECT COUNT(*) FROM bukva WHERE summa > 0) >= 3"
+                                               << false;
         QTest::addRow("before the pass mark") << bukva << "BEFORE INSERT ON vendrix_meta" << false;
         QTest::addRow("before the exercise number") << user << "BEFORE UPDATE ON \"user\"" << true;
         QTest::addRow("before the mark is cleared") << bukva << "BEFORE DELETE ON vendrix_meta" << true;
         QTest::addRow("while the information box is open") << -1 << QString() << true;
     }
 
-    void killedInsideAPass()
-    {
+    void killedInsideAPass() {
         QFETCH(int, file);
         QFETCH(QString, trigger);
         QFETCH(bool, done);
@@ -532,8 +561,10 @@ private slots:
         }
         if (file >= 0) {
             const QStringList hang{
-                QStringLiteral("CREATE VIEW forever AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT x FROM n"),
-                QStringLiteral("CREATE TRIGGER hang %1 BEGIN SELECT COUNT(*) FROM forever; END").arg(trigger)};
+                QStringLiteral("CREATE VIEW forever AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + "
+                               "1 FROM n) SELECT x FROM n"),
+                QStringLiteral("CREATE TRIGGER hang %1 BEGIN SELECT COUNT(*) FROM forever; END")
+                    .arg(trigger)};
             QCOMPARE(execOn(dir.path(), *TableFiles::schemas().at(file), hang), QString());
         }
 
@@ -544,7 +575,8 @@ private slots:
             FakeSound sound;
             FakeDialogs dialogs;
             dialogs.whileOpen = [&dialogs] {
-                if (dialogs.last() == QStringLiteral("Текущий результат добавлен в сводную таблицу статистики"))
+                if (dialogs.last() ==
+                    QStringLiteral("Текущий результат добавлен в сводную таблицу статистики"))
                     for (;;)
                         ::pause();
             };
@@ -576,10 +608,13 @@ private slots:
             ::kill(pid, SIGKILL);
             QCOMPARE(::waitpid(pid, &status, 0), pid);
         }
-        QVERIFY2(ended == 0, qPrintable(QStringLiteral("the child was not held in the pass (status %1)").arg(status)));
+        QVERIFY2(ended == 0,
+                 qPrintable(QStringLiteral("the child was not held in the pass (status %1)").arg(status)));
 
         if (file >= 0)
-            QCOMPARE(execOn(dir.path(), *TableFiles::schemas().at(file), {QStringLiteral("DROP TRIGGER hang"), QStringLiteral("DROP VIEW forever")}), QString());
+            QCOMPARE(execOn(dir.path(), *TableFiles::schemas().at(file),
+                            {QStringLiteral("DROP TRIGGER hang"), QStringLiteral("DROP VIEW forever")}),
+                     QString());
         try {
             TableStore store;
             store.open(dir.path());
@@ -589,10 +624,22 @@ private slots:
         TableFiles files(dir.path());
         for (const TableSchema* s : TableFiles::schemas())
             QCOMPARE(files.integrity(*s), QStringLiteral("ok"));
-        const qint64 typed = files.value(Schemas::bukva2(), QStringLiteral("SELECT SUM(\"summa\") FROM \"bukva2\" WHERE \"IdUser\" = ?"), {id}).toLongLong();
+        const qint64 typed =
+            files
+                .value(Schemas::bukva2(),
+                       QStringLiteral("SELECT SUM(\"summa\") FROM \"bukva2\" WHERE \"IdUser\" = ?"), {id})
+                .toLongLong();
         QVERIFY(typed >= text.size() - 1); // the lesson was recorded (the first key starts the clock)
-        const qint64 summary = files.value(Schemas::bukva(), QStringLiteral("SELECT SUM(\"summa\") FROM \"bukva\" WHERE \"IdUser\" = ?"), {id}).toLongLong();
-        const qint64 exercise = files.value(Schemas::user(), QStringLiteral("SELECT \"urokN\" FROM \"user\" WHERE \"IdUser\" = ?"), {id}).toLongLong();
+        const qint64 summary =
+            files
+                .value(Schemas::bukva(),
+                       QStringLiteral("SELECT SUM(\"summa\") FROM \"bukva\" WHERE \"IdUser\" = ?"), {id})
+                .toLongLong();
+        const qint64 exercise =
+            files
+                .value(Schemas::user(), QStringLiteral("SELECT \"urokN\" FROM \"user\" WHERE \"IdUser\" = ?"),
+                       {id})
+                .toLongLong();
         QCOMPARE(summary, done ? typed : 0);
         QCOMPARE(exercise, done ? 2 : 1);
         // A second start finds nothing more to finish.
@@ -601,14 +648,22 @@ private slots:
             store.open(dir.path());
         }
         TableFiles again(dir.path());
-        QCOMPARE(again.value(Schemas::bukva(), QStringLiteral("SELECT SUM(\"summa\") FROM \"bukva\" WHERE \"IdUser\" = ?"), {id}).toLongLong(), summary);
-        QCOMPARE(again.value(Schemas::user(), QStringLiteral("SELECT \"urokN\" FROM \"user\" WHERE \"IdUser\" = ?"), {id}).toLongLong(), exercise);
+        QCOMPARE(again
+                     .value(Schemas::bukva(),
+                            QStringLiteral("SELECT SUM(\"summa\") FROM \"bukva\" WHERE \"IdUser\" = ?"), {id})
+                     .toLongLong(),
+                 summary);
+        QCOMPARE(again
+                     .value(Schemas::user(),
+                            QStringLiteral("SELECT \"urokN\" FROM \"user\" WHERE \"IdUser\" = ?"), {id})
+                     .toLongLong(),
+                 exercise);
     }
 
-    void killedAtRandomMoments()
-    {
+    void killedAtRandomMoments() {
         const int kills = envInt("VENDRIX_CRASH_KILLS", 50);
-        const quint32 seed = quint32(envInt("VENDRIX_CRASH_SEED", int(QRandomGenerator::global()->bounded(1, 1 << 30))));
+        const quint32 seed =
+            quint32(envInt("VENDRIX_CRASH_SEED", int(QRandomGenerator::global()->bounded(1, 1 << 30))));
         qInfo("%d kills, VENDRIX_CRASH_SEED=%u", kills, seed);
         QRandomGenerator rng(seed);
 
@@ -648,10 +703,15 @@ private slots:
 
             QString childError;
             const QMap<qint64, StudentFacts> facts = readFacts(logPath, &childError);
-            const QString where = QStringLiteral("round %1 (VENDRIX_CRASH_SEED=%2, killed after %3 ms)").arg(round).arg(seed).arg(delayMs);
-            QVERIFY2(childError.isEmpty(), qPrintable(where + QStringLiteral(": the child failed: ") + childError));
-            QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
-                     qPrintable(where + QStringLiteral(": the child ended by itself, status %1").arg(status)));
+            const QString where = QStringLiteral("round %1 (VENDRIX_CRASH_SEED=%2, killed after %3 ms)")
+                                      .arg(round)
+                                      .arg(seed)
+                                      .arg(delayMs);
+            QVERIFY2(childError.isEmpty(),
+                     qPrintable(where + QStringLiteral(": the child failed: ") + childError));
+            QVERIFY2(
+                WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
+                qPrintable(where + QStringLiteral(": the child ended by itself, status %1").arg(status)));
 
             // A fresh store on the folder: opening runs the recovery.
             try {
@@ -662,9 +722,11 @@ private slots:
             }
             TableFiles files(tables);
             for (const TableSchema* s : TableFiles::schemas())
-                QVERIFY2(files.integrity(*s) == QLatin1String("ok"), qPrintable(where + u' ' + s->fileName + u' ' + files.integrity(*s)));
+                QVERIFY2(files.integrity(*s) == QLatin1String("ok"),
+                         qPrintable(where + u' ' + s->fileName + u' ' + files.integrity(*s)));
             const QStringList problems = files.studentProblems() + factProblems(files, facts);
-            QVERIFY2(problems.isEmpty(), qPrintable(where + QStringLiteral(":\n") + problems.join(QLatin1Char('\n'))));
+            QVERIFY2(problems.isEmpty(),
+                     qPrintable(where + QStringLiteral(":\n") + problems.join(QLatin1Char('\n'))));
         }
         ::close(logFd);
         // What the children got done, from their log.
@@ -677,18 +739,22 @@ private slots:
             if (line.startsWith("U "))
                 highestExercise = qMax(highestExercise, line.split(' ').value(2).toLongLong());
         }
-        qInfo("logged: %d registrations, %d deletions, %d lessons started, %d finished, %d keystrokes; highest exercise %lld",
-              done.value("R"), done.value("X"), done.value("S"), done.value("D"), done.value("K"), highestExercise);
+        qInfo("logged: %d registrations, %d deletions, %d lessons started, %d finished, %d keystrokes; "
+              "highest exercise %lld",
+              done.value("R"), done.value("X"), done.value("S"), done.value("D"), done.value("K"),
+              highestExercise);
         QVERIFY(done.value("R") > 0 && done.value("D") > 0 && done.value("K") > 0);
         TableFiles files(tables);
-        qInfo("%d kills in %lld ms; %lld students, %lld day rows, %lld summary keystrokes at the end",
-              kills, clock.elapsed(), files.count(Schemas::user()), files.count(Schemas::statDate()),
-              files.value(Schemas::bukva(), QStringLiteral("SELECT COALESCE(SUM(\"summa\" + \"error\"), 0) FROM \"bukva\"")).toLongLong());
+        qInfo("%d kills in %lld ms; %lld students, %lld day rows, %lld summary keystrokes at the end", kills,
+              clock.elapsed(), files.count(Schemas::user()), files.count(Schemas::statDate()),
+              files
+                  .value(Schemas::bukva(),
+                         QStringLiteral("SELECT COALESCE(SUM(\"summa\" + \"error\"), 0) FROM \"bukva\""))
+                  .toLongLong());
     }
 };
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     // A long run (VENDRIX_CRASH_KILLS) outlasts Qt Test's default limit of 5 minutes per function.
     if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
         qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(24 * 3600 * 1000));

@@ -13,30 +13,30 @@ private slots:
 
     // A paragraph whose last piece is 72 characters and a space filled its line exactly and
     // left an empty line behind it, which the lesson reads as the end of the text.
-    void wrapLeavesNoEmptyLineAfterAFullLine_data()
-    {
+    void wrapLeavesNoEmptyLineAfterAFullLine_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("lines");
         const QString full = QString(72, QChar(u'ж')) + u' '; // 73 characters, the last a space
         const QString word = QStringLiteral("слово ");
         QTest::addRow("one full line") << full << QStringList{full};
-        QTest::addRow("full line, then a paragraph") << full + QStringLiteral("\nещё") << QStringList{full, QStringLiteral("ещё")};
-        QTest::addRow("second piece full") << QString(70, QChar(u'a')) + u' ' + full
-                                           << QStringList{QString(70, QChar(u'a')) + u' ', full};
+        QTest::addRow("full line, then a paragraph")
+            << full + QStringLiteral("\nещё") << QStringList{full, QStringLiteral("ещё")};
+        QTest::addRow("second piece full")
+            << QString(70, QChar(u'a')) + u' ' + full << QStringList{QString(70, QChar(u'a')) + u' ', full};
         const QString words = word.repeated(11) + QStringLiteral("ещёраз ");
-        QTest::addRow("words up to column 73") << words + QStringLiteral("\nдальше") << QStringList{words, QStringLiteral("дальше")};
-        QTest::addRow("empty paragraph kept") << full + QStringLiteral("\n\nещё") << QStringList{full, QString(), QStringLiteral("ещё")};
+        QTest::addRow("words up to column 73")
+            << words + QStringLiteral("\nдальше") << QStringList{words, QStringLiteral("дальше")};
+        QTest::addRow("empty paragraph kept")
+            << full + QStringLiteral("\n\nещё") << QStringList{full, QString(), QStringLiteral("ещё")};
     }
-    void wrapLeavesNoEmptyLineAfterAFullLine()
-    {
+    void wrapLeavesNoEmptyLineAfterAFullLine() {
         QFETCH(QString, text);
         QFETCH(QStringList, lines);
         QCOMPARE(TextLines::wrap(text), lines);
     }
 
     // The same through a file lesson: the whole text is typed, not only its first line.
-    void fileLessonWithAFullFirstLineGoesOn()
-    {
+    void fileLessonWithAFullFirstLineGoesOn() {
         LessonRig rig;
         const QString first = QStringLiteral("слово ").repeated(11) + QStringLiteral("ещёраз ");
         QCOMPARE(first.size(), 73);

@@ -14,8 +14,7 @@ struct StatsFixture : ContextRig {
     StatsFixture() { store.open(dir.path()); }
 
     // Registers a student, who becomes the current row of tbluser.
-    qint64 addStudent(const QString& name = QStringLiteral("Иванов"))
-    {
+    qint64 addStudent(const QString& name = QStringLiteral("Иванов")) {
         Fixtures::StudentData data;
         data.name = name;
         data.skorost = 100;
@@ -27,8 +26,7 @@ struct StatsFixture : ContextRig {
         return id;
     }
 
-    void addDay(qint64 id, const QDate& date, qint64 milliseconds, qint64 chars, qint64 errors)
-    {
+    void addDay(qint64 id, const QDate& date, qint64 milliseconds, qint64 chars, qint64 errors) {
         Table& t = store.tblStatDate;
         t.insert();
         t.setInt(StatDateField::IdUser, id);
@@ -42,8 +40,7 @@ struct StatsFixture : ContextRig {
     }
 
     // Makes the student with this id the current row of tbluser.
-    void selectStudent(qint64 id)
-    {
+    void selectStudent(qint64 id) {
         Table& u = store.tbluser;
         u.setFilter(QString());
         for (u.first(); !u.eof(); u.next()) {
@@ -54,15 +51,13 @@ struct StatsFixture : ContextRig {
     }
 
     // Moves a per-key table to the current student's row at a 1-based position in creation order.
-    static void moveToRow(Table& t, qint64 id, int row)
-    {
+    static void moveToRow(Table& t, qint64 id, int row) {
         t.setFilter(QStringLiteral("IdUser='%1'").arg(id));
         t.setIndex(QStringLiteral("id2ind"));
         t.moveTo(row - 1);
     }
 
-    static void setCounts(Table& t, qint64 id, int row, qint64 summa, qint64 error, double time)
-    {
+    static void setCounts(Table& t, qint64 id, int row, qint64 summa, qint64 error, double time) {
         moveToRow(t, id, row);
         t.edit();
         t.setInt(BukvaField::Summa, summa);
@@ -71,8 +66,7 @@ struct StatsFixture : ContextRig {
         t.post();
     }
 
-    static void setDerived(Table& t, qint64 id, int row, double time2, double error2)
-    {
+    static void setDerived(Table& t, qint64 id, int row, double time2, double error2) {
         moveToRow(t, id, row);
         t.edit();
         t.setFloat(BukvaField::Time2, time2);
@@ -81,8 +75,7 @@ struct StatsFixture : ContextRig {
     }
 
     // Counts, time2 and error2 as the map's statistics would have stored them.
-    static void setTyped(Table& t, qint64 id, int row, qint64 summa, qint64 error, double time)
-    {
+    static void setTyped(Table& t, qint64 id, int row, qint64 summa, qint64 error, double time) {
         setCounts(t, id, row, summa, error, time);
         if (summa != 0)
             setDerived(t, id, row, Format::rounded(time / summa, 2),
@@ -90,8 +83,7 @@ struct StatsFixture : ContextRig {
     }
 
     // Every texts of the keyboard map, for "nothing changed" checks.
-    QStringList mapTexts() const
-    {
+    QStringList mapTexts() const {
         QStringList texts;
         for (int n = 1; n <= 188; ++n)
             texts << form.text(ControlName::numbered(Ctl::L, n));
@@ -99,7 +91,7 @@ struct StatsFixture : ContextRig {
               << form.text(ControlName::numbered(Ctl::L, 191));
         for (int k = 1; k <= 47; ++k)
             texts << (form.isFilled(ControlName::numbered(Ctl::dr, k)) ? QStringLiteral("filled")
-                                                                   : QStringLiteral("open"));
+                                                                       : QStringLiteral("open"));
         return texts;
     }
 };

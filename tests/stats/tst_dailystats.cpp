@@ -6,8 +6,7 @@
 #include <memory>
 
 namespace {
-qint64 ms(int h, int m, int s, int milli = 0)
-{
+qint64 ms(int h, int m, int s, int milli = 0) {
     return ((h * 60LL + m) * 60 + s) * 1000 + milli;
 }
 } // namespace
@@ -19,8 +18,7 @@ class TestDailyStats : public QObject {
     std::unique_ptr<DailyStats> daily;
     qint64 id = 0;
 
-    QStringList totals() const
-    {
+    QStringList totals() const {
         QStringList t;
         for (ControlName name : {Ctl::Label17, Ctl::Label18, Ctl::Label19, Ctl::Label20, Ctl::Label21})
             t << f->form.text(name);
@@ -29,8 +27,7 @@ class TestDailyStats : public QObject {
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-    void init()
-    {
+    void init() {
         f = std::make_unique<StatsFixture>();
         daily = std::make_unique<DailyStats>(f->ctx);
         daily->initControls();
@@ -39,14 +36,12 @@ private slots:
         id = f->addStudent();
         f->clock.set(QDateTime(QDate(2026, 3, 9), QTime(18, 0)));
     }
-    void cleanup()
-    {
+    void cleanup() {
         daily.reset();
         f.reset();
     }
 
-    void totalsOverDays_data()
-    {
+    void totalsOverDays_data() {
         QTest::addColumn<QList<qint64>>("times");
         QTest::addColumn<QList<qint64>>("chars");
         QTest::addColumn<QList<qint64>>("errors");
@@ -65,8 +60,7 @@ private slots:
         QTest::addRow("characters without time") << QList<qint64>{0} << QList<qint64>{500} << QList<qint64>{5}
                                                  << QStringList{"00:00:00", "500", "0", "5", "1,00"};
     }
-    void totalsOverDays()
-    {
+    void totalsOverDays() {
         QFETCH(QList<qint64>, times);
         QFETCH(QList<qint64>, chars);
         QFETCH(QList<qint64>, errors);
@@ -89,8 +83,7 @@ private slots:
         QVERIFY(daily->columnsCreated());
     }
 
-    void registrationRowOnly()
-    {
+    void registrationRowOnly() {
         f->form.setText(Ctl::Label18, "123"); // left from another student
         daily->tbsh5Show();
         QCOMPARE(f->dialogs.texts(), QStringList{DailyStats::NoStatisticsText});
@@ -98,8 +91,7 @@ private slots:
         QCOMPARE(f->store.tblStatDate.recordCount(), 1);
     }
 
-    void leavingTabThenFinishingKeepsOneRowForToday()
-    {
+    void leavingTabThenFinishingKeepsOneRowForToday() {
         f->addDay(id, QDate(2026, 3, 5), ms(0, 10, 0), 600, 6);
         f->addDay(id, f->clock.today(), ms(0, 5, 0), 300, 3);
         daily->tbsh5Show();

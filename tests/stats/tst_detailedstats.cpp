@@ -13,16 +13,14 @@ class TestDetailedStats : public QObject {
     qint64 id = 0;
 
     // Characters of the view in its order, and the fingers among them.
-    static QString characters(Table& t)
-    {
+    static QString characters(Table& t) {
         QString s;
         for (t.first(); !t.eof(); t.next())
             s += t.asText(BukvaField::Bukva);
         t.first();
         return s;
     }
-    static QSet<qint64> fingers(Table& t)
-    {
+    static QSet<qint64> fingers(Table& t) {
         QSet<qint64> set;
         for (t.first(); !t.eof(); t.next())
             set.insert(t.asInt(BukvaField::Palez));
@@ -33,8 +31,7 @@ class TestDetailedStats : public QObject {
 
     // The same typed characters in both tables; error percents 10 (ф), 50 (а), 0 (о), 25 (д), 20 (space),
     // and one character with errors only (ы), which no view shows.
-    void typeSome()
-    {
+    void typeSome() {
         for (Table* t : {&f->store.tblbukva, &f->store.tblbukva2}) {
             StatsFixture::setTyped(*t, id, 27, 10, 1, 5); // ф, finger 1
             StatsFixture::setTyped(*t, id, 30, 4, 2, 4);  // а, finger 4
@@ -47,22 +44,19 @@ class TestDetailedStats : public QObject {
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-    void init()
-    {
+    void init() {
         f = std::make_unique<StatsFixture>();
         stats = std::make_unique<DetailedStats>(f->ctx);
         stats->initControls();
         id = f->addStudent();
         typeSome();
     }
-    void cleanup()
-    {
+    void cleanup() {
         stats.reset();
         f.reset();
     }
 
-    void legendNamesStoredFingers()
-    {
+    void legendNamesStoredFingers() {
         QCOMPARE(f->form.text(Ctl::Label22),
                  QStringLiteral("Пальцы: 1-лев миз, 2-лев без, 3-лев сред, 4-лев указ, 5-пр указ, 6-пр сред, "
                                 "7-пр без, 8-пр миз, 9-пробел"));
@@ -71,8 +65,7 @@ private slots:
         QCOMPARE(DetailedStats::buttons().size(), 36);
     }
 
-    void showingTabListsTypedCharacters()
-    {
+    void showingTabListsTypedCharacters() {
         const qint64 other = f->addStudent(QStringLiteral("Петров"));
         StatsFixture::setCounts(f->store.tblbukva, other, 1, 9, 0, 1);
         f->selectStudent(id);
@@ -91,8 +84,7 @@ private slots:
             QVERIFY2(!f->form.isChecked(b.name), qPrintable(b.name.toString()));
     }
 
-    void sortButtons_data()
-    {
+    void sortButtons_data() {
         QTest::addColumn<ControlName>("button");
         QTest::addColumn<bool>("summary");
         QTest::addColumn<QString>("index");
@@ -105,8 +97,7 @@ private slots:
                 << ControlName::numbered(Ctl::LMDRadioButton, i + 10) << true << indexes[i];
         }
     }
-    void sortButtons()
-    {
+    void sortButtons() {
         QFETCH(ControlName, button);
         QFETCH(bool, summary);
         QFETCH(QString, index);
@@ -139,8 +130,7 @@ private slots:
         QCOMPARE(keys, sorted);
     }
 
-    void fingerButtons_data()
-    {
+    void fingerButtons_data() {
         QTest::addColumn<ControlName>("button");
         QTest::addColumn<bool>("summary");
         QTest::addColumn<int>("finger");
@@ -155,14 +145,13 @@ private slots:
             {7, 25, 7, "right ring", "д"},  {6, 26, 8, "right little", ""}, {9, 27, 0, "all", "фаод "},
         };
         for (const auto& c : cases) {
-            QTest::addRow("%s, current", c.name) << ControlName::numbered(Ctl::LMDRadioButton, c.current) << false
-                                                 << c.finger << QString::fromUtf8(c.rows);
-            QTest::addRow("%s, summary", c.name) << ControlName::numbered(Ctl::LMDRadioButton, c.summary) << true
-                                                 << c.finger << QString::fromUtf8(c.rows);
+            QTest::addRow("%s, current", c.name) << ControlName::numbered(Ctl::LMDRadioButton, c.current)
+                                                 << false << c.finger << QString::fromUtf8(c.rows);
+            QTest::addRow("%s, summary", c.name) << ControlName::numbered(Ctl::LMDRadioButton, c.summary)
+                                                 << true << c.finger << QString::fromUtf8(c.rows);
         }
     }
-    void fingerButtons()
-    {
+    void fingerButtons() {
         QFETCH(ControlName, button);
         QFETCH(bool, summary);
         QFETCH(int, finger);
@@ -186,14 +175,12 @@ private slots:
         QCOMPARE(characters(table(!summary)), otherRows);
     }
 
-    void sortAndFingerCombine_data()
-    {
+    void sortAndFingerCombine_data() {
         QTest::addColumn<bool>("summary");
         QTest::addRow("current exercise") << false;
         QTest::addRow("summary") << true;
     }
-    void sortAndFingerCombine()
-    {
+    void sortAndFingerCombine() {
         QFETCH(bool, summary);
         auto name = [&](int currentNumber, int summaryNumber, bool rbtn) {
             if (summary)
@@ -220,8 +207,7 @@ private slots:
         QVERIFY(!f->form.isChecked(name(7, 25, false)));
     }
 
-    void leavingTabRestoresCreationOrder()
-    {
+    void leavingTabRestoresCreationOrder() {
         stats->tbsh4Show();
         stats->click(ControlName::numbered(Ctl::rbtn, 6));
         stats->click(ControlName::numbered(Ctl::LMDRadioButton, 16));

@@ -20,34 +20,29 @@ class TestMapView : public QObject {
 
     QString text(ControlName name) const { return f->form.text(name); }
     // Labels of a key (1..47) or of the space bar (0): clicks, errors, time.
-    QStringList values(int key) const
-    {
+    QStringList values(int key) const {
         const MapEntry e = key == 0 ? KeyboardMap::spaceEntry() : KeyboardMap::entries().at(key - 1);
         return {text(e.clicks), text(e.errors), text(e.time)};
     }
-    void drawCurrent()
-    {
+    void drawCurrent() {
         f->lesson.StatSource = StatSource::Urok;
         view->StatUrok();
     }
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-    void init()
-    {
+    void init() {
         f = std::make_unique<StatsFixture>();
         view = std::make_unique<MapView>(f->ctx);
         view->initControls();
         id = f->addStudent();
     }
-    void cleanup()
-    {
+    void cleanup() {
         view.reset();
         f.reset();
     }
 
-    void startState()
-    {
+    void startState() {
         QCOMPARE(text(Ctl::btnAbsOtn), MapView::ShowRelative);
         QCOMPARE(text(Ctl::btnTblStat), MapView::ShowSummary);
         QVERIFY(!f->form.isVisible(Ctl::btnAddStat));
@@ -56,8 +51,7 @@ private slots:
         QVERIFY(!f->form.isFilled(ControlName::numbered(Ctl::dr, 12)));
     }
 
-    void currentExerciseKey_data()
-    {
+    void currentExerciseKey_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("shift");
         QTest::addColumn<int>("summa");
@@ -87,8 +81,7 @@ private slots:
             QTest::addRow("%s", r.name) << r.key << r.shift << r.summa << r.error << r.time
                                         << QString::fromUtf8(r.character) << r.labels << r.filled;
     }
-    void currentExerciseKey()
-    {
+    void currentExerciseKey() {
         QFETCH(int, key);
         QFETCH(bool, shift);
         QFETCH(int, summa);
@@ -113,14 +106,12 @@ private slots:
         QCOMPARE(f->form.isFilled(KeyboardMap::key(key).frame()), filled);
     }
 
-    void spaceShowsLastRowInBothLayers_data()
-    {
+    void spaceShowsLastRowInBothLayers_data() {
         QTest::addColumn<bool>("shift");
         QTest::addRow("lower") << false;
         QTest::addRow("upper") << true;
     }
-    void spaceShowsLastRowInBothLayers()
-    {
+    void spaceShowsLastRowInBothLayers() {
         QFETCH(bool, shift);
         StatsFixture::setCounts(f->store.tblbukva2, id, KeyboardMap::SpaceTableRow, 40, 1, 6.5);
         f->lesson.ShiftLayer = shift;
@@ -128,8 +119,7 @@ private slots:
         QCOMPARE(values(0), (QStringList{"40", "1", "6,500"}));
     }
 
-    void shiftButtonRedrawsOtherLayer()
-    {
+    void shiftButtonRedrawsOtherLayer() {
         StatsFixture::setCounts(f->store.tblbukva2, id, 2, 4, 0, 2);
         StatsFixture::setCounts(f->store.tblbukva2, id, 49, 6, 1, 3);
         drawCurrent();
@@ -143,8 +133,7 @@ private slots:
         QCOMPARE(values(2), (QStringList{"4", "0", "2,000"}));
     }
 
-    void summaryShares_data()
-    {
+    void summaryShares_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<QStringList>("labels");
         QTest::addRow("30 of 400") << 1 << QStringList{"7,50", "10,00", "0,50"};
@@ -152,8 +141,7 @@ private slots:
         QTest::addRow("never typed") << 3 << QStringList{"0,00", "0,00", "0,00"};
         QTest::addRow("space bar") << 0 << QStringList{"75,00", "0,00", "0,03"};
     }
-    void summaryShares()
-    {
+    void summaryShares() {
         QFETCH(int, key);
         QFETCH(QStringList, labels);
         Table& s = f->store.tblbukva;
@@ -175,8 +163,7 @@ private slots:
         QVERIFY(s.isNull(BukvaField::Time2));
     }
 
-    void summaryWithoutTypedKeysShowsZeroShares()
-    {
+    void summaryWithoutTypedKeysShowsZeroShares() {
         f->lesson.StatSource = StatSource::Summa;
         view->StatUrok();
         QVERIFY(f->dialogs.shown.isEmpty());
@@ -184,8 +171,7 @@ private slots:
             QCOMPARE(values(key).first(), QStringLiteral("0,00"));
     }
 
-    void emptySummaryKeepsMap()
-    {
+    void emptySummaryKeepsMap() {
         StatsFixture::setCounts(f->store.tblbukva2, id, 5, 3, 1, 1.5);
         drawCurrent();
         const QStringList before = f->mapTexts();
@@ -200,8 +186,7 @@ private slots:
         QCOMPARE(f->mapTexts(), before);
     }
 
-    void relativeView_data()
-    {
+    void relativeView_data() {
         QTest::addColumn<int>("errorCount"); // of the finished lesson
         QTest::addColumn<int>("typedCount");
         QTest::addColumn<QStringList>("typed");
@@ -217,8 +202,7 @@ private slots:
             << 0 << 0 << QStringList{"10", "2", "0,45"} << QStringList{"0", "1", "0,000"}
             << QStringList{"20", "0", "0,15"};
     }
-    void relativeView()
-    {
+    void relativeView() {
         QFETCH(int, errorCount);
         QFETCH(int, typedCount);
         QFETCH(QStringList, typed);
@@ -247,8 +231,7 @@ private slots:
         QCOMPARE(text(Ctl::btnAbsOtn), MapView::ShowRelative);
     }
 
-    void tableButtonSwitchesToSummaryAndBack()
-    {
+    void tableButtonSwitchesToSummaryAndBack() {
         StatsFixture::setCounts(f->store.tblbukva2, id, 20, 10, 2, 4.5);
         StatsFixture::setCounts(f->store.tblbukva, id, 20, 50, 5, 10);
         drawCurrent();
@@ -277,8 +260,7 @@ private slots:
         QCOMPARE(values(20), (QStringList{"10", "2", "4,500"}));
     }
 
-    void addToSummary()
-    {
+    void addToSummary() {
         Table& s = f->store.tblbukva;
         Table& c = f->store.tblbukva2;
         StatsFixture::setCounts(s, id, 30, 100, 5, 50);
@@ -315,8 +297,7 @@ private slots:
         QCOMPARE(f->dialogs.texts(), QStringList{MapView::AddedText});
     }
 
-    void addToSummaryIsAllOrNothing()
-    {
+    void addToSummaryIsAllOrNothing() {
         Table& s = f->store.tblbukva;
         StatsFixture::setCounts(f->store.tblbukva2, id, 1, 4, 1, 2);
         StatsFixture::setCounts(f->store.tblbukva2, id, 95, 3, 0, 1);
@@ -337,8 +318,7 @@ private slots:
         QCOMPARE(s.asInt(BukvaField::Summa), 3);
     }
 
-    void passAddsAndMovesOnTogether()
-    {
+    void passAddsAndMovesOnTogether() {
         StatsFixture::setCounts(f->store.tblbukva2, id, 1, 4, 1, 2);
         f->form.setVisible(Ctl::btnAddStat, true);
         view->addToSummary(8);
@@ -355,8 +335,7 @@ private slots:
         QCOMPARE(f->store.tbluser.asInt(UserField::UrokN), 8);
     }
 
-    void addToSummaryLeavesOtherStudents()
-    {
+    void addToSummaryLeavesOtherStudents() {
         const qint64 other = f->addStudent(QStringLiteral("Петров"));
         StatsFixture::setCounts(f->store.tblbukva, other, 1, 10, 0, 5);
         StatsFixture::setCounts(f->store.tblbukva2, other, 1, 10, 0, 5);
@@ -369,8 +348,7 @@ private slots:
         QCOMPARE(f->store.tblbukva.asInt(BukvaField::Summa), 3);
     }
 
-    void showingTabUpdatesFieldsNotMap()
-    {
+    void showingTabUpdatesFieldsNotMap() {
         StatsFixture::setCounts(f->store.tblbukva2, id, 10, 4, 1, 2);
         drawCurrent();
         StatsFixture::setCounts(f->store.tblbukva, id, 12, 8, 2, 3);

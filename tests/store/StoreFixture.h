@@ -1,14 +1,13 @@
 #pragma once
 
-#include "support/Fixtures.h"
 #include "store/KeyRows.h"
 #include "store/TableStore.h"
+#include "support/Fixtures.h"
 
 #include <QDate>
 
 // A registered student: the user row, 95 key rows in each per-key table and the row of `day`.
-inline qint64 addStudent(TableStore& store, const QString& name, const QDate& day = QDate(2026, 3, 2))
-{
+inline qint64 addStudent(TableStore& store, const QString& name, const QDate& day = QDate(2026, 3, 2)) {
     Fixtures::StudentData data;
     data.name = name;
     data.psw = QStringLiteral("hash");
@@ -16,8 +15,7 @@ inline qint64 addStudent(TableStore& store, const QString& name, const QDate& da
 }
 
 // Rows of a table with every filter off.
-inline int totalRows(Table& table)
-{
+inline int totalRows(Table& table) {
     const QString filter = table.filter();
     table.setFilter(QString());
     const int n = table.recordCount();

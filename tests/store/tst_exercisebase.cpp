@@ -22,8 +22,7 @@ const QStringList blockOrder = {QStringLiteral("keys"), QStringLiteral("words"),
 constexpr int textMin = 500;
 constexpr int textMax = 1000;
 
-QString blockOf(const Exercise& e)
-{
+QString blockOf(const Exercise& e) {
     return e.note.section(QLatin1Char(' '), 0, 0);
 }
 
@@ -32,8 +31,7 @@ struct Introduced {
     bool shift = false;
 };
 
-Introduced introducedBy(const Exercise& e)
-{
+Introduced introducedBy(const Exercise& e) {
     Introduced result;
     const int at = e.note.indexOf(QLatin1String("new:"));
     if (at < 0)
@@ -49,15 +47,13 @@ Introduced introducedBy(const Exercise& e)
     return result;
 }
 
-bool isLowerLayer(QChar c)
-{
+bool isLowerLayer(QChar c) {
     const int row = KeyRows::rowOf(c);
     return row >= 0 && row < KeyRows::KeyCount;
 }
 
 // The lower character of the key that types an upper-layer character.
-QChar lowerOf(QChar upper)
-{
+QChar lowerOf(QChar upper) {
     return KeyRows::all()[KeyRows::rowOf(upper) - KeyRows::KeyCount].character;
 }
 
@@ -65,8 +61,7 @@ struct Taught {
     QSet<QChar> keys;
     bool shift = false;
 
-    bool allows(QChar c) const
-    {
+    bool allows(QChar c) const {
         if (c == QLatin1Char(' ') || c == QLatin1Char('\n'))
             return true;
         if (keys.contains(c))
@@ -78,14 +73,12 @@ struct Taught {
     }
 };
 
-const QVector<Exercise>& course()
-{
+const QVector<Exercise>& course() {
     static const QVector<Exercise> exercises = ExerciseBase::shipped();
     return exercises;
 }
 
-QString describe(QChar c)
-{
+QString describe(QChar c) {
     return QStringLiteral("'%1' (U+%2)").arg(c).arg(c.unicode(), 4, 16, QLatin1Char('0'));
 }
 
@@ -95,8 +88,7 @@ class TestExerciseBase : public QObject {
     Q_OBJECT
 
     // One row per shipped exercise, for the checks that look at one exercise at a time.
-    void addExerciseRows()
-    {
+    void addExerciseRows() {
         QTest::addColumn<int>("index");
         if (course().isEmpty())
             QTest::addRow("no exercises") << -1;
@@ -105,8 +97,7 @@ class TestExerciseBase : public QObject {
     }
 
 private slots:
-    void parseReadsHeadersNotesAndParagraphs()
-    {
+    void parseReadsHeadersNotesAndParagraphs() {
         const QString source = QStringLiteral("# comment before the first exercise\r\n"
                                               "ignored line\n"
                                               "=== 1 keys new: фыва\r\n"
@@ -127,16 +118,14 @@ private slots:
         QCOMPARE(parsed[1].text, QStringLiteral("ввод"));
     }
 
-    void numbersRunFromOneWithoutGaps()
-    {
+    void numbersRunFromOneWithoutGaps() {
         QCOMPARE(course().size(), 93);
         for (int i = 0; i < course().size(); ++i)
             QCOMPARE(course()[i].number, i + 1);
     }
 
     void everyCharacterHasAKeyRow_data() { addExerciseRows(); }
-    void everyCharacterHasAKeyRow()
-    {
+    void everyCharacterHasAKeyRow() {
         QFETCH(int, index);
         QVERIFY(index >= 0);
         for (QChar c : course()[index].text)
@@ -144,8 +133,7 @@ private slots:
     }
 
     void paragraphsAreClean_data() { addExerciseRows(); }
-    void paragraphsAreClean()
-    {
+    void paragraphsAreClean() {
         QFETCH(int, index);
         QVERIFY(index >= 0);
         const QStringList paragraphs = course()[index].text.split(QLatin1Char('\n'));
@@ -157,8 +145,7 @@ private slots:
     }
 
     // Walks the course in order, so it is one test: what an exercise may type depends on all before it.
-    void exercisesUseOnlyTaughtKeys()
-    {
+    void exercisesUseOnlyTaughtKeys() {
         Taught taught;
         for (const Exercise& e : course()) {
             const Introduced fresh = introducedBy(e);
@@ -189,8 +176,7 @@ private slots:
                      qPrintable(describe(row.character) + QStringLiteral(" never taught")));
     }
 
-    void blocksComeInOrderAndOnlyDrillsIntroduceKeys()
-    {
+    void blocksComeInOrderAndOnlyDrillsIntroduceKeys() {
         int block = 0;
         for (const Exercise& e : course()) {
             const int b = blockOrder.indexOf(blockOf(e));
@@ -210,8 +196,7 @@ private slots:
 
     // Lengths grow block by block: each block's shortest and longest exercise are no shorter than the
     // previous block's; the connected texts are 500 to 1,000 characters; nothing is under 11.
-    void lengthsGrowFromBlockToBlock()
-    {
+    void lengthsGrowFromBlockToBlock() {
         QVector<int> shortest(blockOrder.size(), INT_MAX), longest(blockOrder.size(), 0);
         for (const Exercise& e : course()) {
             const int length = e.text.size();
@@ -231,8 +216,7 @@ private slots:
         }
     }
 
-    void noExerciseRepeatsAnother()
-    {
+    void noExerciseRepeatsAnother() {
         QHash<QString, int> seen;
         for (const Exercise& e : course()) {
             const QString key = e.text.simplified();

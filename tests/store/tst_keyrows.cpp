@@ -5,8 +5,7 @@
 class TestKeyRows : public QObject {
     Q_OBJECT
 private slots:
-    void layersAndSpace()
-    {
+    void layersAndSpace() {
         const auto& rows = KeyRows::all();
         QCOMPARE(rows[0].character, QChar(u'ё'));
         QCOMPARE(rows[47].character, QChar(u'Ё'));
@@ -15,8 +14,7 @@ private slots:
         QCOMPARE(rows[94].character, QChar(u' '));
         QCOMPARE(rows[94].finger, 9);
     }
-    void rowOf_data()
-    {
+    void rowOf_data() {
         QTest::addColumn<QString>("character");
         QTest::addColumn<int>("row");
         QTest::addRow("е lower") << QStringLiteral("е") << 18;
@@ -26,8 +24,7 @@ private slots:
         QTest::addRow("latin x has none") << QStringLiteral("x") << -1;
         QTest::addRow("apostrophe has none") << QStringLiteral("'") << -1;
     }
-    void rowOf()
-    {
+    void rowOf() {
         QFETCH(QString, character);
         QFETCH(int, row);
         QCOMPARE(KeyRows::rowOf(character.at(0)), row);

@@ -16,22 +16,19 @@ private:
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-    void init()
-    {
+    void init() {
         m_dir = new QTemporaryDir;
         m_store = new TableStore;
         m_store->open(m_dir->path());
         m_first = addStudent(*m_store, QStringLiteral("Первый"));
         m_second = addStudent(*m_store, QStringLiteral("Второй"));
     }
-    void cleanup()
-    {
+    void cleanup() {
         delete m_store;
         delete m_dir;
     }
 
-    void lowerAndUpperLettersAreDifferentRows()
-    {
+    void lowerAndUpperLettersAreDifferentRows() {
         Table& t = m_store->tblbukva2;
         t.setFilter(QStringLiteral("(IdUser='%1')and(Bukva='е')").arg(m_first));
         QCOMPARE(t.recordCount(), 1);
@@ -46,8 +43,7 @@ private slots:
         QCOMPARE(t.asInt(BukvaField::Palez), 1);
     }
 
-    void studentViewHasTheKeyRowsInCreationOrder()
-    {
+    void studentViewHasTheKeyRowsInCreationOrder() {
         Table& t = m_store->tblbukva;
         t.setFilter(QStringLiteral("IdUser='%1'").arg(m_second));
         QCOMPARE(t.recordCount(), KeyRows::RowCount);
@@ -75,8 +71,7 @@ private slots:
         QCOMPARE(t.asText(BukvaField::Bukva), QStringLiteral("Ё"));
     }
 
-    void newRowStaysCurrentWithItsKey()
-    {
+    void newRowStaysCurrentWithItsKey() {
         Table& user = m_store->tbluser;
         const int before = user.recordCount();
         user.insert();
@@ -104,8 +99,7 @@ private slots:
         QCOMPARE(keys.asText(BukvaField::Bukva), QStringLiteral("ё"));
     }
 
-    void recordCountFollowsTheFilter()
-    {
+    void recordCountFollowsTheFilter() {
         Table& days = m_store->tblStatDate;
         days.setFilter(QStringLiteral("(IdUser='%1')and(Date='02.03.2026')").arg(m_first));
         QCOMPARE(days.recordCount(), 1);
@@ -129,8 +123,7 @@ private slots:
         QCOMPARE(keys.asText(BukvaField::Bukva), QStringLiteral(" "));
     }
 
-    void deletingUntilEofTouchesNoOtherStudent()
-    {
+    void deletingUntilEofTouchesNoOtherStudent() {
         Table& keys = m_store->tblbukva;
         keys.setFilter(QStringLiteral("IdUser='%1'").arg(m_first));
         keys.moveTo(50);
@@ -148,8 +141,7 @@ private slots:
         QCOMPARE(totalRows(m_store->tblbukva2), 2 * KeyRows::RowCount);
     }
 
-    void neverWrittenFieldsReadAsZero()
-    {
+    void neverWrittenFieldsReadAsZero() {
         Table& keys = m_store->tblbukva2;
         keys.setFilter(QStringLiteral("IdUser='%1'").arg(m_first));
         QVERIFY(keys.isNull(BukvaField::Time2));
@@ -167,8 +159,7 @@ private slots:
         QCOMPARE(days.asText(StatDateField::IdUser), QString());
     }
 
-    void editOnAnEmptyViewCreatesNothing()
-    {
+    void editOnAnEmptyViewCreatesNothing() {
         Table& keys = m_store->tblbukva2;
         const int total = totalRows(keys);
         keys.setFilter(QStringLiteral("(IdUser='%1')and(Bukva='x')").arg(m_first));
@@ -180,8 +171,7 @@ private slots:
         QCOMPARE(totalRows(keys), total);
     }
 
-    void valuesAreCheckedAndConverted_data()
-    {
+    void valuesAreCheckedAndConverted_data() {
         QTest::addColumn<int>("table"); // 0 user, 1 bukva2
         QTest::addColumn<int>("pos");
         QTest::addColumn<QString>("text");
@@ -191,16 +181,17 @@ private slots:
         QTest::addRow("blanks around digits") << 1 << int(BukvaField::Summa) << " 42 " << true << "42";
         QTest::addRow("word on an integer field") << 1 << int(BukvaField::Summa) << "один" << false << "";
         QTest::addRow("fraction on an integer field") << 1 << int(BukvaField::Error) << "1,5" << false << "";
-        QTest::addRow("decimal comma on a float field") << 1 << int(BukvaField::Time) << "1,25" << true << "1,25";
+        QTest::addRow("decimal comma on a float field")
+            << 1 << int(BukvaField::Time) << "1,25" << true << "1,25";
         QTest::addRow("two characters in bukva") << 1 << int(BukvaField::Bukva) << "ab" << false << "";
-        QTest::addRow("name of 20 characters") << 0 << int(UserField::User) << QString(20, u'я') << true
-                                               << QString(20, u'я');
-        QTest::addRow("name of 21 characters") << 0 << int(UserField::User) << QString(21, u'я') << false << "";
+        QTest::addRow("name of 20 characters")
+            << 0 << int(UserField::User) << QString(20, u'я') << true << QString(20, u'я');
+        QTest::addRow("name of 21 characters")
+            << 0 << int(UserField::User) << QString(21, u'я') << false << "";
         QTest::addRow("password hash of 97 characters")
             << 0 << int(UserField::Psw) << QString(97, u'a') << true << QString(97, u'a');
     }
-    void valuesAreCheckedAndConverted()
-    {
+    void valuesAreCheckedAndConverted() {
         QFETCH(int, table);
         QFETCH(int, pos);
         QFETCH(QString, text);
@@ -220,8 +211,7 @@ private slots:
         QCOMPARE(t.asText(pos), readBack);
     }
 
-    void writesNeedEditingAndNeverTouchTheKey()
-    {
+    void writesNeedEditingAndNeverTouchTheKey() {
         Table& keys = m_store->tblbukva2;
         keys.first();
         QVERIFY_THROWS_EXCEPTION(StoreError, keys.setInt(BukvaField::Summa, 1));
@@ -230,8 +220,7 @@ private slots:
         keys.cancel();
     }
 
-    void postedEditKeepsItsPlace()
-    {
+    void postedEditKeepsItsPlace() {
         Table& keys = m_store->tblbukva2;
         keys.setFilter(QStringLiteral("IdUser='%1'").arg(m_first));
         keys.setIndex(QStringLiteral("summa2inddesc"));
@@ -253,8 +242,7 @@ private slots:
 
     // A keystroke's post adds to one or two counters of one row: it writes those fields only,
     // and so one page of the table and none of its lookup index.
-    void postWritesOnlyTheFieldsThatChanged_data()
-    {
+    void postWritesOnlyTheFieldsThatChanged_data() {
         QTest::addColumn<bool>("countSumma");
         QTest::addColumn<bool>("countError");
         QTest::addColumn<bool>("addTime");
@@ -262,11 +250,11 @@ private slots:
         QTest::addColumn<QStringList>("written");
         QTest::addRow("a correct key") << true << false << true << false << QStringList{"summa", "time"};
         QTest::addRow("a wrong key") << false << true << false << false << QStringList{"error"};
-        QTest::addRow("a field given its own value") << true << false << false << true << QStringList{"summa"};
+        QTest::addRow("a field given its own value")
+            << true << false << false << true << QStringList{"summa"};
         QTest::addRow("nothing changed") << false << false << false << true << QStringList{};
     }
-    void postWritesOnlyTheFieldsThatChanged()
-    {
+    void postWritesOnlyTheFieldsThatChanged() {
         QFETCH(bool, countSumma);
         QFETCH(bool, countError);
         QFETCH(bool, addTime);
@@ -311,8 +299,7 @@ private slots:
 
     // Views read before a post show the posted values when their filter is set again, and a
     // view whose filter or order depends on a posted field is read anew.
-    void viewsSetAgainShowWhatWasPosted()
-    {
+    void viewsSetAgainShowWhatWasPosted() {
         Table& keys = m_store->tblbukva2;
         const QString typed = QStringLiteral("(IdUser='%1')and(Summa<>0)").arg(m_first);
         const QString letter = QStringLiteral("(IdUser='%1')and(Bukva='ы')").arg(m_first);
@@ -346,14 +333,12 @@ private slots:
         QVERIFY(keys.eof());
     }
 
-    void failedPostLeavesNothingPending_data()
-    {
+    void failedPostLeavesNothingPending_data() {
         QTest::addColumn<bool>("inserting");
         QTest::addRow("edited row") << false;
         QTest::addRow("new row") << true;
     }
-    void failedPostLeavesNothingPending()
-    {
+    void failedPostLeavesNothingPending() {
         QFETCH(bool, inserting);
         Table& day = m_store->tblStatDate;
         day.setFilter(QStringLiteral("IdUser='%1'").arg(m_first));
@@ -379,8 +364,7 @@ private slots:
         QCOMPARE(totalRows(day), 2);
     }
 
-    void notificationsFollowEveryMoveButPost()
-    {
+    void notificationsFollowEveryMoveButPost() {
         Table t(Schemas::bukva());
         int scrolls = 0, deletes = 0;
         t.afterScroll = [&] { ++scrolls; };
@@ -416,8 +400,7 @@ private slots:
         QCOMPARE(deletes, 1);
     }
 
-    void keysAreNeverReused()
-    {
+    void keysAreNeverReused() {
         Table& days = m_store->tblStatDate;
         days.insert();
         days.post();
@@ -437,8 +420,7 @@ private slots:
         QVERIFY(days.asInt(StatDateField::Id) > second);
     }
 
-    void unknownIndexIsRefused()
-    {
+    void unknownIndexIsRefused() {
         Table& keys = m_store->tblbukva;
         try {
             keys.setIndex(QStringLiteral("speedind"));

@@ -12,8 +12,7 @@ class TestTableModel : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
-    void followsTheViewOfItsTable()
-    {
+    void followsTheViewOfItsTable() {
         QTemporaryDir dir;
         TableStore store;
         store.open(dir.path());
@@ -70,8 +69,7 @@ private slots:
         QCOMPARE(model.rowCount(), KeyRows::RowCount);
     }
 
-    void showsDatesAndDurationsAsTheUserReadsThem()
-    {
+    void showsDatesAndDurationsAsTheUserReadsThem() {
         QTemporaryDir dir;
         TableStore store;
         store.open(dir.path());
@@ -83,10 +81,12 @@ private slots:
         days.setFloat(StatDateField::ErrorProc, 2.5);
         days.setFloat(StatDateField::Skorost, 95);
         days.post();
-        TableModel model(days, {StatDateField::Date, StatDateField::Time, StatDateField::ErrorProc, StatDateField::Skorost},
-                         {QStringLiteral("Дата"), QStringLiteral("Время"), QStringLiteral("% ошибок"),
-                          QStringLiteral("Ср скор")},
-                         {2, 2, 2, 0});
+        TableModel model(
+            days,
+            {StatDateField::Date, StatDateField::Time, StatDateField::ErrorProc, StatDateField::Skorost},
+            {QStringLiteral("Дата"), QStringLiteral("Время"), QStringLiteral("% ошибок"),
+             QStringLiteral("Ср скор")},
+            {2, 2, 2, 0});
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("02.03.2026"));
         QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("01:02:05"));

@@ -17,18 +17,18 @@
 
 #include <csignal>
 #include <functional>
-#include <thread>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
-const QStringList FileNames{QStringLiteral("user.db"), QStringLiteral("uprtekst.db"), QStringLiteral("bukva.db"),
-                            QStringLiteral("bukva2.db"), QStringLiteral("StatDate.db")};
+const QStringList FileNames{QStringLiteral("user.db"), QStringLiteral("uprtekst.db"),
+                            QStringLiteral("bukva.db"), QStringLiteral("bukva2.db"),
+                            QStringLiteral("StatDate.db")};
 
 // One value from a file, read over a connection of its own.
-QString queryFile(const QString& path, const QString& sql)
-{
+QString queryFile(const QString& path, const QString& sql) {
     QString result;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
@@ -45,27 +45,24 @@ QString queryFile(const QString& path, const QString& sql)
     return result;
 }
 
-QByteArray fileHash(const QString& path)
-{
+QByteArray fileHash(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-int countOf(Table& table, const QString& filter)
-{
+int countOf(Table& table, const QString& filter) {
     table.setFilter(filter);
     return table.recordCount();
 }
 
-
 // A folder that nobody may write into, the superuser included (for whom it is made immutable).
 // Returns false when this system cannot do that.
-bool protectFolder(const QString& folder, bool on)
-{
+bool protectFolder(const QString& folder, bool on) {
     if (::geteuid() == 0) {
-        if (QProcess::execute(QStringLiteral("chattr"), {on ? QStringLiteral("+i") : QStringLiteral("-i"), folder}) != 0)
+        if (QProcess::execute(QStringLiteral("chattr"),
+                              {on ? QStringLiteral("+i") : QStringLiteral("-i"), folder}) != 0)
             return false;
     } else if (!QFile::setPermissions(folder, on ? QFile::ReadOwner | QFile::ExeOwner
                                                  : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
@@ -75,8 +72,7 @@ bool protectFolder(const QString& folder, bool on)
 }
 
 // A user row alone, as a registration leaves it before its key rows.
-qint64 addBareUser(TableStore& store, const QString& name)
-{
+qint64 addBareUser(TableStore& store, const QString& name) {
     store.tbluser.insert();
     store.tbluser.setText(UserField::User, name);
     store.tbluser.post();
@@ -88,8 +84,7 @@ class TestTableStore : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-    void cleanup()
-    {
+    void cleanup() {
         StoreFaults::failAfter(0);
         StoreFaults::holdFileChecks(false);
         StoreFaults::protectTables(StoreFaults::Protection::None);
@@ -97,8 +92,7 @@ private slots:
 
     // Tables in a folder that cannot be written open for reading, without the side files that
     // SQLite cannot make there; a log with changes in it is not left out but named.
-    void unwritableFolder_data()
-    {
+    void unwritableFolder_data() {
         QTest::addColumn<bool>("realFolder"); // else the test hook takes the folder as protected
         QTest::addColumn<bool>("logBeside");  // a log with the last changes beside every file
         QTest::addRow("protected folder") << true << false;
@@ -106,8 +100,7 @@ private slots:
         QTest::addRow("hook") << false << false;
         QTest::addRow("hook, log beside") << false << true;
     }
-    void unwritableFolder()
-    {
+    void unwritableFolder() {
         QFETCH(bool, realFolder);
         QFETCH(bool, logBeside);
         QTemporaryDir dir, copy;
@@ -149,7 +142,8 @@ private slots:
                 store.open(folder);
                 QFAIL("tables opened without their logs");
             } catch (const StoreError& e) {
-                QVERIFY2(e.message().contains(QStringLiteral("user.db-wal")) && e.message().contains(QStringLiteral("Таблицы не открыты")),
+                QVERIFY2(e.message().contains(QStringLiteral("user.db-wal")) &&
+                             e.message().contains(QStringLiteral("Таблицы не открыты")),
                          qPrintable(e.message()));
             }
             QVERIFY(!store.tbluser.isOpen());
@@ -170,8 +164,7 @@ private slots:
         QCOMPARE(after, before);
     }
 
-    void firstStartCreatesTheFiveFiles()
-    {
+    void firstStartCreatesTheFiveFiles() {
         QTemporaryDir dir;
         {
             // A kill during an earlier first start left a half-made file under its temporary name.
@@ -187,7 +180,8 @@ private slots:
         for (int i = 0; i < FileNames.size(); ++i) {
             const QString path = dir.filePath(FileNames[i]);
             QVERIFY2(QFile::exists(path), qPrintable(path));
-            QCOMPARE(queryFile(path, QStringLiteral("SELECT value FROM vendrix_meta WHERE key='kind'")), kinds[i]);
+            QCOMPARE(queryFile(path, QStringLiteral("SELECT value FROM vendrix_meta WHERE key='kind'")),
+                     kinds[i]);
             QCOMPARE(queryFile(path, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
         }
         const QVector<Exercise> base = ExerciseBase::shipped();
@@ -201,8 +195,7 @@ private slots:
         QCOMPARE(store.currentUserId(), QString());
     }
 
-    void reopeningKeepsTheData()
-    {
+    void reopeningKeepsTheData() {
         QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/таблицы #1?-XXXXXX"));
         qint64 id = 0;
         {
@@ -218,19 +211,18 @@ private slots:
         QCOMPARE(store.tblbukva.recordCount(), KeyRows::RowCount);
         QCOMPARE(store.tblurok.recordCount(), ExerciseBase::shipped().size());
         for (const QString& name : FileNames)
-            QCOMPARE(queryFile(dir.filePath(name), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+            QCOMPARE(queryFile(dir.filePath(name), QStringLiteral("PRAGMA integrity_check")),
+                     QStringLiteral("ok"));
     }
 
     // What SQLite reports when a write finds no room, and another failure, as the user reads them.
-    void fullDiskIsCalledSo_data()
-    {
+    void fullDiskIsCalledSo_data() {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<bool>("full");
         QTest::addRow("no room left") << "INSERT INTO t VALUES (zeroblob(100000))" << true;
         QTest::addRow("another failure") << "INSERT INTO no_such_table VALUES (1)" << false;
     }
-    void fullDiskIsCalledSo()
-    {
+    void fullDiskIsCalledSo() {
         QFETCH(QString, statement);
         QFETCH(bool, full);
         QTemporaryDir dir;
@@ -252,8 +244,7 @@ private slots:
         QSqlDatabase::removeDatabase(name);
     }
 
-    void userTblBindsTheCurrentStudent()
-    {
+    void userTblBindsTheCurrentStudent() {
         QTemporaryDir dir;
         TableStore store;
         store.open(dir.path());
@@ -272,17 +263,19 @@ private slots:
         QCOMPARE(store.tblStatDate.recordCount(), 1);
     }
 
-    void foreignFilesAreRefusedAndLeftAlone_data()
-    {
+    void foreignFilesAreRefusedAndLeftAlone_data() {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("kind");
-        QTest::addRow("text file as user.db") << "user.db" << "text";
-        QTest::addRow("empty-named other database") << "bukva.db" << "other";
-        QTest::addRow("bukva.db standing as bukva2.db") << "bukva2.db" << "kind";
-        QTest::addRow("damaged StatDate.db") << "StatDate.db" << "damaged";
+        QTest::addRow("text file as user.db") << "user.db"
+                                              << "text";
+        QTest::addRow("empty-named other database") << "bukva.db"
+                                                    << "other";
+        QTest::addRow("bukva.db standing as bukva2.db") << "bukva2.db"
+                                                        << "kind";
+        QTest::addRow("damaged StatDate.db") << "StatDate.db"
+                                             << "damaged";
     }
-    void foreignFilesAreRefusedAndLeftAlone()
-    {
+    void foreignFilesAreRefusedAndLeftAlone() {
         QFETCH(QString, fileName);
         QFETCH(QString, kind);
         QTemporaryDir source;
@@ -299,7 +292,8 @@ private slots:
             f.write("IdUser;user\n1;Мария\n");
         } else if (kind == u"other") {
             {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
+                QSqlDatabase db =
+                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
                 db.setDatabaseName(path);
                 QVERIFY(db.open());
                 QSqlQuery q(db);
@@ -330,7 +324,8 @@ private slots:
         QCOMPARE(fileHash(path), before);
         // Only the files before it in the opening order were made.
         QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
-        QVERIFY(!QDir(dir.path()).entryList(QDir::Files).contains(FileNames.last()) || fileName == FileNames.last());
+        QVERIFY(!QDir(dir.path()).entryList(QDir::Files).contains(FileNames.last()) ||
+                fileName == FileNames.last());
         Q_UNUSED(filesBefore);
     }
 
@@ -338,8 +333,7 @@ private slots:
     // waits for the check, and a damaged file is refused before anything is written into it.
     // A held worker stands for one that never gets a processor: the first write finishes the
     // check itself.
-    void deepCheckInBackground_data()
-    {
+    void deepCheckInBackground_data() {
         QTest::addColumn<bool>("damaged");
         QTest::addColumn<bool>("held");
         QTest::addRow("sound files") << false << false;
@@ -347,8 +341,7 @@ private slots:
         QTest::addRow("sound files, worker held") << false << true;
         QTest::addRow("bukva.db with spoiled rows, worker held") << true << true;
     }
-    void deepCheckInBackground()
-    {
+    void deepCheckInBackground() {
         QFETCH(bool, damaged);
         QFETCH(bool, held);
         QTemporaryDir dir;
@@ -402,7 +395,8 @@ private slots:
         } catch (const StoreError& e) {
             QCOMPARE(e.message(), refusal);
         }
-        for (Table* t : {&store.tbluser, &store.tblurok, &store.tblbukva, &store.tblbukva2, &store.tblStatDate})
+        for (Table* t :
+             {&store.tbluser, &store.tblurok, &store.tblbukva, &store.tblbukva2, &store.tblStatDate})
             QVERIFY2(!t->isOpen(), qPrintable(t->name()));
         store.close();
         for (int i = 0; i < 5; ++i)
@@ -411,8 +405,7 @@ private slots:
 
     // The background check tells when its verdict is in, from its own thread, without any write
     // asking for it.
-    void backgroundCheckReportsItsVerdict()
-    {
+    void backgroundCheckReportsItsVerdict() {
         QTemporaryDir dir;
         {
             TableStore store;
@@ -430,8 +423,7 @@ private slots:
 
     // The password hash is read from the file when asked for, not kept with the list's rows;
     // it reads as stored, and a student written back after an edit keeps it.
-    void passwordHashReadOnDemand()
-    {
+    void passwordHashReadOnDemand() {
         QTemporaryDir dir;
         {
             TableStore store;
@@ -447,7 +439,8 @@ private slots:
         store.open(dir.path());
         store.tbluser.first();
         QCOMPARE(store.tbluser.asText(UserField::Psw), QStringLiteral("$argon2id$hash-of-Аня"));
-        QCOMPARE(store.tbluser.value(1, UserField::Psw).toString(), QStringLiteral("$argon2id$hash-of-Борис"));
+        QCOMPARE(store.tbluser.value(1, UserField::Psw).toString(),
+                 QStringLiteral("$argon2id$hash-of-Борис"));
         QCOMPARE(store.tbluser.asText(UserField::Psw), QStringLiteral("$argon2id$hash-of-Аня"));
         store.tbluser.next();
         store.tbluser.edit();
@@ -460,8 +453,7 @@ private slots:
                  QStringLiteral("$argon2id$hash-of-Борис/99"));
     }
 
-    void missingOrReadOnlyFolderIsReported()
-    {
+    void missingOrReadOnlyFolderIsReported() {
         TableStore store;
         QTemporaryDir dir;
         QVERIFY_THROWS_EXCEPTION(StoreError, store.open(dir.filePath(QStringLiteral("nowhere"))));
@@ -482,8 +474,7 @@ private slots:
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    void recoveryUndoesAHalfRegistration()
-    {
+    void recoveryUndoesAHalfRegistration() {
         QTemporaryDir dir;
         qint64 kept = 0;
         {
@@ -516,8 +507,7 @@ private slots:
         QCOMPARE(countOf(store.tblbukva2, QStringLiteral("IdUser='%1'").arg(kept)), KeyRows::RowCount);
     }
 
-    void recoveryUndoesARegistrationCutBeforeItsMark()
-    {
+    void recoveryUndoesARegistrationCutBeforeItsMark() {
         QTemporaryDir dir;
         qint64 kept = 0;
         {
@@ -533,8 +523,7 @@ private slots:
         QCOMPARE(store.currentUserId(), QString::number(kept));
     }
 
-    void recoveryFinishesAHalfDeletion()
-    {
+    void recoveryFinishesAHalfDeletion() {
         QTemporaryDir dir;
         qint64 kept = 0, gone = 0;
         {
@@ -560,12 +549,12 @@ private slots:
             QCOMPARE(countOf(*t, QStringLiteral("IdUser='%1'").arg(gone)), 0);
         QCOMPARE(countOf(store.tblbukva2, QStringLiteral("IdUser='%1'").arg(kept)), KeyRows::RowCount);
         QCOMPARE(countOf(store.tblStatDate, QString()), 2);
-        QCOMPARE(queryFile(dir.filePath(QStringLiteral("user.db")), QStringLiteral("SELECT count(*) FROM vendrix_pending")),
+        QCOMPARE(queryFile(dir.filePath(QStringLiteral("user.db")),
+                           QStringLiteral("SELECT count(*) FROM vendrix_pending")),
                  QStringLiteral("0"));
     }
 
-    void faultHookFailsTheNthWriteBeforeWriting()
-    {
+    void faultHookFailsTheNthWriteBeforeWriting() {
         QTemporaryDir dir;
         TableStore store;
         store.open(dir.path());
@@ -586,8 +575,7 @@ private slots:
         QCOMPARE(keys.recordCount(), 0);
     }
 
-    void postsSurviveAKilledProcess()
-    {
+    void postsSurviveAKilledProcess() {
         QTemporaryDir dir;
         const pid_t child = fork();
         if (child == 0) {
@@ -610,7 +598,8 @@ private slots:
         store.tblbukva2.setFilter(QStringLiteral("(IdUser='1')and(Bukva='а')"));
         QCOMPARE(store.tblbukva2.asInt(BukvaField::Summa), 200);
         for (const QString& name : FileNames)
-            QCOMPARE(queryFile(dir.filePath(name), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+            QCOMPARE(queryFile(dir.filePath(name), QStringLiteral("PRAGMA integrity_check")),
+                     QStringLiteral("ok"));
     }
 };
 

@@ -123,7 +123,8 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
         const QString ok = QStringLiteral("пароль");
-        QTest::addRow("speed below 20") << Ctl::spedSkorost << 19 << ok << "Скорость: нужно целое число от 20 до 500";
+        QTest::addRow("speed below 20")
+            << Ctl::spedSkorost << 19 << ok << "Скорость: нужно целое число от 20 до 500";
     }
     void valuesOutsideTheirLimitsAreRefused() {
         QFETCH(ControlName, box);
@@ -400,8 +401,8 @@ private slots:
     }
 
     void passwordServesOneActionForOneStudent_data() {
-        QTest::addColumn<bool>("used");      // the password was used for "Смотреть статистику"
-        QTest::addColumn<int>("pickedRow");  // the row picked before the deletion
+        QTest::addColumn<bool>("used"); // the password was used for "Смотреть статистику"
+        QTest::addColumn<int>("pickedRow"); // the row picked before the deletion
         QTest::addRow("used for another action") << true << 0;
         QTest::addRow("typed, then another student picked") << false << 1;
         QTest::addRow("used, then another student picked") << true << 1;
@@ -518,7 +519,8 @@ private slots:
         QVERIFY(f.actionsEnabled(true));
         QCOMPARE(f.clearLabelCalls, 1);
         QCOMPARE(f.form.text(Ctl::stbar1Student), QStringLiteral("Ученик: Анна"));
-        QCOMPARE(f.form.text(Ctl::stbar1Norms), QStringLiteral("Норматив: Скор- 150,  Ошибок- 3,  Аритм- 12"));
+        QCOMPARE(f.form.text(Ctl::stbar1Norms),
+                 QStringLiteral("Норматив: Скор- 150,  Ошибок- 3,  Аритм- 12"));
     }
 };
 

@@ -2,10 +2,10 @@
 
 #include "Fakes.h"
 
-#include "platform/Navigation.h"
 #include "lesson/LessonState.h"
 #include "platform/Context.h"
 #include "platform/FormModel.h"
+#include "platform/Navigation.h"
 #include "store/TableStore.h"
 
 #include <QTemporaryDir>

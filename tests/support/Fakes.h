@@ -14,13 +14,11 @@ public:
         : m_now(std::move(start)), m_utc(m_now.toUTC()) {}
     QDateTime now() const override { return m_now; }
     QDateTime nowUtc() const override { return m_utc; }
-    void set(const QDateTime& moment)
-    {
+    void set(const QDateTime& moment) {
         m_now = moment;
         m_utc = moment.toUTC();
     }
-    void advance(qint64 milliseconds)
-    {
+    void advance(qint64 milliseconds) {
         m_now = m_now.addMSecs(milliseconds);
         m_utc = m_utc.addMSecs(milliseconds);
     }
@@ -46,19 +44,16 @@ public:
     void information(const QString& text) override { record("information", text); }
     void warning(const QString& text) override { record("warning", text); }
     void error(const QString& text) override { record("error", text); }
-    bool askYesNo(const QString& title, const QString& text) override
-    {
+    bool askYesNo(const QString& title, const QString& text) override {
         record("question", title + QLatin1Char('|') + text);
         return answers.isEmpty() ? false : answers.dequeue();
     }
-    QString openFileName(const QString& filter) override
-    {
+    QString openFileName(const QString& filter) override {
         record("file", filter);
         return fileNames.isEmpty() ? QString() : fileNames.dequeue();
     }
 
-    QStringList texts() const
-    {
+    QStringList texts() const {
         QStringList all;
         for (const auto& s : shown)
             all << s.text;
@@ -74,8 +69,7 @@ public:
     std::function<void()> whileOpen;
 
 private:
-    void record(const char* kind, const QString& text)
-    {
+    void record(const char* kind, const QString& text) {
         shown.append({QString::fromLatin1(kind), text});
         if (whileOpen)
             whileOpen();

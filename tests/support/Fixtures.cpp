@@ -4,8 +4,7 @@
 
 namespace Fixtures {
 
-qint64 addStudent(TableStore& store, const QDate& day, const StudentData& data)
-{
+qint64 addStudent(TableStore& store, const QDate& day, const StudentData& data) {
     Table& user = store.tbluser;
     user.insert();
     user.setText(UserField::User, data.name);
@@ -43,8 +42,7 @@ qint64 addStudent(TableStore& store, const QDate& day, const StudentData& data)
     return id;
 }
 
-void setExerciseText(TableStore& store, int number, const QString& text)
-{
+void setExerciseText(TableStore& store, int number, const QString& text) {
     Table& urok = store.tblurok;
     urok.setFilter(QStringLiteral("Nupr='%1'").arg(number));
     if (urok.eof()) {

@@ -7,11 +7,12 @@
 #include <sqlite3.h>
 
 namespace {
-QString ident(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString ident(const QString& name) {
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
 } // namespace
 
-WriteWatch::WriteWatch(const QString& fileName, const QString& table, const QStringList& fields)
-{
+WriteWatch::WriteWatch(const QString& fileName, const QString& table, const QStringList& fields) {
     for (const QString& name : QSqlDatabase::connectionNames()) {
         const QSqlDatabase db = QSqlDatabase::database(name, false);
         if (db.isOpen() && db.databaseName().endsWith(QLatin1Char('/') + fileName))
@@ -32,8 +33,7 @@ WriteWatch::WriteWatch(const QString& fileName, const QString& table, const QStr
     }
 }
 
-WriteWatch::~WriteWatch()
-{
+WriteWatch::~WriteWatch() {
     if (!m_handle)
         return;
     for (const QString& trigger : std::as_const(m_triggers))
@@ -42,8 +42,7 @@ WriteWatch::~WriteWatch()
     sqlite3_wal_hook(m_handle, nullptr, nullptr);
 }
 
-int WriteWatch::onCommit(void* self, sqlite3*, const char* database, int frames)
-{
+int WriteWatch::onCommit(void* self, sqlite3*, const char* database, int frames) {
     auto* watch = static_cast<WriteWatch*>(self);
     if (qstrcmp(database, "main") != 0)
         return SQLITE_OK;
@@ -56,13 +55,13 @@ int WriteWatch::onCommit(void* self, sqlite3*, const char* database, int frames)
     return SQLITE_OK;
 }
 
-QSet<QString> WriteWatch::writtenFields() const
-{
+QSet<QString> WriteWatch::writtenFields() const {
     QSet<QString> fields;
     if (!m_handle)
         return fields;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(m_handle, "SELECT field FROM temp.watch_written", -1, &stmt, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(m_handle, "SELECT field FROM temp.watch_written", -1, &stmt, nullptr) ==
+        SQLITE_OK) {
         while (sqlite3_step(stmt) == SQLITE_ROW)
             fields.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
     }
@@ -70,16 +69,14 @@ QSet<QString> WriteWatch::writtenFields() const
     return fields;
 }
 
-void WriteWatch::reset()
-{
+void WriteWatch::reset() {
     exec(QStringLiteral("DELETE FROM temp.watch_written"));
     m_commits = 0;
     m_lastFrames = 0;
     m_mostFrames = 0;
 }
 
-void WriteWatch::exec(const QString& sql)
-{
+void WriteWatch::exec(const QString& sql) {
     char* error = nullptr;
     if (m_handle && sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
         qWarning("%s: %s", qPrintable(sql), error);

@@ -32,8 +32,7 @@ struct Rig {
     Trainer trainer{clock, sound, dialogs};
     QString filePath;
 
-    Rig()
-    {
+    Rig() {
         trainer.FormCreate(dir.path());
         trainer.FormShow();
         FormModel& f = form();
@@ -46,21 +45,18 @@ struct Rig {
         if (file.open(QIODevice::WriteOnly))
             file.write(Text.toUtf8());
     }
-    ~Rig()
-    {
+    ~Rig() {
         StoreFaults::failAfter(0);
         StoreFaults::protectTables(StoreFaults::Protection::None);
     }
     // The tables opened again, as the next start of the program opens them.
-    void reopen()
-    {
+    void reopen() {
         trainer.store().close();
         dialogs.clear();
         trainer.FormCreate(dir.path());
         trainer.FormShow();
     }
-    QMap<QString, QByteArray> tableHashes() const
-    {
+    QMap<QString, QByteArray> tableHashes() const {
         QMap<QString, QByteArray> hashes;
         for (const TableSchema* s : Schemas::all()) {
             QFile f(QDir(dir.path()).filePath(s->fileName));
@@ -72,13 +68,11 @@ struct Rig {
 
     FormModel& form() { return trainer.form(); }
     LessonState& lesson() { return trainer.lesson(); }
-    void startExercise()
-    {
+    void startExercise() {
         form().setText(Ctl::edpsw, QStringLiteral("secret"));
         trainer.click(Ctl::btnGo);
     }
-    void startTimedFile(int minutes)
-    {
+    void startTimedFile(int minutes) {
         dialogs.fileNames.enqueue(filePath);
         form().setText(Ctl::edpsw, QStringLiteral("secret"));
         trainer.click(Ctl::btnLoad);
@@ -86,14 +80,12 @@ struct Rig {
         form().setChecked(Ctl::chbxTime, true);
         trainer.click(Ctl::chbxTime);
     }
-    void down(QChar c)
-    {
+    void down(QChar c) {
         if (trainer.keyDown(Key::Other))
             trainer.keyPress(c);
     }
     void up() { trainer.keyUp(Key::Other); }
-    void type(const QString& text, qint64 gap = 1000)
-    {
+    void type(const QString& text, qint64 gap = 1000) {
         for (QChar c : text) {
             down(c);
             up();
@@ -101,8 +93,7 @@ struct Rig {
         }
     }
     // Ticks of the countdown once a second, as long as it runs, at most `seconds` times.
-    void tickCountdown(int seconds)
-    {
+    void tickCountdown(int seconds) {
         for (int i = 0; i < seconds && form().isEnabled(Ctl::Timer2); ++i) {
             clock.advance(1000);
             trainer.tick(Ctl::Timer2);
@@ -110,27 +101,25 @@ struct Rig {
     }
 
     // The student's key row of one character in bukva2.db.
-    qint64 keyField(QChar c, int field)
-    {
+    qint64 keyField(QChar c, int field) {
         Table& keys = trainer.store().tblbukva2;
         keys.setFilter(
             QStringLiteral("(IdUser='%1')and(Bukva='%2')").arg(trainer.store().currentUserId(), QString(c)));
         return keys.asInt(field);
     }
     // The student's row of today in StatDate.db, as the lesson binds it.
-    qint64 day(int field)
-    {
+    qint64 day(int field) {
         trainer.store().userTbl(clock.today());
         return trainer.store().tblStatDate.asInt(field);
     }
-    qint64 dayTime()
-    {
+    qint64 dayTime() {
         trainer.store().userTbl(clock.today());
         return trainer.store().tblStatDate.asDuration(StatDateField::Time);
     }
-    bool errorShown() const { return !dialogs.shown.isEmpty() && dialogs.shown.last().kind == QLatin1String("error"); }
-    QList<ControlName> visibleTabs()
-    {
+    bool errorShown() const {
+        return !dialogs.shown.isEmpty() && dialogs.shown.last().kind == QLatin1String("error");
+    }
+    QList<ControlName> visibleTabs() {
         QList<ControlName> visible;
         for (ControlName tab : Navigation::tabs())
             if (trainer.nav().isTabVisible(tab))
@@ -143,24 +132,21 @@ struct Rig {
 class TestLessonEnd : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         PasswordHash::setFastForTests(true);
     }
 
     // Tables that cannot be written were named once at start: a lesson then runs, ends and is
     // judged as usual, with no error box, and nothing of it reaches the files.
-    void readOnlyTablesKeepNothingOfALesson_data()
-    {
+    void readOnlyTablesKeepNothingOfALesson_data() {
         QTest::addColumn<StoreFaults::Protection>("protection");
         QTest::addColumn<bool>("fileLesson");
         QTest::addRow("files, exercise") << StoreFaults::Protection::Files << false;
         QTest::addRow("files, text file") << StoreFaults::Protection::Files << true;
         QTest::addRow("folder, exercise") << StoreFaults::Protection::Folder << false;
     }
-    void readOnlyTablesKeepNothingOfALesson()
-    {
+    void readOnlyTablesKeepNothingOfALesson() {
         QFETCH(StoreFaults::Protection, protection);
         QFETCH(bool, fileLesson);
         Rig rig;
@@ -203,8 +189,7 @@ private slots:
 
     // With a table write-protected, a registration or a deletion is refused before it begins:
     // a deletion begun would be finished at the next start that can write.
-    void readOnlyTablesRefuseStudentChanges()
-    {
+    void readOnlyTablesRefuseStudentChanges() {
         Rig rig;
         rig.trainer.store().close();
         const QMap<QString, QByteArray> before = rig.tableHashes();
@@ -226,8 +211,7 @@ private slots:
         QCOMPARE(rig.tableHashes(), before);
     }
 
-    void failedKeystrokeIsNeitherCountedNorWrittenLater_data()
-    {
+    void failedKeystrokeIsNeitherCountedNorWrittenLater_data() {
         QTest::addColumn<QChar>("key");
         QTest::addColumn<int>("typed");  // correct characters counted after the second try
         QTest::addColumn<int>("errors"); // errors counted after the second try
@@ -235,8 +219,7 @@ private slots:
         QTest::addRow("correct key") << QChar(u'б') << 2 << 0 << int(BukvaField::Summa);
         QTest::addRow("wrong key") << QChar(u'x') << 1 << 1 << int(BukvaField::Error);
     }
-    void failedKeystrokeIsNeitherCountedNorWrittenLater()
-    {
+    void failedKeystrokeIsNeitherCountedNorWrittenLater() {
         QFETCH(QChar, key);
         QFETCH(int, typed);
         QFETCH(int, errors);
@@ -258,14 +241,12 @@ private slots:
         QCOMPARE(rig.keyField(u'б', field), 1);
     }
 
-    void failedDayRowEndsTheLessonWithoutCountingIt_data()
-    {
+    void failedDayRowEndsTheLessonWithoutCountingIt_data() {
         QTest::addColumn<bool>("countdown");
         QTest::addRow("exercise, ended by its last key") << false;
         QTest::addRow("file, ended by the countdown") << true;
     }
-    void failedDayRowEndsTheLessonWithoutCountingIt()
-    {
+    void failedDayRowEndsTheLessonWithoutCountingIt() {
         QFETCH(bool, countdown);
         Rig rig;
         const qint64 charsBefore = rig.day(StatDateField::CharSumma);
@@ -319,8 +300,7 @@ private slots:
         QVERIFY(!rig.form().text(Ctl::RichEdit1).isEmpty());
     }
 
-    void mapViewAfterALessonMatchesItsCaptions()
-    {
+    void mapViewAfterALessonMatchesItsCaptions() {
         Rig rig;
         rig.startExercise();
         rig.type(Text);
@@ -341,8 +321,7 @@ private slots:
         QCOMPARE(rig.lesson().StatSource, StatSource::Summa);
     }
 
-    void errorsTypedWhileTheLastKeyIsDownCount()
-    {
+    void errorsTypedWhileTheLastKeyIsDownCount() {
         Rig rig;
         const qint64 errorsBefore = rig.day(StatDateField::Error);
         rig.startExercise();

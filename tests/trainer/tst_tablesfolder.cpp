@@ -21,8 +21,7 @@ private slots:
 
 namespace {
 
-void makeTables(const QString& folder, const QByteArray& content = QByteArray("rows"))
-{
+void makeTables(const QString& folder, const QByteArray& content = QByteArray("rows")) {
     QDir().mkpath(folder);
     for (const char* name : {"user.db", "uprtekst.db", "bukva.db", "bukva2.db", "StatDate.db"}) {
         QFile file(QDir(folder).filePath(QString::fromLatin1(name)));
@@ -33,17 +32,16 @@ void makeTables(const QString& folder, const QByteArray& content = QByteArray("r
 
 } // namespace
 
-void TestTablesFolder::choice_data()
-{
-    QTest::addColumn<bool>("installed");      // the program sits in <prefix>/bin with share/vendrix
-    QTest::addColumn<bool>("programTables");  // tables beside the program
+void TestTablesFolder::choice_data() {
+    QTest::addColumn<bool>("installed");     // the program sits in <prefix>/bin with share/vendrix
+    QTest::addColumn<bool>("programTables"); // tables beside the program
     QTest::addColumn<bool>("programWritable");
-    QTest::addColumn<bool>("userTables");     // tables in the user's data folder
-    QTest::addColumn<bool>("requested");      // --data-dir given
-    QTest::addColumn<QString>("expected");    // "program", "user" or "requested"
+    QTest::addColumn<bool>("userTables");  // tables in the user's data folder
+    QTest::addColumn<bool>("requested");   // --data-dir given
+    QTest::addColumn<QString>("expected"); // "program", "user" or "requested"
     QTest::addColumn<bool>("readOnly");
-    QTest::addColumn<QString>("notice");      // a word the notice holds; empty: no notice
-    QTest::addColumn<bool>("copied");         // the program's tables copied to the user's folder
+    QTest::addColumn<QString>("notice"); // a word the notice holds; empty: no notice
+    QTest::addColumn<bool>("copied");    // the program's tables copied to the user's folder
 
     const struct {
         const char* name;
@@ -79,8 +77,7 @@ void TestTablesFolder::choice_data()
                                     << QString::fromUtf8(r.notice) << r.copied;
 }
 
-void TestTablesFolder::choice()
-{
+void TestTablesFolder::choice() {
     QFETCH(bool, installed);
     QFETCH(bool, programTables);
     QFETCH(bool, programWritable);
@@ -118,7 +115,7 @@ void TestTablesFolder::choice()
     const TablesFolder::Choice choice =
         TablesFolder::choose(program, user, requested ? asked : QString(), writable);
     const QString expectedFolder = expected == QLatin1String("program") ? program
-                                 : expected == QLatin1String("user")    ? user
+                                   : expected == QLatin1String("user")  ? user
                                                                         : asked;
     QCOMPARE(choice.folder, expectedFolder);
     QVERIFY(QFileInfo(choice.folder).isDir());
@@ -145,8 +142,7 @@ void TestTablesFolder::choice()
 
 // A table with a write-ahead log left by a crash: the log goes with it, or rows committed
 // before the crash would be lost in the copy.
-void TestTablesFolder::copiedTablesKeepTheirRows()
-{
+void TestTablesFolder::copiedTablesKeepTheirRows() {
     QTemporaryDir root;
     const QString program = root.filePath(QStringLiteral("program"));
     const QString user = root.filePath(QStringLiteral("user"));
@@ -156,7 +152,8 @@ void TestTablesFolder::copiedTablesKeepTheirRows()
     wal.write("log");
     wal.close();
     QVERIFY(TablesFolder::copyTables(program, user));
-    for (const char* name : {"user.db", "uprtekst.db", "bukva.db", "bukva2.db", "StatDate.db", "bukva.db-wal"})
+    for (const char* name :
+         {"user.db", "uprtekst.db", "bukva.db", "bukva2.db", "StatDate.db", "bukva.db-wal"})
         QVERIFY2(QFile::exists(QDir(user).filePath(QString::fromLatin1(name))), name);
     QVERIFY(!QFile::exists(QDir(user).filePath(QStringLiteral("user.db-wal"))));
     // The copies are the user's own, to be written.
@@ -165,8 +162,7 @@ void TestTablesFolder::copiedTablesKeepTheirRows()
 
 // With real permissions (for a user other than the superuser): tables in a folder that cannot
 // be written are not left for a new empty set.
-void TestTablesFolder::readOnlyFolderWithTablesIsCopied()
-{
+void TestTablesFolder::readOnlyFolderWithTablesIsCopied() {
     if (::geteuid() == 0)
         QSKIP("the superuser writes into any folder; the cases above tell the folders instead");
     QTemporaryDir root;

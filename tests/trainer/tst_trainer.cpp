@@ -1,12 +1,12 @@
-#include "platform/Navigation.h"
-#include "trainer/TablesFolder.h"
-#include "trainer/Trainer.h"
+#include "platform/Error.h"
 #include "platform/FormModel.h"
+#include "platform/Navigation.h"
+#include "stats/MapView.h"
+#include "store/Schema.h"
 #include "store/TableStore.h"
 #include "support/Fakes.h"
-#include "store/Schema.h"
-#include "platform/Error.h"
-#include "stats/MapView.h"
+#include "trainer/TablesFolder.h"
+#include "trainer/Trainer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,13 +44,11 @@ private:
 
 namespace {
 struct Rig {
-    explicit Rig(const QString& folder, bool checkInBackground = false)
-    {
+    explicit Rig(const QString& folder, bool checkInBackground = false) {
         trainer.FormCreate(folder, checkInBackground);
         trainer.FormShow();
     }
-    void registerStudent(const QString& name, int speed)
-    {
+    void registerStudent(const QString& name, int speed) {
         FormModel& f = trainer.form();
         f.setText(Ctl::eduser, name);
         f.setText(Ctl::edPassword, QStringLiteral("secret"));
@@ -64,14 +62,12 @@ struct Rig {
 };
 } // namespace
 
-void TestTrainer::initTestCase()
-{
+void TestTrainer::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QStandardPaths::setTestModeEnabled(true);
 }
 
-void TestTrainer::verifyChoosingState(Trainer& trainer)
-{
+void TestTrainer::verifyChoosingState(Trainer& trainer) {
     const FormModel& f = trainer.form();
     QCOMPARE(trainer.nav().shownTab(), Ctl::tbsh3);
     for (ControlName tab : Navigation::tabs())
@@ -87,13 +83,13 @@ void TestTrainer::verifyChoosingState(Trainer& trainer)
     QVERIFY(f.isChecked(Ctl::rbtndown));
     QCOMPARE(f.state(Ctl::grbxHod).top, 388);
     QCOMPARE(f.state(Ctl::pgcn).top, 0);
-    for (ControlName label : {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9})
+    for (ControlName label :
+         {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9})
         QVERIFY2(f.text(label).isEmpty(), qPrintable(label.toString()));
     QCOMPARE(f.position(Ctl::p7), 0);
 }
 
-void TestTrainer::startWithoutStudents()
-{
+void TestTrainer::startWithoutStudents() {
     QTemporaryDir dir;
     Rig rig(dir.path());
     QVERIFY(rig.trainer.tablesOpen());
@@ -107,15 +103,13 @@ void TestTrainer::startWithoutStudents()
     QVERIFY(f.isEnabled(Ctl::btnReg));
 }
 
-void TestTrainer::startWithStudents_data()
-{
+void TestTrainer::startWithStudents_data() {
     QTest::addColumn<bool>("inBackground");
     QTest::addRow("pages checked before opening") << false;
     QTest::addRow("pages checked in the background") << true;
 }
 
-void TestTrainer::startWithStudents()
-{
+void TestTrainer::startWithStudents() {
     QFETCH(bool, inBackground);
     QTemporaryDir dir;
     {
@@ -136,15 +130,13 @@ void TestTrainer::startWithStudents()
         QVERIFY2(f.isEnabled(button), qPrintable(button.toString()));
 }
 
-void TestTrainer::foreignTableFile_data()
-{
+void TestTrainer::foreignTableFile_data() {
     QTest::addColumn<QString>("file");
     QTest::addRow("student table") << "user.db";
     QTest::addRow("per-day table, the last one") << "StatDate.db";
 }
 
-void TestTrainer::foreignTableFile()
-{
+void TestTrainer::foreignTableFile() {
     QFETCH(QString, file);
     QTemporaryDir dir;
     const QByteArray foreign("This file belongs to another program.\n");
@@ -175,8 +167,7 @@ void TestTrainer::foreignTableFile()
         QCOMPARE(box.kind, QStringLiteral("error"));
 }
 
-void TestTrainer::damagedTableFoundInBackground()
-{
+void TestTrainer::damagedTableFoundInBackground() {
     QTemporaryDir dir;
     {
         Rig first(dir.path());
@@ -198,8 +189,8 @@ void TestTrainer::damagedTableFoundInBackground()
     QTRY_VERIFY(!rig.trainer.tablesOpen());
     QCOMPARE(rig.dialogs.texts().size(), 1);
     QCOMPARE(rig.dialogs.shown.first().kind, QStringLiteral("error"));
-    QVERIFY2(rig.dialogs.texts().first().contains(QStringLiteral("bukva2.db"))
-                 && rig.dialogs.texts().first().contains(QStringLiteral("файл повреждён")),
+    QVERIFY2(rig.dialogs.texts().first().contains(QStringLiteral("bukva2.db")) &&
+                 rig.dialogs.texts().first().contains(QStringLiteral("файл повреждён")),
              qPrintable(rig.dialogs.texts().first()));
     QVERIFY(!rig.trainer.store().tbluser.isOpen());
     // The window says the tables are not open, as when a table cannot be opened at start:
@@ -214,8 +205,7 @@ void TestTrainer::damagedTableFoundInBackground()
 }
 
 namespace {
-void truncate(const QString& path)
-{
+void truncate(const QString& path) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     for (const char* side : {"-wal", "-shm"})
@@ -225,8 +215,7 @@ void truncate(const QString& path)
 
 // Аня gives her password and looks at her statistics, then picks Борис in the list without
 // his: the statistics tabs still show Аня, and her password does not act for him.
-void TestTrainer::statisticsStayWithTheSignedInStudent()
-{
+void TestTrainer::statisticsStayWithTheSignedInStudent() {
     QTemporaryDir dir;
     Rig rig(dir.path());
     rig.registerStudent(QStringLiteral("Аня"), 100);
@@ -254,8 +243,7 @@ void TestTrainer::statisticsStayWithTheSignedInStudent()
 
 // An emptied user.db: the students' rows in the other tables are kept and told of, and a new
 // student never gets the id of an old one.
-void TestTrainer::lostStudentTable()
-{
+void TestTrainer::lostStudentTable() {
     QTemporaryDir dir;
     {
         Rig first(dir.path());
@@ -267,7 +255,8 @@ void TestTrainer::lostStudentTable()
     QVERIFY(rig.trainer.tablesOpen());
     QCOMPARE(rig.dialogs.shown.size(), 1);
     QCOMPARE(rig.dialogs.shown.first().kind, QStringLiteral("warning"));
-    QVERIFY2(rig.dialogs.last().contains(QStringLiteral("user.db")) && rig.dialogs.last().contains(QStringLiteral("(2)")),
+    QVERIFY2(rig.dialogs.last().contains(QStringLiteral("user.db")) &&
+                 rig.dialogs.last().contains(QStringLiteral("(2)")),
              qPrintable(rig.dialogs.last()));
     rig.registerStudent(QStringLiteral("Вера"), 100);
     TableStore& store = rig.trainer.store();
@@ -282,8 +271,7 @@ void TestTrainer::lostStudentTable()
     QVERIFY2(again.dialogs.shown.isEmpty(), qPrintable(again.dialogs.texts().join(QLatin1Char('|'))));
 }
 
-void TestTrainer::lostTable_data()
-{
+void TestTrainer::lostTable_data() {
     QTest::addColumn<QString>("file");
     QTest::addRow("summary") << "bukva.db";
     QTest::addRow("current exercise") << "bukva2.db";
@@ -292,8 +280,7 @@ void TestTrainer::lostTable_data()
 
 // An emptied per-student table is built anew, the user is told, and every student has both
 // sets of key rows again, so that exercises can still be added to the summary.
-void TestTrainer::lostTable()
-{
+void TestTrainer::lostTable() {
     QFETCH(QString, file);
     QTemporaryDir dir;
     {
@@ -319,40 +306,41 @@ void TestTrainer::lostTable()
     rig.dialogs.clear();
     QVERIFY(rig.trainer.click(Ctl::btnStat));
     rig.trainer.mapView().btnAddStatClick();
-    QCOMPARE(rig.dialogs.texts(), QStringList{QStringLiteral("Текущий результат добавлен в сводную таблицу статистики")});
+    QCOMPARE(rig.dialogs.texts(),
+             QStringList{QStringLiteral("Текущий результат добавлен в сводную таблицу статистики")});
 }
 
 // A table that is a link to a file that is gone is refused, and the link stays.
-void TestTrainer::linkToAMissingTable()
-{
+void TestTrainer::linkToAMissingTable() {
     QTemporaryDir dir;
     const QString link = dir.filePath(QStringLiteral("bukva.db"));
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere/bukva.db")), link));
     Rig rig(dir.path());
     QVERIFY(!rig.trainer.tablesOpen());
     QCOMPARE(rig.dialogs.shown.first().kind, QStringLiteral("error"));
-    QVERIFY2(rig.dialogs.texts().first().contains(QStringLiteral("ссылка")), qPrintable(rig.dialogs.texts().first()));
+    QVERIFY2(rig.dialogs.texts().first().contains(QStringLiteral("ссылка")),
+             qPrintable(rig.dialogs.texts().first()));
     QVERIFY(QFileInfo(link).isSymLink());
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere"))));
 }
 
 // The student table holds password hashes: new tables are for their owner only.
-void TestTrainer::newTablesAreTheOwners()
-{
+void TestTrainer::newTablesAreTheOwners() {
     QTemporaryDir dir;
     Rig rig(dir.path());
     rig.registerStudent(QStringLiteral("Аня"), 100);
-    for (const char* name : {"user.db", "uprtekst.db", "bukva.db", "bukva2.db", "StatDate.db", "user.db-wal"}) {
+    for (const char* name :
+         {"user.db", "uprtekst.db", "bukva.db", "bukva2.db", "StatDate.db", "user.db-wal"}) {
         const QFileDevice::Permissions p = QFile::permissions(dir.filePath(QString::fromLatin1(name)));
-        QVERIFY2(!(p & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther)),
+        QVERIFY2(!(p & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                        QFileDevice::WriteOther)),
                  name);
         QVERIFY2(p & QFileDevice::ReadOwner && p & QFileDevice::WriteOwner, name);
     }
 }
 
 // Tables that cannot be written: said once at start, and a pass is not half written.
-void TestTrainer::readOnlyTablesAreToldAtStart()
-{
+void TestTrainer::readOnlyTablesAreToldAtStart() {
     if (::geteuid() == 0)
         QSKIP("write protection does not hold for the superuser");
     QTemporaryDir dir;
@@ -364,7 +352,8 @@ void TestTrainer::readOnlyTablesAreToldAtStart()
     Rig rig(dir.path());
     QVERIFY(rig.trainer.tablesOpen());
     QCOMPARE(rig.dialogs.shown.size(), 1);
-    QVERIFY2(rig.dialogs.last().contains(QStringLiteral("только для чтения")) && rig.dialogs.last().contains(QStringLiteral("user.db")),
+    QVERIFY2(rig.dialogs.last().contains(QStringLiteral("только для чтения")) &&
+                 rig.dialogs.last().contains(QStringLiteral("user.db")),
              qPrintable(rig.dialogs.last()));
     // A passed exercise would add to the summary without moving the student on: neither is done.
     rig.trainer.form().setText(Ctl::edpsw, QStringLiteral("secret"));
@@ -373,11 +362,11 @@ void TestTrainer::readOnlyTablesAreToldAtStart()
     TableStore& store = rig.trainer.store();
     store.userTbl(rig.clock.today());
     QCOMPARE(store.tblbukva.recordCount(), 95);
-    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("user.db")), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("user.db")),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 }
 
-void TestTrainer::tablesFolder()
-{
+void TestTrainer::tablesFolder() {
     QTemporaryDir dir;
     const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QCOMPARE(TablesFolder::choose(dir.path(), user).folder, dir.path());

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/Navigation.h"
-#include "trainer/Trainer.h"
 #include "lesson/LessonEngine.h"
 #include "platform/FormModel.h"
+#include "platform/Navigation.h"
 #include "support/Fakes.h"
+#include "trainer/Trainer.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxes.h"
 
@@ -18,8 +18,7 @@
 // A real main window on fresh tables in a temporary folder, with a clock that stands still
 // and message boxes answered at once (their texts recorded).
 struct WindowRig {
-    WindowRig()
-    {
+    WindowRig() {
         MessageBoxes::setAutoAnswer(true);
         MessageBoxes::clearShown();
         trainer = std::make_unique<Trainer>(clock, sound, dialogs);
@@ -31,27 +30,26 @@ struct WindowRig {
     }
     ~WindowRig() { MessageBoxes::setAutoAnswer(false); }
 
-    template <typename T = QWidget> T* find(ControlName name) const { return window->findChild<T*>(name.toString()); }
+    template <typename T = QWidget> T* find(ControlName name) const {
+        return window->findChild<T*>(name.toString());
+    }
     FormModel& form() const { return trainer->form(); }
     ControlName shownTab() const { return Navigation::tabs().value(window->pages()->currentIndex()); }
-    QList<ControlName> visibleTabs() const
-    {
+    QList<ControlName> visibleTabs() const {
         QList<ControlName> visible;
         for (int i = 0; i < Navigation::tabs().size(); ++i)
             if (window->pages()->isTabVisible(i))
                 visible << Navigation::tabs().at(i);
         return visible;
     }
-    void clickButton(ControlName name) const
-    {
+    void clickButton(ControlName name) const {
         auto* button = find<QAbstractButton>(name);
         QVERIFY2(button, qPrintable(name.toString()));
         QVERIFY2(button->isEnabled(), qPrintable(name.toString()));
         QTest::mouseClick(button, Qt::LeftButton);
     }
     // Types text into a widget one character at a time, with its text (Cyrillic included).
-    void type(QWidget* widget, const QString& text, int millisecondsPerKey = 0)
-    {
+    void type(QWidget* widget, const QString& text, int millisecondsPerKey = 0) {
         for (QChar ch : text) {
             clock.advance(millisecondsPerKey);
             if (ch == QLatin1Char('\n')) {
@@ -62,8 +60,7 @@ struct WindowRig {
             QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         }
     }
-    void replaceText(ControlName editName, const QString& text)
-    {
+    void replaceText(ControlName editName, const QString& text) {
         auto* edit = find<QLineEdit>(editName);
         edit->setFocus();
         edit->selectAll();
@@ -71,8 +68,7 @@ struct WindowRig {
         type(edit, text);
     }
     // Registers a student through the registration group and picks it in the list.
-    void registerStudent(const QString& name, const QString& password)
-    {
+    void registerStudent(const QString& name, const QString& password) {
         replaceText(Ctl::eduser, name);
         replaceText(Ctl::edPassword, password);
         clickButton(Ctl::btnReg);

@@ -12,8 +12,7 @@ private slots:
     void loadsTheModuleOnDemand();
 };
 
-void TestBeep::fallsBackWithoutTheModule()
-{
+void TestBeep::fallsBackWithoutTheModule() {
     QTemporaryDir empty;
     QVERIFY(empty.isValid());
     Beep beep(QStringList{empty.path()});
@@ -23,15 +22,13 @@ void TestBeep::fallsBackWithoutTheModule()
     QVERIFY(!beep.prepare());
 }
 
-void TestBeep::loadsTheModuleOnDemand_data()
-{
+void TestBeep::loadsTheModuleOnDemand_data() {
     QTest::addColumn<bool>("beepFirst");
     QTest::addRow("prepared") << false;
     QTest::addRow("first beep prepares") << true;
 }
 
-void TestBeep::loadsTheModuleOnDemand()
-{
+void TestBeep::loadsTheModuleOnDemand() {
     QFETCH(bool, beepFirst);
     if (Beep::moduleFileName().isEmpty())
         QSKIP("built without Qt Multimedia: no sound module");

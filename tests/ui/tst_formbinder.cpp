@@ -10,8 +10,7 @@
 class TestFormBinder : public QObject {
     Q_OBJECT
 private slots:
-    void pageBuiltLateJoins()
-    {
+    void pageBuiltLateJoins() {
         FormModel form;
         QWidget window;
         FormBinder binder(form);
@@ -41,8 +40,7 @@ private slots:
         QVERIFY(!box->isChecked());
     }
 
-    void applierTakesAControlWithoutWidget()
-    {
+    void applierTakesAControlWithoutWidget() {
         FormModel form;
         QWidget window;
         FormBinder binder(form);

@@ -1,9 +1,9 @@
 #include "WindowRig.h"
 
 #include "lesson/LessonState.h"
+#include "platform/Version.h"
 #include "store/TableStore.h"
 #include "support/Fixtures.h"
-#include "platform/Version.h"
 #include "ui/AboutBox.h"
 #include "ui/LessonPage.h"
 #include "ui/StudentList.h"
@@ -23,11 +23,11 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextBlock>
-#include <QTextLayout>
-#include <QWindow>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 
 // The real window driven as a student would: mouse clicks and key events only.
 class TestMainWindow : public QObject {
@@ -58,13 +58,11 @@ private:
     void pick(WindowRig& rig, int row);
 };
 
-void TestMainWindow::initTestCase()
-{
+void TestMainWindow::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 }
 
-void TestMainWindow::normsAreNeverChangedSilently_data()
-{
+void TestMainWindow::normsAreNeverChangedSilently_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("refused");
     QTest::addRow("above the range") << "501" << true;
@@ -75,8 +73,7 @@ void TestMainWindow::normsAreNeverChangedSilently_data()
 
 // A norm typed out of range or with a fraction stays as typed until the box is left, and is
 // then refused with a message; the value stays what it was.
-void TestMainWindow::normsAreNeverChangedSilently()
-{
+void TestMainWindow::normsAreNeverChangedSilently() {
     QFETCH(QString, typed);
     QFETCH(bool, refused);
     WindowRig rig;
@@ -92,7 +89,8 @@ void TestMainWindow::normsAreNeverChangedSilently()
     QTest::qWait(0);
     if (refused) {
         QCOMPARE(MessageBoxes::shown().size(), 1);
-        QVERIFY2(MessageBoxes::shown().first().contains(QStringLiteral("от 20 до 500")), qPrintable(MessageBoxes::shown().first()));
+        QVERIFY2(MessageBoxes::shown().first().contains(QStringLiteral("от 20 до 500")),
+                 qPrintable(MessageBoxes::shown().first()));
         QCOMPARE(spin->value(), 20);
         QCOMPARE(rig.form().position(Ctl::spedSkorost), 20);
     } else {
@@ -102,8 +100,7 @@ void TestMainWindow::normsAreNeverChangedSilently()
 }
 
 // Typing past the password's limit is refused in the box, and the user is told the limit.
-void TestMainWindow::passwordLimitIsTold()
-{
+void TestMainWindow::passwordLimitIsTold() {
     WindowRig rig;
     for (ControlName name : {Ctl::edpsw, Ctl::edPassword}) {
         auto* edit = rig.find<QLineEdit>(name);
@@ -120,15 +117,13 @@ void TestMainWindow::passwordLimitIsTold()
     }
 }
 
-void TestMainWindow::pick(WindowRig& rig, int row)
-{
+void TestMainWindow::pick(WindowRig& rig, int row) {
     auto* panel = rig.find(ControlName::numbered(Ctl::dbcngriduserPanel, row));
     QVERIFY(panel);
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(400, 10));
 }
 
-void TestMainWindow::startExercise(WindowRig& rig)
-{
+void TestMainWindow::startExercise(WindowRig& rig) {
     rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
     pick(rig, 0);
     rig.replaceText(Ctl::edpsw, QStringLiteral("пароль1"));
@@ -137,8 +132,7 @@ void TestMainWindow::startExercise(WindowRig& rig)
     QCOMPARE(QApplication::focusWidget(), rig.window->lessonPage()->re());
 }
 
-void TestMainWindow::startUpState()
-{
+void TestMainWindow::startUpState() {
     WindowRig rig;
     MainWindow& w = *rig.window;
     QCOMPARE(w.windowTitle(), QStringLiteral("Клавиатурный тренажер \"Vendrix\""));
@@ -175,7 +169,8 @@ void TestMainWindow::startUpState()
     QVERIFY(!rig.form().isVisible(Ctl::btnAddStat));
     QVERIFY(!w.timer(Ctl::Timer1)->isActive());
     QVERIFY(!w.timer(Ctl::Timer2)->isActive());
-    for (ControlName label : {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9})
+    for (ControlName label :
+         {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9})
         QVERIFY2(rig.find<QLabel>(label)->text().isEmpty(), qPrintable(label.toString()));
 
     QCOMPARE(rig.find(Ctl::pgcn)->geometry(), QRect(0, 0, 741, 388));
@@ -196,8 +191,7 @@ void TestMainWindow::startUpState()
 
 // "О программе" gives the version the package and --version give, and the folder of the tables,
 // which is no longer always the program's own.
-void TestMainWindow::aboutBoxNamesVersionAndDataFolder()
-{
+void TestMainWindow::aboutBoxNamesVersionAndDataFolder() {
     WindowRig rig;
     AboutBox* about = rig.window->about();
     QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblAbout2"))->text(),
@@ -213,7 +207,8 @@ void TestMainWindow::aboutBoxNamesVersionAndDataFolder()
 
     about->setDataFolder(QDir::homePath() + QStringLiteral("/.local/share/Vendrix/vendrix"));
     QCOMPARE(data->text(), QStringLiteral("Данные: ~/.local/share/Vendrix/vendrix"));
-    const QString deep = QStringLiteral("/srv/класс/") + QString(60, QLatin1Char('x')) + QStringLiteral("/tables");
+    const QString deep =
+        QStringLiteral("/srv/класс/") + QString(60, QLatin1Char('x')) + QStringLiteral("/tables");
     about->setDataFolder(deep);
     QVERIFY2(data->text().endsWith(QStringLiteral("/tables")), qPrintable(data->text()));
     QVERIFY(data->fontMetrics().horizontalAdvance(data->text()) <= data->width());
@@ -222,8 +217,7 @@ void TestMainWindow::aboutBoxNamesVersionAndDataFolder()
 
 // The program builds its window first and opens the tables after, their pages checked in the
 // background: the student list fills in then.
-void TestMainWindow::tablesOpenAfterTheWindowIsBuilt()
-{
+void TestMainWindow::tablesOpenAfterTheWindowIsBuilt() {
     QTemporaryDir dir;
     {
         TableStore store;
@@ -253,20 +247,22 @@ void TestMainWindow::tablesOpenAfterTheWindowIsBuilt()
     for (int i = 0; i < StudentList::Panels; ++i) {
         QCOMPARE(window.findChild<QLineEdit*>(ControlName::numbered(Ctl::dbeduserRow, i).toString())->text(),
                  QStringLiteral("Ученик %1").arg(i + 1));
-        QCOMPARE(window.findChild<QLineEdit*>(ControlName::numbered(Ctl::dbedskorostRow, i).toString())->text(), QString::number(101 + i));
+        QCOMPARE(
+            window.findChild<QLineEdit*>(ControlName::numbered(Ctl::dbedskorostRow, i).toString())->text(),
+            QString::number(101 + i));
     }
     QVERIFY(window.findChild<QAbstractButton*>(Ctl::btnGo.toString())->isEnabled());
 }
 
-void TestMainWindow::registrationAndWrongPassword()
-{
+void TestMainWindow::registrationAndWrongPassword() {
     WindowRig rig;
     rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
     QCOMPARE(rig.find<QLabel>(Ctl::Label2)->text(), QStringLiteral("1"));
     for (ControlName name : {Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat})
         QVERIFY2(rig.find(name)->isEnabled(), qPrintable(name.toString()));
     QCOMPARE(rig.find<QLineEdit>(ControlName::numbered(Ctl::dbeduserRow, 0))->text(), QStringLiteral("Маша"));
-    QCOMPARE(rig.find<QLineEdit>(ControlName::numbered(Ctl::dbedskorostRow, 0))->text(), QStringLiteral("20"));
+    QCOMPARE(rig.find<QLineEdit>(ControlName::numbered(Ctl::dbedskorostRow, 0))->text(),
+             QStringLiteral("20"));
     QVERIFY(MessageBoxes::shown().isEmpty());
 
     QCOMPARE(rig.find<QLabel>(Ctl::lbUser)->text(), QStringLiteral("Маша"));
@@ -289,8 +285,7 @@ void TestMainWindow::registrationAndWrongPassword()
     QCOMPARE(edpsw->text(), QStringLiteral("Пароль1"));
 }
 
-void TestMainWindow::wholeExerciseEndsOnStatistics()
-{
+void TestMainWindow::wholeExerciseEndsOnStatistics() {
     WindowRig rig;
     startExercise(rig);
     LessonPage* page = rig.window->lessonPage();
@@ -325,8 +320,7 @@ void TestMainWindow::wholeExerciseEndsOnStatistics()
         rig.type(re, QStringLiteral("\n") + lines.at(i), 300);
 
     QCOMPARE(rig.shownTab(), Ctl::tbsh2);
-    QCOMPARE(rig.visibleTabs(), (QList<ControlName>{Ctl::tbsh3, Ctl::tbsh2,
-                                             Ctl::tbsh4, Ctl::tbsh5}));
+    QCOMPARE(rig.visibleTabs(), (QList<ControlName>{Ctl::tbsh3, Ctl::tbsh2, Ctl::tbsh4, Ctl::tbsh5}));
     QVERIFY(!rig.form().text(Ctl::RichEdit1).isEmpty());
     QVERIFY(!rig.window->timer(Ctl::Timer1)->isActive());
     QVERIFY(re->toPlainText().isEmpty());
@@ -336,8 +330,7 @@ void TestMainWindow::wholeExerciseEndsOnStatistics()
     QCOMPARE(rig.find<QLabel>(Ctl::Label3)->text(), QString::number(total));
 }
 
-void TestMainWindow::escNeedsElevenCharacters()
-{
+void TestMainWindow::escNeedsElevenCharacters() {
     WindowRig rig;
     startExercise(rig);
     QTextEdit* re = rig.window->lessonPage()->re();
@@ -358,8 +351,7 @@ void TestMainWindow::escNeedsElevenCharacters()
     QCOMPARE(rig.find<QLabel>(Ctl::Label3)->text(), QStringLiteral("11"));
 }
 
-void TestMainWindow::enterAndBackspaceWorkOutsideTheLesson()
-{
+void TestMainWindow::enterAndBackspaceWorkOutsideTheLesson() {
     WindowRig rig;
     rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
     pick(rig, 0);
@@ -389,8 +381,7 @@ void TestMainWindow::enterAndBackspaceWorkOutsideTheLesson()
     QCOMPARE(rig.shownTab(), Ctl::tbsh3);
 }
 
-void TestMainWindow::heldKeyRepeatsPressesOnly()
-{
+void TestMainWindow::heldKeyRepeatsPressesOnly() {
     WindowRig rig;
     startExercise(rig);
     QTextEdit* re = rig.window->lessonPage()->re();
@@ -418,8 +409,7 @@ void TestMainWindow::heldKeyRepeatsPressesOnly()
     QCOMPARE(re->toPlainText(), line.left(1));
 }
 
-void TestMainWindow::deletionAsksFirst()
-{
+void TestMainWindow::deletionAsksFirst() {
     WindowRig rig;
     rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
     rig.replaceText(Ctl::edpsw, QStringLiteral("пароль1"));
@@ -442,8 +432,7 @@ void TestMainWindow::deletionAsksFirst()
     QVERIFY(!rig.find(ControlName::numbered(Ctl::dbeduserRow, 0))->isVisible());
 }
 
-void TestMainWindow::fileLessonWithCountdown()
-{
+void TestMainWindow::fileLessonWithCountdown() {
     WindowRig rig;
     rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
     QFile text(rig.dir.filePath(QStringLiteral("урок.txt")));
@@ -489,8 +478,7 @@ void TestMainWindow::fileLessonWithCountdown()
 
 // Pictures of the student tab and of a lesson in progress, for the documentation; only when
 // VENDRIX_SCREENSHOT_DIR names a folder.
-void TestMainWindow::screenshots()
-{
+void TestMainWindow::screenshots() {
     const QString folder = qEnvironmentVariable("VENDRIX_SCREENSHOT_DIR");
     if (folder.isEmpty())
         QSKIP("VENDRIX_SCREENSHOT_DIR is not set");
@@ -542,8 +530,7 @@ void TestMainWindow::screenshots()
 
 // The underline cursor changes no pixel outside the first line of the source view, and covers
 // nothing: the accents of the next line that reach up into the first stay whole.
-void TestMainWindow::cursorStaysInsideItsLine()
-{
+void TestMainWindow::cursorStaysInsideItsLine() {
     WindowRig rig;
     Fixtures::setExerciseText(rig.trainer->store(), 1, QStringLiteral("ёёёёёёёёёё\nЁЁЁЁЁЁЁЁЁЁ\nЙЙЙЙЙЙЙЙЙЙ"));
     startExercise(rig);
@@ -557,8 +544,8 @@ void TestMainWindow::cursorStaysInsideItsLine()
     re0->show();
 
     const QTextLayout* layout = page->retext()->document()->firstBlock().layout();
-    const double lineTop = page->retext()->viewport()->mapTo(page, QPoint(0, 0)).y() + layout->position().y() +
-                           layout->lineAt(0).y();
+    const double lineTop = page->retext()->viewport()->mapTo(page, QPoint(0, 0)).y() +
+                           layout->position().y() + layout->lineAt(0).y();
     const double lineBottom = lineTop + layout->lineAt(0).height();
     int changed = 0, lowest = -1;
     for (int y = 0; y < with.height(); ++y) {
@@ -567,7 +554,8 @@ void TestMainWindow::cursorStaysInsideItsLine()
                 continue;
             ++changed;
             lowest = qMax(lowest, y);
-            const QString where = QStringLiteral("pixel %1,%2, line %3..%4").arg(x).arg(y).arg(lineTop).arg(lineBottom);
+            const QString where =
+                QStringLiteral("pixel %1,%2, line %3..%4").arg(x).arg(y).arg(lineTop).arg(lineBottom);
             QVERIFY2(y >= qFloor(lineTop) && y < qCeil(lineBottom), qPrintable(where));
             // The cursor only adds its line: nothing drawn there before is covered.
             QVERIFY2(qGray(with.pixel(x, y)) < qGray(without.pixel(x, y)), qPrintable(where));
@@ -580,8 +568,7 @@ void TestMainWindow::cursorStaysInsideItsLine()
 
 // The day row of a finished exercise cannot be written: the error is shown, the clock stops and
 // the window is usable again, with its tabs back.
-void TestMainWindow::failedDayRowGivesTheTabsBack()
-{
+void TestMainWindow::failedDayRowGivesTheTabsBack() {
     WindowRig rig;
     const QString text = QStringLiteral("абвгдежзийк");
     Fixtures::setExerciseText(rig.trainer->store(), 1, text);
@@ -593,10 +580,10 @@ void TestMainWindow::failedDayRowGivesTheTabsBack()
     rig.type(re, text.right(1), 300);
     StoreFaults::failAfter(0);
     QVERIFY(!MessageBoxes::shown().isEmpty());
-    QVERIFY2(MessageBoxes::shown().last().startsWith(QStringLiteral("error: ")), qPrintable(MessageBoxes::shown().last()));
+    QVERIFY2(MessageBoxes::shown().last().startsWith(QStringLiteral("error: ")),
+             qPrintable(MessageBoxes::shown().last()));
     QVERIFY(!rig.window->timer(Ctl::Timer1)->isActive());
-    QCOMPARE(rig.visibleTabs(), (QList<ControlName>{Ctl::tbsh3, Ctl::tbsh2,
-                                             Ctl::tbsh4, Ctl::tbsh5}));
+    QCOMPARE(rig.visibleTabs(), (QList<ControlName>{Ctl::tbsh3, Ctl::tbsh2, Ctl::tbsh4, Ctl::tbsh5}));
     QCOMPARE(rig.shownTab(), Ctl::tbsh2);
     // The student tab answers the mouse again.
     rig.window->pages()->setCurrentIndex(0);
@@ -605,8 +592,7 @@ void TestMainWindow::failedDayRowGivesTheTabsBack()
 }
 
 // The titles the window system shows, exactly: Qt would append an application display name.
-void TestMainWindow::windowTitlesAreExact()
-{
+void TestMainWindow::windowTitlesAreExact() {
     MainWindow::setApplicationIdentity();
     // Without a display name of its own the application falls back to its name, and the window
     // system gets each window's title unchanged.

@@ -1,22 +1,22 @@
-#include "platform/Navigation.h"
-#include "trainer/Trainer.h"
 #include "lesson/LessonEngine.h"
 #include "lesson/LessonState.h"
 #include "platform/FormModel.h"
 #include "platform/Format.h"
+#include "platform/Navigation.h"
 #include "stats/DetailedStats.h"
 #include "stats/KeyboardMap.h"
 #include "store/TableStore.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
+#include "trainer/Trainer.h"
 #include "ui/FormBinder.h"
 #include "ui/MainWindow.h"
+#include "ui/WidgetState.h"
 #include "ui/stats/DailyChart.h"
 #include "ui/stats/DailyPage.h"
 #include "ui/stats/DetailedPage.h"
 #include "ui/stats/KeyboardMapWidget.h"
 #include "ui/stats/StatisticsPage.h"
-#include "ui/WidgetState.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -202,8 +202,7 @@ void TestStatsPages::mapShowsTheModelAfterALesson() {
     const MapEntry space = KeyboardMap::spaceEntry();
     for (ControlName name : {space.clicks, space.errors, space.time})
         QCOMPARE(map->paintedText(name), form.text(name));
-    QCOMPARE(map->paintedText(Ctl::lbl1),
-             QStringLiteral("абсолютная статистика текущего упражнения"));
+    QCOMPARE(map->paintedText(Ctl::lbl1), QStringLiteral("абсолютная статистика текущего упражнения"));
     QCOMPARE(map->paintedText(Ctl::LMDSimpleLabel20), QStringLiteral("кол-во ошибок"));
 
     // The assessment block.
@@ -254,10 +253,8 @@ void TestStatsPages::shiftRedrawsTheShiftedLayer() {
 
     QTest::mouseClick(page.findChild<QPushButton*>(Ctl::btnAbsOtn.toString()), Qt::LeftButton);
     map->grab();
-    QCOMPARE(map->paintedText(Ctl::lbl1),
-             QStringLiteral("относительная статистика текущего упражнения"));
-    QCOMPARE(page.findChild<QPushButton*>(Ctl::btnAbsOtn.toString())->text(),
-             QStringLiteral("Показать абс"));
+    QCOMPARE(map->paintedText(Ctl::lbl1), QStringLiteral("относительная статистика текущего упражнения"));
+    QCOMPARE(page.findChild<QPushButton*>(Ctl::btnAbsOtn.toString())->text(), QStringLiteral("Показать абс"));
 }
 
 void TestStatsPages::sortAndFingerButtonsChangeTheLowerGrid() {
@@ -327,7 +324,8 @@ void TestStatsPages::sortAndFingerButtonsChangeTheLowerGrid() {
     QCOMPARE(column(gr2, 0), creation);
     rig.trainer.showTab(Ctl::tbsh4);
     for (const StatsRadioButton& b : DetailedStats::buttons())
-        QVERIFY2(!page.findChild<QRadioButton*>(b.name.toString())->isChecked(), qPrintable(b.name.toString()));
+        QVERIFY2(!page.findChild<QRadioButton*>(b.name.toString())->isChecked(),
+                 qPrintable(b.name.toString()));
     QCOMPARE(page.findChild<QLabel*>(Ctl::Label22.toString())->text(), DetailedStats::fingerLegend());
 }
 

@@ -11,14 +11,12 @@ namespace {
 
 class SoundEffectPlayer final : public SoundPlayer {
 public:
-    SoundEffectPlayer(const QUrl& source, float volume)
-    {
+    SoundEffectPlayer(const QUrl& source, float volume) {
         m_effect.setSource(source);
         m_effect.setVolume(volume);
     }
     bool usable() const override { return m_effect.status() != QSoundEffect::Error; }
-    void play() override
-    {
+    void play() override {
         m_effect.stop();
         m_effect.play();
     }
@@ -29,8 +27,7 @@ private:
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT SoundPlayer* vendrixCreateSoundPlayer(const char* source, float volume)
-{
+extern "C" Q_DECL_EXPORT SoundPlayer* vendrixCreateSoundPlayer(const char* source, float volume) {
     if (QMediaDevices::audioOutputs().isEmpty())
         return nullptr;
     return new SoundEffectPlayer(QUrl(QString::fromUtf8(source)), volume);

@@ -200,7 +200,8 @@ void DailyChart::drawBars(QPainter& p, const Scale& s) const {
     p.setPen(Qt::NoPen);
     for (int i = 0; i < m_days.size(); ++i) {
         const double top = s.ySpeed(m_days[i].speed);
-        p.fillRect(QRectF(s.dayCentre(i) - barWidth / 2, top, barWidth, s.plot.bottom() + 1 - top), SpeedColor);
+        p.fillRect(QRectF(s.dayCentre(i) - barWidth / 2, top, barWidth, s.plot.bottom() + 1 - top),
+                   SpeedColor);
     }
 }
 

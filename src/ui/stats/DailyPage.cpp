@@ -1,12 +1,12 @@
 #include "DailyPage.h"
 #include "ui/Fonts.h"
 
-#include "ui/FormBinder.h"
 #include "DailyChart.h"
 #include "StatsGrid.h"
 #include "StatsStyle.h"
 #include "stats/DailyStats.h"
 #include "store/TableStore.h"
+#include "ui/FormBinder.h"
 
 #include <QLabel>
 

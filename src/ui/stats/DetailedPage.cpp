@@ -1,12 +1,12 @@
 #include "DetailedPage.h"
-#include "ui/WidgetState.h"
 #include "ui/Fonts.h"
+#include "ui/WidgetState.h"
 
-#include "ui/FormBinder.h"
 #include "StatsGrid.h"
 #include "StatsStyle.h"
 #include "stats/DetailedStats.h"
 #include "store/TableStore.h"
+#include "ui/FormBinder.h"
 
 #include <QGroupBox>
 #include <QHash>

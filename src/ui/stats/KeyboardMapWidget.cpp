@@ -1,6 +1,6 @@
 #include "KeyboardMapWidget.h"
-#include "ui/WidgetState.h"
 #include "ui/Fonts.h"
+#include "ui/WidgetState.h"
 
 #include "StatsStyle.h"
 #include "platform/FormModel.h"

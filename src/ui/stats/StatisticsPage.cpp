@@ -1,9 +1,9 @@
 #include "StatisticsPage.h"
 #include "ui/Fonts.h"
 
-#include "ui/FormBinder.h"
 #include "KeyboardMapWidget.h"
 #include "StatsStyle.h"
+#include "ui/FormBinder.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -32,9 +32,8 @@ StatisticsPage::StatisticsPage(const StatsServices& services, FormBinder& binder
     addButton(Ctl::btnAbsOtn, QStringLiteral("Показать отн"), {180, 312, 153, 21});
     addButton(Ctl::btnTblStat, QStringLiteral("Показать общ статист"), {180, 336, 153, 21});
     addButton(Ctl::btnShift, QStringLiteral("SHIFT"), {488, 312, 97, 45});
-    QPushButton* add =
-        addButton(Ctl::btnAddStat, QStringLiteral("Добавить статистику\nв сводную таблицу"),
-                  {589, 312, 144, 45});
+    QPushButton* add = addButton(Ctl::btnAddStat, QStringLiteral("Добавить статистику\nв сводную таблицу"),
+                                 {589, 312, 144, 45});
     if (!m_services.form.contains(Ctl::btnAddStat))
         add->hide(); // hidden until an assessment shows it
     addAssessment();
@@ -80,8 +79,7 @@ void StatisticsPage::addAssessment() {
     for (int i = 0; i < 3; ++i) {
         const int top = BlockTop + LineStep * (i + 1);
         label({}, QString::fromUtf8(rows[i]), 2, top, NormLeft - 2, Qt::AlignLeft, false);
-        label(norms[i], QString(), NormLeft, top, NormWidth, Qt::AlignHCenter,
-              false);
+        label(norms[i], QString(), NormLeft, top, NormWidth, Qt::AlignHCenter, false);
         label(facts[i], QString(), FactLeft, top, FactWidth, Qt::AlignHCenter, true);
     }
 
