@@ -7,8 +7,6 @@
 #include <QSqlDriver>
 #include <sqlite3.h>
 
-namespace {} // namespace
-
 sqlite3* ViewReader::handleOf(const QSqlDatabase& db) {
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
@@ -112,6 +110,10 @@ void ViewReader::clear() {
 
 sqlite3_stmt* ViewReader::statement(sqlite3* handle, const QString& sql, const QVector<QVariant>& values,
                                     QString* error) {
+    if (!handle) {
+        *error = QStringLiteral("нет соединения с файлом");
+        return nullptr;
+    }
     sqlite3_stmt* stmt = m_statements.value(sql);
     if (!stmt) {
         const QByteArray text = sql.toUtf8();
@@ -137,10 +139,6 @@ sqlite3_stmt* ViewReader::statement(sqlite3* handle, const QString& sql, const Q
 bool ViewReader::read(QSqlDatabase& db, const QString& sql, const QVector<QVariant>& values, int columns,
                       QVector<QVector<QVariant>>& rows, QString* error) {
     sqlite3* h = ViewReader::handleOf(db);
-    if (!h) {
-        *error = QStringLiteral("нет соединения с файлом");
-        return false;
-    }
     sqlite3_stmt* stmt = statement(h, sql, values, error);
     if (!stmt)
         return false;
@@ -158,10 +156,6 @@ bool ViewReader::read(QSqlDatabase& db, const QString& sql, const QVector<QVaria
 bool ViewReader::write(QSqlDatabase& db, const QString& sql, const QVector<QVariant>& values, int* changes,
                        QString* error) {
     sqlite3* h = ViewReader::handleOf(db);
-    if (!h) {
-        *error = QStringLiteral("нет соединения с файлом");
-        return false;
-    }
     sqlite3_stmt* stmt = statement(h, sql, values, error);
     if (!stmt)
         return false;

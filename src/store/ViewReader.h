@@ -36,7 +36,8 @@ public:
     void clear();
 
 private:
-    // The prepared statement of `sql` with the values bound; null with `error` set on failure.
+    // The prepared statement of `sql` with the values bound; null with `error` set on failure (also
+    // when `handle` is null: no connection).
     sqlite3_stmt* statement(sqlite3* handle, const QString& sql, const QVector<QVariant>& values,
                             QString* error);
 
