@@ -4,6 +4,8 @@
 #include "support/ContextRig.h"
 #include "support/Fixtures.h"
 
+#include <QFile>
+
 // A lesson without a window: a fresh store in a temporary folder, one student, fake clock,
 // sound and dialogs, and a typist who presses keys at exact moments.
 struct LessonRig : ContextRig {
@@ -26,6 +28,12 @@ struct LessonRig : ContextRig {
         Fixtures::setExerciseText(store, 1, text);
         lesson.WorkMode = WorkMode::Urok;
         nav.lessonAccepted();
+    }
+    // A lesson file of these bytes in the rig's folder; its path (empty when it cannot be written).
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() ? path : QString();
     }
     void startFile(const QString& path) {
         dialogs.fileNames.enqueue(path);

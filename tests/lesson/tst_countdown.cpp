@@ -8,14 +8,8 @@
 
 namespace {
 struct CountdownRig : LessonRig {
-    QTemporaryDir files;
-    QString path;
-    CountdownRig() {
-        path = files.filePath(QStringLiteral("текст.txt"));
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QStringLiteral("абвгдежзийклмнопрстуфхцчшщ").toUtf8());
-    }
+    QString path =
+        writeFile(QStringLiteral("текст.txt"), QStringLiteral("абвгдежзийклмнопрстуфхцчшщ").toUtf8());
     void arm(int minutes) {
         form.setPosition(Ctl::sped1, minutes);
         form.setChecked(Ctl::chbxTime, true);

@@ -75,13 +75,9 @@ private slots:
 
     void fileLessons() {
         LessonRig rig;
-        QTemporaryDir files;
-        const QString path = files.filePath(QStringLiteral("урок.txt"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("первая строка\r\nвторая строка\r\n").toUtf8());
-        f.close();
-
+        const QString path = rig.writeFile(QStringLiteral("урок.txt"),
+                                           QStringLiteral("первая строка\r\nвторая строка\r\n").toUtf8());
+        QVERIFY(!path.isEmpty());
         rig.startFile(path);
         QVERIFY(!rig.lesson.EnterRequired);
         QVERIFY(rig.form.isChecked(Ctl::chbxEnter));
@@ -105,12 +101,9 @@ private slots:
 
     void untypableCharactersAreToldWhenTheFileIsLoaded() {
         LessonRig rig;
-        QTemporaryDir files;
-        const QString path = files.filePath(QStringLiteral("урок.txt"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("«д’Артаньян» — мушкетёр, café\n").toUtf8());
-        f.close();
+        const QString path = rig.writeFile(QStringLiteral("урок.txt"),
+                                           QStringLiteral("«д’Артаньян» — мушкетёр, café\n").toUtf8());
+        QVERIFY(!path.isEmpty());
         rig.startFile(path);
         QCOMPARE(rig.lesson.CurrentLine, QStringLiteral("\"д\"Артаньян\" - мушкетёр, café"));
         QCOMPARE(rig.dialogs.shown.size(), 2); // the file dialog, then the warning

@@ -420,6 +420,20 @@ QString execOn(const QString& folder, const TableSchema& schema, const QStringLi
 class TestCrash : public QObject {
     Q_OBJECT
 
+    // Opens the tables as the program starts after a crash (recovery included); every file must
+    // open and be sound.
+    static void reopenAfterCrash(const QString& folder) {
+        try {
+            TableStore store;
+            store.open(folder);
+        } catch (const VendrixError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        TableFiles files(folder);
+        for (const TableSchema* s : TableFiles::schemas())
+            QCOMPARE(files.integrity(*s), QStringLiteral("ok"));
+    }
+
 private slots:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
@@ -507,15 +521,10 @@ private slots:
         QCOMPARE(execOn(dir.path(), schema,
                         {QStringLiteral("DROP TRIGGER hang"), QStringLiteral("DROP VIEW forever")}),
                  QString());
-        try {
-            TableStore store;
-            store.open(dir.path());
-        } catch (const VendrixError& e) {
-            QFAIL(qPrintable(e.message()));
-        }
+        reopenAfterCrash(dir.path());
+        if (QTest::currentTestFailed())
+            return;
         TableFiles files(dir.path());
-        for (const TableSchema* s : TableFiles::schemas())
-            QCOMPARE(files.integrity(*s), QStringLiteral("ok"));
         const QStringList problems = files.studentProblems();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         // Undone registration: the two students; finished deletion: one left.
@@ -615,15 +624,10 @@ private slots:
             QCOMPARE(execOn(dir.path(), *TableFiles::schemas().at(file),
                             {QStringLiteral("DROP TRIGGER hang"), QStringLiteral("DROP VIEW forever")}),
                      QString());
-        try {
-            TableStore store;
-            store.open(dir.path());
-        } catch (const VendrixError& e) {
-            QFAIL(qPrintable(e.message()));
-        }
+        reopenAfterCrash(dir.path());
+        if (QTest::currentTestFailed())
+            return;
         TableFiles files(dir.path());
-        for (const TableSchema* s : TableFiles::schemas())
-            QCOMPARE(files.integrity(*s), QStringLiteral("ok"));
         const qint64 typed =
             files
                 .value(Schemas::bukva2(),
