@@ -57,6 +57,10 @@ public:
     void Timer1Timer();
     void Timer2Timer();
     void FinishLesson();
+    // The tables could not take the lesson's writes (the lab's server is gone): the lesson stops
+    // where it is, unjudged and not added to the day, and the student tab comes back. The
+    // keystrokes stored before stay as they are.
+    void abandonLesson();
     void UpdateDailyTotals();
     void StatRecord();
 

@@ -46,6 +46,17 @@ void LessonEngine::FinishLesson() {
         m_ctx.hooks.zachet();
 }
 
+void LessonEngine::abandonLesson() {
+    m_finished = true;
+    m_ctx.lesson.TextDone = false;
+    stopClocks();
+    m_re.clear();
+    m_retext.clear();
+    m_ctx.form.setText(Ctl::re0, QString());
+    m_ctx.form.setVisible(Ctl::btnAddStat, false);
+    m_ctx.nav.statisticsClosed();
+}
+
 void LessonEngine::stopClocks() {
     FormModel& f = m_ctx.form;
     f.setEnabled(Ctl::Timer1, false);

@@ -8,3 +8,10 @@ class StoreError : public VendrixError {
 public:
     using VendrixError::VendrixError;
 };
+
+// The lab's server cannot be reached (it stopped, or the network dropped). What was committed
+// before is kept; the change in progress is not stored. The store connects again by itself.
+class ServerLost : public StoreError {
+public:
+    using StoreError::StoreError;
+};

@@ -1,6 +1,7 @@
 // The cursor of a table: its view, filter and index, moving, editing, posting and deleting.
 #include "TablePrivate.h"
 
+#include "ServerLink.h"
 #include "StoreError.h"
 
 #include <QSqlError>
@@ -60,11 +61,13 @@ void Table::ensureView() const {
 void Table::readView() {
     QString sql = d->selectHead;
     if (!d->filter.whereSql.isEmpty())
-        sql += QStringLiteral(" WHERE ") + d->filter.whereSql;
+        sql += QStringLiteral(" WHERE ") + (d->server ? serverWhere(d->filter) : d->filter.whereSql);
     sql += d->orderSql;
     QVector<QVector<QVariant>> rows;
     QString error;
-    if (!d->viewReader.read(d->db, sql, d->filter.values, m_schema.fields.size(), rows, &error))
+    if (d->server)
+        readServerView(sql, rows);
+    else if (!d->viewReader.read(d->db, sql, d->filter.values, m_schema.fields.size(), rows, &error))
         failFile(m_schema.fileName, QStringLiteral("ошибка записи или чтения: %1").arg(error));
     showRows(std::move(rows));
 }
@@ -172,8 +175,14 @@ void Table::setIndex(const QString& indexName) {
         if (!def)
             failFile(m_schema.fileName, QStringLiteral("нет индекса «%1»").arg(indexName));
         // Ties keep creation order.
-        order = QStringLiteral(" ORDER BY %1%2, %3")
-                    .arg(ident(def->field), def->descending ? QStringLiteral(" DESC") : QString(), key);
+        // Nulls (a figure never computed) come first upwards and last downwards, on the server
+        // as in a file.
+        const QString nulls = !d->server        ? QString()
+                              : def->descending ? QStringLiteral(" NULLS LAST")
+                                                : QStringLiteral(" NULLS FIRST");
+        order =
+            QStringLiteral(" ORDER BY %1%2%3, %4")
+                .arg(ident(def->field), def->descending ? QStringLiteral(" DESC") : QString(), nulls, key);
     }
     checkBrowse();
     d->orderSql = order;
@@ -326,16 +335,20 @@ void Table::post() {
             values.append(d->buffer[i]);
     }
 
-    QSqlQuery& q = prepared(d->insertSql);
-    run(q, values, m_schema.fileName);
-    const QVariant key = q.lastInsertId();
-    q.finish();
-    d->buffer[d->keyPos] = key.toLongLong();
+    if (d->server) {
+        d->buffer[d->keyPos] = qlonglong(insertServerRow(values));
+    } else {
+        QSqlQuery& q = prepared(d->insertSql);
+        run(q, values, m_schema.fileName);
+        d->buffer[d->keyPos] = q.lastInsertId().toLongLong();
+        q.finish();
+    }
     d->views.clear(); // the new row may belong to any view
     m_state = Browsing;
     d->modified = false;
     d->detached = true; // stays current even when the view does not show it
-    if (d->bulk)
+    // Rows posted inside a transaction are shown when it is committed.
+    if (d->bulk || inServerTransaction())
         return;
     readView();
     for (int i = 0; i < d->rows.size(); ++i) {
@@ -362,7 +375,9 @@ void Table::postEdit() {
         values.append(d->buffer[d->keyPos]);
         int rows = 0;
         QString error;
-        if (!d->viewReader.write(d->db, updateSql(changed), values, &rows, &error))
+        if (d->server)
+            rows = writeServerRow(updateSql(changed), values);
+        else if (!d->viewReader.write(d->db, updateSql(changed), values, &rows, &error))
             failFile(m_schema.fileName, QStringLiteral("ошибка записи или чтения: %1").arg(error));
         if (rows != 1) {
             m_state = Browsing;
@@ -447,7 +462,9 @@ void Table::beginBulk() {
     awaitFileCheck();
     forgetOnDemand();
     d->views.clear(); // posts in the transaction may yet be rolled back
-    if (!d->db.transaction())
+    if (d->server)
+        d->server->begin();
+    else if (!d->db.transaction())
         failFile(m_schema.fileName, d->db.lastError().text());
     d->bulk = true;
 }
@@ -456,7 +473,9 @@ void Table::commitBulk() {
     if (!d->bulk)
         return;
     d->bulk = false;
-    if (!d->db.commit())
+    if (d->server)
+        d->server->commit();
+    else if (!d->db.commit())
         failFile(m_schema.fileName, problem(d->db.lastError(), d->db.driver()));
     refresh();
 }
@@ -465,7 +484,10 @@ void Table::rollbackBulk() {
     if (!d->bulk)
         return;
     d->bulk = false;
-    d->db.rollback();
+    if (d->server)
+        d->server->rollback();
+    else
+        d->db.rollback();
     m_state = Browsing;
     d->modified = false;
     refresh();

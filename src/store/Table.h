@@ -12,6 +12,7 @@
 
 class QSqlDatabase;
 class QSqlQuery;
+class ServerLink;
 struct FilterExpression;
 class TableStore;
 
@@ -37,6 +38,10 @@ public:
     // `deferredCheck`, an existing file's pages are not read here: the file is added to the
     // list for a FileCheck, which the caller then hands to setFileCheck.
     void open(const QString& folder, bool create = true, QVector<FileCheck::File>* deferredCheck = nullptr);
+    // Opens the table in the server's database, over a connection it may share with the other
+    // tables of a store (whose schema ServerSchema::prepare has checked).
+    void openOnServer(std::shared_ptr<ServerLink> link);
+    bool onServer() const;
     void close();
     bool isOpen() const;
     // The file could only be opened for reading: every write fails.
@@ -122,6 +127,12 @@ private:
     void awaitFileCheck() const;
 
     void prepareStatements();
+    // The server's side of reading a view and writing a row (TableServer.cpp).
+    void readServerView(const QString& sql, QVector<QVector<QVariant>>& rows);
+    int writeServerRow(const QString& sql, const QVector<QVariant>& values);
+    qint64 insertServerRow(const QVector<QVariant>& values);
+    void runQuery(QSqlQuery& q, const QVector<QVariant>& values);
+    bool inServerTransaction() const;
     static void buildFile(const TableSchema& schema, const QString& path);
     static void createSchema(const TableSchema& schema, QSqlDatabase& db);
     void forgetOnDemand();

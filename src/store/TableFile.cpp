@@ -4,6 +4,8 @@
 #include "ExerciseBase.h"
 #include "FileCheck.h"
 #include "FilePeek.h"
+#include "ServerLink.h"
+#include "ServerSchema.h"
 #include "StoreError.h"
 #include "TableStore.h"
 
@@ -181,6 +183,12 @@ QString connectTo(const QString& path, bool readOnly, bool immutable, const QStr
 } // namespace
 
 void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* deferredCheck) {
+    if (auto server = StoreFaults::serverFor(folder)) {
+        auto link = std::make_shared<ServerLink>(*server);
+        ServerSchema::prepare(*link, create);
+        openOnServer(std::move(link));
+        return;
+    }
     close();
     m_built = false;
     const QDir dir(folder);
@@ -393,9 +401,14 @@ void Table::close() {
     emit viewAboutToReset(); // views over the table show no rows from now on
     d->queries.clear();
     d->viewReader.clear();
-    d->db.close();
-    d->db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(d->connection);
+    if (d->server) {
+        d->db = QSqlDatabase(); // the connection is the store's, closed with its last table
+        d->server.reset();
+    } else {
+        d->db.close();
+        d->db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(d->connection);
+    }
     d->connection.clear();
     d->rows.clear();
     d->views.clear();
@@ -410,7 +423,7 @@ void Table::close() {
 }
 
 bool Table::isOpen() const {
-    return d->db.isOpen();
+    return d->server ? true : d->db.isOpen();
 }
 
 bool Table::isReadOnly() const {
@@ -418,11 +431,19 @@ bool Table::isReadOnly() const {
 }
 
 void Table::requireOpen() const {
-    if (!d->db.isOpen())
+    if (!isOpen())
         failFile(m_schema.fileName, QStringLiteral("таблица не открыта"));
 }
 
 QSqlQuery& Table::prepared(const QString& sql) {
+    if (d->server) {
+        d->server->ensure();
+        // Statements prepared on a connection that was lost are gone with it.
+        if (d->serverGeneration != d->server->generation()) {
+            d->queries.clear();
+            d->serverGeneration = d->server->generation();
+        }
+    }
     return preparedIn(d->queries, d->db, sql, m_schema.fileName);
 }
 
@@ -448,6 +469,10 @@ bool Table::fileUnchanged() {
     // the program) has written. The count is read from memory, so a foreign change is noticed
     // at this connection's next statement (every keystroke's post is one), not at a view taken
     // as kept. Views kept are dropped when the count moved otherwise than by this cursor's posts.
+    // On the server, the rows of a student's views change only through the machine that holds
+    // the student's lock, and so through this cursor.
+    if (d->server)
+        return true;
     unsigned int version = 0;
     sqlite3* handle = ViewReader::handleOf(d->db);
     if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
@@ -464,13 +489,13 @@ void Table::exec(const QString& sql, const QVariantList& values) {
     forgetOnDemand();
     d->views.clear();
     QSqlQuery& q = prepared(sql);
-    run(q, values, m_schema.fileName);
+    runQuery(q, values);
     q.finish();
 }
 
 QVector<QVariantList> Table::select(const QString& sql, const QVariantList& values) {
     QSqlQuery& q = prepared(sql);
-    run(q, values, m_schema.fileName);
+    runQuery(q, values);
     QVector<QVariantList> result;
     const int columns = q.record().count();
     while (q.next()) {

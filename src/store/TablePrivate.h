@@ -33,10 +33,15 @@ QSqlQuery& preparedIn(QHash<QString, QSqlQuery>& cache, QSqlDatabase& db, const 
 void run(QSqlQuery& q, const QVector<QVariant>& values, const QString& file);
 // What went wrong in a statement, for the user: a full disk is named as such.
 QString problem(const QSqlError& error, const QSqlDriver* driver);
+// The filter's condition in PostgreSQL's words (TableServer.cpp).
+QString serverWhere(const BoundFilter& filter);
 
 } // namespace TableDetail
 
 struct Table::Impl {
+    // The lab's server, when the table is kept there instead of in a file.
+    std::shared_ptr<ServerLink> server;
+    int serverGeneration = 0; // the connection the prepared statements belong to
     QString connection;
     QSqlDatabase db;
     QString path;

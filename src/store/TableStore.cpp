@@ -2,6 +2,8 @@
 
 #include "Filter.h"
 #include "KeyRows.h"
+#include "ServerLink.h"
+#include "ServerSchema.h"
 #include "StoreError.h"
 #include "platform/Format.h"
 
@@ -25,7 +27,34 @@ TableStore::TableStore()
 
 TableStore::~TableStore() = default;
 
+QList<Table*> TableStore::tables() {
+    return {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate};
+}
+
+const ServerSettings& TableStore::serverSettings() const {
+    Q_ASSERT(m_server);
+    return m_server->settings();
+}
+
+void TableStore::openOnServer(const ServerSettings& server) {
+    auto link = std::make_shared<ServerLink>(server);
+    ServerSchema::prepare(*link, true);
+    m_server = link;
+    for (Table* t : tables())
+        t->openOnServer(link);
+    // Registration, deletion and a pass are transactions there: no marks to recover, and the
+    // ids come from the server's own counters.
+    m_notes.clear();
+}
+
 void TableStore::open(const QString& folder, DeepCheck deepCheck, std::function<void()> checkFinished) {
+    if (const std::optional<ServerSettings> server =
+            m_serverSettings ? m_serverSettings : StoreFaults::serverFor(folder)) {
+        close();
+        m_folder = folder;
+        openOnServer(*server);
+        return;
+    }
     if (folder.isEmpty() || !QDir(folder).exists())
         throw StoreError(
             QStringLiteral("Папка с таблицами не найдена: %1").arg(QDir::toNativeSeparators(folder)));
@@ -66,8 +95,10 @@ void TableStore::open(const QString& folder, DeepCheck deepCheck, std::function<
 }
 
 void TableStore::close() {
+    m_claimed.reset(); // the server lets go of the lock with the connection
     for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
         t->close();
+    m_server.reset();
     m_check.reset(); // waits for a running check
 }
 
@@ -90,6 +121,8 @@ void TableStore::awaitFileCheck() {
 }
 
 void TableStore::checkpoint() {
+    if (m_server)
+        return;
     tbluser.awaitFileCheck();
     for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate}) {
         // Copying a log into its file is a write: a file that cannot be written keeps its log.
@@ -118,12 +151,16 @@ QString TableStore::currentUserId() const {
 }
 
 void TableStore::beginStudentChange(qint64 idUser, StudentChange kind) {
+    if (m_server)
+        return;
     tbluser.exec(
         QStringLiteral("INSERT OR REPLACE INTO \"vendrix_pending\" (\"IdUser\", \"kind\") VALUES (?, ?)"),
         {idUser, kind == StudentChange::Registration ? PendingKindRegistration : PendingKindDeletion});
 }
 
 void TableStore::endStudentChange(qint64 idUser) {
+    if (m_server)
+        return;
     tbluser.exec(QStringLiteral("DELETE FROM \"vendrix_pending\" WHERE \"IdUser\" = ?"), {idUser});
 }
 
@@ -172,13 +209,68 @@ void TableStore::recover() {
 }
 
 void TableStore::purgeStudent(qint64 idUser) {
-    for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate}) {
-        t->exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"IdUser\" = ?").arg(t->schema().tableName),
-                {idUser});
+    if (m_server)
+        m_server->begin();
+    try {
+        for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate})
+            t->exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"IdUser\" = ?").arg(t->schema().tableName),
+                    {idUser});
+        tbluser.exec(QStringLiteral("DELETE FROM \"user\" WHERE \"IdUser\" = ?"), {idUser});
+        if (m_server)
+            m_server->commit();
+    } catch (...) {
+        if (m_server)
+            m_server->rollback();
+        throw;
+    }
+    for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate, &tbluser})
+        t->refresh();
+}
+
+void TableStore::beginChange() {
+    if (m_server)
+        m_server->begin();
+}
+
+void TableStore::commitChange() {
+    if (!m_server)
+        return;
+    m_server->commit();
+    for (Table* t : tables())
+        t->refresh();
+}
+
+void TableStore::rollbackChange() {
+    if (!m_server)
+        return;
+    m_server->rollback();
+    for (Table* t : tables()) {
+        t->cancel();
         t->refresh();
     }
-    tbluser.exec(QStringLiteral("DELETE FROM \"user\" WHERE \"IdUser\" = ?"), {idUser});
-    tbluser.refresh();
+}
+
+bool TableStore::claimStudent(qint64 idUser) {
+    if (!m_server)
+        return true;
+    if (m_claimed == idUser)
+        return true;
+    if (!m_server->tryLockStudent(idUser))
+        return false;
+    releaseStudent();
+    m_claimed = idUser;
+    return true;
+}
+
+void TableStore::readStudentsAgain() {
+    if (m_server)
+        tbluser.refresh();
+}
+
+void TableStore::releaseStudent() {
+    if (m_server && m_claimed)
+        m_server->unlockStudent(*m_claimed);
+    m_claimed.reset();
 }
 
 void TableStore::beginBulk() {
@@ -196,12 +288,23 @@ void TableStore::commitBulk() {
 }
 
 void TableStore::markPass(qint64 idUser, int nextExercise) {
+    if (m_server) {
+        // The summary's transaction raises the exercise number itself: one change, no mark.
+        tbluser.exec(QStringLiteral("UPDATE \"user\" SET \"urokN\" = ? WHERE \"IdUser\" = ? AND "
+                                    "(\"urokN\" IS NULL OR \"urokN\" < ?)"),
+                     {nextExercise, idUser, nextExercise});
+        return;
+    }
     tblbukva.exec(
         QStringLiteral("INSERT OR REPLACE INTO \"vendrix_meta\" (\"key\", \"value\") VALUES (?, ?)"),
         {passMark(idUser), QString::number(nextExercise)});
 }
 
 void TableStore::finishPass(qint64 idUser) {
+    if (m_server) {
+        tbluser.refresh();
+        return;
+    }
     const QVector<QVariantList> mark = tblbukva.select(
         QStringLiteral("SELECT \"value\" FROM \"vendrix_meta\" WHERE \"key\" = ?"), {passMark(idUser)});
     if (mark.isEmpty())

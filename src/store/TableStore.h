@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ServerSettings.h"
 #include "Table.h"
 
 #include <QDate>
@@ -29,6 +30,12 @@ public:
     // thread once the background check has its verdict (see awaitFileCheck).
     void open(const QString& folder, DeepCheck deepCheck = DeepCheck::BeforeOpen,
               std::function<void()> checkFinished = {});
+    // The lab's server that open() takes the tables from instead of the folder's files (checked,
+    // or made when the database is empty); nothing: the files, as always.
+    void setServer(const std::optional<ServerSettings>& server) { m_serverSettings = server; }
+    bool onServer() const { return m_server != nullptr; }
+    // The open server's settings (only while onServer()).
+    const ServerSettings& serverSettings() const;
     QString folder() const { return m_folder; }
     void close();
     // What the last opening found that the user must be told, one Russian paragraph each:
@@ -70,6 +77,22 @@ public:
     // Removes every row of a student from the four tables, in one go per table.
     void purgeStudent(qint64 idUser);
 
+    // On the server, a change of several tables (registration, deletion) is one transaction,
+    // all or nothing, and needs no marks; with files these do nothing and the marks above serve.
+    // Committing and rolling back read every table's view again.
+    void beginChange();
+    void commitChange();
+    void rollbackChange();
+
+    // A student whose password was accepted is taken for this machine: on the server, another
+    // machine that asks for the same student is refused (false) until this one lets go, or its
+    // connection ends. The student taken before is let go. With files, always true.
+    bool claimStudent(qint64 idUser);
+    void releaseStudent();
+    // On the server, reads the student list again, with the registrations and deletions made on
+    // the lab's other machines; the current student stays current. With files, nothing to do.
+    void readStudentsAgain();
+
     // A passed exercise of the base is added to the summary (bukva.db) and moves the student on
     // (urokN in user.db): two files, one change. markPass writes, inside the summary's open
     // transaction, the exercise number the student moves on to; finishPass raises urokN to it
@@ -100,8 +123,14 @@ private:
     void addMissingKeyRows(Table& keys, const QSet<qint64>& students);
     QSet<qint64> studentsIn(Table& table);
 
+    void openOnServer(const ServerSettings& server);
+    QList<Table*> tables();
+
     QString m_folder;
     QStringList m_notes;
+    std::optional<ServerSettings> m_serverSettings;
+    std::shared_ptr<ServerLink> m_server;
+    std::optional<qint64> m_claimed;
     std::shared_ptr<FileCheck> m_check;
     std::optional<qint64> m_viewStudent;
 };
@@ -118,4 +147,9 @@ void holdFileChecks(bool hold);
 // Folder, their folder as well, so that no file can be made beside them.
 enum class Protection { None, Files, Folder };
 void protectTables(Protection protection);
+// Test hook: tables opened by a folder from now on are kept on this server instead, each folder
+// in a schema of its own named after it, so that suites written for files run on the server.
+void serveFoldersFrom(const std::optional<ServerSettings>& server);
+// The server that a folder's tables are kept on under that hook.
+std::optional<ServerSettings> serverFor(const QString& folder);
 } // namespace StoreFaults

@@ -9,6 +9,7 @@
 #include "platform/Navigation.h"
 #include "platform/Sound.h"
 #include "store/KeyRows.h"
+#include "store/StoreError.h"
 #include "store/TableStore.h"
 
 namespace {
@@ -17,6 +18,9 @@ constexpr ControlName kCount = Ctl::Label2;
 constexpr ControlName kPasswordBox = Ctl::edpsw;
 const QString kNoStudents = QStringLiteral("Пользователей нет");
 const QString kTablesNotOpen = QStringLiteral("Таблицы не открыты");
+const QString kStudentBusy = QStringLiteral("Ученик «%1» уже занимается на другом компьютере. Одновременно "
+                                            "заниматься можно только на одном: закончите там урок или "
+                                            "закройте программу на том компьютере.");
 constexpr int kAllExercisesDone = 94;
 constexpr qint64 kNobody = 0; // row keys start at 1
 
@@ -80,8 +84,17 @@ void StudentRegistry::btnRegClick() {
     // Hashed before anything is written, so a failure here leaves the tables alone.
     const QString storedPassword = PasswordHash::hash(form.text(Ctl::edPassword));
     const int rowBefore = m_ctx.store.tbluser.currentRow();
-    const qint64 idUser = postNewStudent(form.text(Ctl::eduser), storedPassword, rowBefore);
-    addNewStudentRows(idUser, rowBefore);
+    // On a server the whole registration is one transaction: no other machine sees a student
+    // that is half made, and a failure leaves nothing behind.
+    m_ctx.store.beginChange();
+    try {
+        const qint64 idUser = postNewStudent(form.text(Ctl::eduser), storedPassword, rowBefore);
+        addNewStudentRows(idUser, rowBefore);
+        m_ctx.store.commitChange();
+    } catch (...) {
+        rollBackChange(rowBefore);
+        throw;
+    }
 
     setActionsEnabled(true);
     // The insert announced the new row while it was still blank; show it now that it is
@@ -190,6 +203,17 @@ void StudentRegistry::addStudentRows(qint64 idUser) {
     days.post();
 }
 
+void StudentRegistry::rollBackChange(int rowBefore) {
+    try {
+        cancelEdits();
+        m_ctx.store.rollbackChange();
+        if (m_ctx.store.onServer())
+            reloadStudents(rowBefore);
+    } catch (...) {
+        // The first error is the one the user sees.
+    }
+}
+
 void StudentRegistry::cancelEdits() {
     TableStore& store = m_ctx.store;
     for (Table* table : {&store.tbluser, &store.tblbukva, &store.tblbukva2, &store.tblStatDate}) {
@@ -203,6 +227,14 @@ void StudentRegistry::removeStudentAfterFailure(qint64 idUser) {
     try {
         cancelEdits();
     } catch (...) {
+    }
+    if (store.onServer()) {
+        // The server takes back the whole change: nothing of the student was committed.
+        try {
+            store.rollbackChange();
+        } catch (...) {
+        }
+        return;
     }
     try {
         store.purgeStudent(idUser);
@@ -235,6 +267,13 @@ bool StudentRegistry::passwordAccepted() {
     // On a machine that students take turns at, a password left in the box would let the next
     // person act as this student: it serves one action only.
     m_ctx.form.setText(kPasswordBox, QString());
+    // In a lab sharing one server, a student types on one machine at a time: two lessons
+    // would write the same rows.
+    if (!m_ctx.store.claimStudent(selectedStudent())) {
+        m_ctx.sound.beep();
+        m_ctx.dialogs.warning(kStudentBusy.arg(users.asText(UserField::User)));
+        return false;
+    }
     signIn();
     return true;
 }
@@ -284,13 +323,21 @@ void StudentRegistry::btnDeleteuserClick() {
     const qint64 idUser = users.asInt(UserField::IdUser);
     const QString dayFilter = store.tblStatDate.filter();
     try {
+        store.beginChange();
         store.beginStudentChange(idUser, TableStore::StudentChange::Deletion);
         deleteStudentRows(idUser);
         store.tblStatDate.setFilter(dayFilter);
         signOut();
         users.deleteRow();
         store.endStudentChange(idUser);
+        store.commitChange();
+        store.releaseStudent();
     } catch (...) {
+        if (store.onServer()) {
+            // The server undid the whole deletion: the student stays as before.
+            rollBackChange(users.currentRow());
+            throw;
+        }
         // A deletion that has begun is finished: no half-deleted student stays behind.
         const int row = users.currentRow();
         removeStudentAfterFailure(idUser);
@@ -327,6 +374,12 @@ void StudentRegistry::deleteStudentRows(qint64 idUser) {
 void StudentRegistry::tbsh3Show() {
     FormModel& form = m_ctx.form;
     const Table& users = m_ctx.store.tbluser;
+    // Students registered or deleted on the other machines of the lab appear and go.
+    try {
+        m_ctx.store.readStudentsAgain();
+    } catch (const ServerLost&) {
+        // The list stays as it was read; the loss was reported where it was met.
+    }
     m_ctx.nav.setTabVisible(Ctl::tbsh3, true);
     const bool haveStudent = users.isOpen() && users.recordCount() > 0;
     if (!users.isOpen()) {

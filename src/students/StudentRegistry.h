@@ -55,6 +55,8 @@ private:
     // Reads the student table again after a failed change and puts the cursor near `row`.
     void reloadStudents(int row);
     void cancelEdits();
+    // A change that failed on the server: the transaction is rolled back and the list shown anew.
+    void rollBackChange(int rowBefore);
     // A registration or deletion that failed half-way ends with nothing of the student left;
     // errors of this clean-up are left to the journal, which the next opening finishes.
     void removeStudentAfterFailure(qint64 idUser);

@@ -12,6 +12,7 @@
 #include "stats/DailyStats.h"
 #include "stats/DetailedStats.h"
 #include "stats/MapView.h"
+#include "store/StoreError.h"
 #include "store/TableStore.h"
 #include "students/Assessment.h"
 #include "students/StudentRegistry.h"
@@ -279,10 +280,28 @@ bool Trainer::guarded(const std::function<void()>& step) {
     try {
         step();
         return true;
+    } catch (const ServerLost& e) {
+        serverLost(e.message());
     } catch (const VendrixError& e) {
         d->ctx.dialogs.error(e.message());
     } catch (const std::exception& e) {
         d->ctx.dialogs.error(QString::fromLocal8Bit(e.what()));
     }
     return false;
+}
+
+void Trainer::serverLost(const QString& message) {
+    Parts& p = *d;
+    QString text = message;
+    if (p.nav.shownTab() == Ctl::tbsh1) {
+        // A lesson cannot go on without its tables: it ends here, unjudged, instead of failing
+        // at every key.
+        try {
+            p.engine.abandonLesson();
+        } catch (const VendrixError&) {
+        }
+        text += QStringLiteral("\n\nУрок прерван и не засчитан. Начните его снова, когда связь с сервером "
+                               "восстановится.");
+    }
+    p.ctx.dialogs.error(text);
 }

@@ -77,6 +77,8 @@ public:
 private:
     // The start state of every control, as the window is designed.
     void initControls();
+    // The lab's server went away during a step: the user is told, and a lesson in progress ends.
+    void serverLost(const QString& message);
 
     struct Parts;
     std::unique_ptr<Parts> d;

@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 #include "store/StoreError.h"
+#include "support/Backend.h"
 #include "support/WriteWatch.h"
 
 #include <QLocale>
@@ -255,6 +256,7 @@ private slots:
         QTest::addRow("nothing changed") << false << false << false << true << QStringList{};
     }
     void postWritesOnlyTheFieldsThatChanged() {
+        SKIP_ON_SERVER("SQLite's log frames and triggers of the connection");
         QFETCH(bool, countSumma);
         QFETCH(bool, countError);
         QFETCH(bool, addTime);

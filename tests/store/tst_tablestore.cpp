@@ -2,6 +2,7 @@
 #include "store/ExerciseBase.h"
 #include "store/StoreError.h"
 #include "store/TablePrivate.h"
+#include "support/Backend.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -101,6 +102,7 @@ private slots:
         QTest::addRow("hook, log beside") << false << true;
     }
     void unwritableFolder() {
+        SKIP_ON_SERVER("write-protected files and folders");
         QFETCH(bool, realFolder);
         QFETCH(bool, logBeside);
         QTemporaryDir dir, copy;
@@ -165,6 +167,7 @@ private slots:
     }
 
     void firstStartCreatesTheFiveFiles() {
+        SKIP_ON_SERVER("the five files of a first start");
         QTemporaryDir dir;
         {
             // A kill during an earlier first start left a half-made file under its temporary name.
@@ -210,9 +213,11 @@ private slots:
         QCOMPARE(store.currentUserId(), QString::number(id));
         QCOMPARE(store.tblbukva.recordCount(), KeyRows::RowCount);
         QCOMPARE(store.tblurok.recordCount(), ExerciseBase::shipped().size());
-        for (const QString& name : FileNames)
-            QCOMPARE(queryFile(dir.filePath(name), QStringLiteral("PRAGMA integrity_check")),
-                     QStringLiteral("ok"));
+        for (const QString& name : FileNames) {
+            if (!onServerBackend())
+                QCOMPARE(queryFile(dir.filePath(name), QStringLiteral("PRAGMA integrity_check")),
+                         QStringLiteral("ok"));
+        }
     }
 
     // What SQLite reports when a write finds no room, and another failure, as the user reads them.
@@ -276,6 +281,7 @@ private slots:
                                              << "damaged";
     }
     void foreignFilesAreRefusedAndLeftAlone() {
+        SKIP_ON_SERVER("foreign files in the folder");
         QFETCH(QString, fileName);
         QFETCH(QString, kind);
         QTemporaryDir source;
@@ -342,6 +348,7 @@ private slots:
         QTest::addRow("bukva.db with spoiled rows, worker held") << true << true;
     }
     void deepCheckInBackground() {
+        SKIP_ON_SERVER("the check of the pages of damaged files");
         QFETCH(bool, damaged);
         QFETCH(bool, held);
         QTemporaryDir dir;
@@ -406,6 +413,7 @@ private slots:
     // The background check tells when its verdict is in, from its own thread, without any write
     // asking for it.
     void backgroundCheckReportsItsVerdict() {
+        SKIP_ON_SERVER("the check of the pages of damaged files");
         QTemporaryDir dir;
         {
             TableStore store;
@@ -448,12 +456,20 @@ private slots:
         store.tbluser.post();
         QCOMPARE(store.tbluser.asText(UserField::Psw), QStringLiteral("$argon2id$hash-of-Борис"));
         store.close();
+        if (onServerBackend()) {
+            store.open(dir.path());
+            store.tbluser.setFilter(QStringLiteral("user='Борис'"));
+            QCOMPARE(store.tbluser.asText(UserField::Psw) + u'/' + store.tbluser.asText(UserField::Skorost),
+                     QStringLiteral("$argon2id$hash-of-Борис/99"));
+            return;
+        }
         QCOMPARE(queryFile(dir.filePath(QStringLiteral("user.db")),
                            QStringLiteral("SELECT psw || '/' || skorost FROM user WHERE user = 'Борис'")),
                  QStringLiteral("$argon2id$hash-of-Борис/99"));
     }
 
     void missingOrReadOnlyFolderIsReported() {
+        SKIP_ON_SERVER("the folder of the files");
         TableStore store;
         QTemporaryDir dir;
         QVERIFY_THROWS_EXCEPTION(StoreError, store.open(dir.filePath(QStringLiteral("nowhere"))));
@@ -475,6 +491,7 @@ private slots:
     }
 
     void recoveryUndoesAHalfRegistration() {
+        SKIP_ON_SERVER("the journal of student changes (a transaction on the server)");
         QTemporaryDir dir;
         qint64 kept = 0;
         {
@@ -508,6 +525,7 @@ private slots:
     }
 
     void recoveryUndoesARegistrationCutBeforeItsMark() {
+        SKIP_ON_SERVER("the journal of student changes (a transaction on the server)");
         QTemporaryDir dir;
         qint64 kept = 0;
         {
@@ -524,6 +542,7 @@ private slots:
     }
 
     void recoveryFinishesAHalfDeletion() {
+        SKIP_ON_SERVER("the journal of student changes (a transaction on the server)");
         QTemporaryDir dir;
         qint64 kept = 0, gone = 0;
         {
@@ -597,9 +616,11 @@ private slots:
         store.open(dir.path());
         store.tblbukva2.setFilter(QStringLiteral("(IdUser='1')and(Bukva='а')"));
         QCOMPARE(store.tblbukva2.asInt(BukvaField::Summa), 200);
-        for (const QString& name : FileNames)
-            QCOMPARE(queryFile(dir.filePath(name), QStringLiteral("PRAGMA integrity_check")),
-                     QStringLiteral("ok"));
+        for (const QString& name : FileNames) {
+            if (!onServerBackend())
+                QCOMPARE(queryFile(dir.filePath(name), QStringLiteral("PRAGMA integrity_check")),
+                         QStringLiteral("ok"));
+        }
     }
 };
 

@@ -1,0 +1,204 @@
+#include "ServerLink.h"
+
+#include "StoreError.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <atomic>
+#include <libpq-fe.h>
+
+namespace {
+std::atomic<int> g_links{0};
+// The students' advisory locks carry "VDNX" in their upper half, so that other programs' locks
+// on the same server never meet ours.
+qint64 lockKey(qint64 idUser) {
+    return (qint64(0x56444E58) << 32) | (idUser & 0xFFFFFFFF);
+}
+} // namespace
+
+ServerLink::ServerLink(const ServerSettings& settings) : m_settings(settings) {
+    m_connection = QStringLiteral("vendrix-server-%1").arg(++g_links);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
+    if (!m_db.isValid()) {
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+        throw StoreError(QStringLiteral("Нет драйвера PostgreSQL для Qt: установите пакет libqt6sql6-psql"));
+    }
+    m_db.setHostName(settings.host);
+    m_db.setPort(settings.port);
+    m_db.setDatabaseName(settings.database);
+    m_db.setUserName(settings.user);
+    // A server that does not answer is reported after a few seconds, not after the system's
+    // minutes; a network that drops silently is noticed by the keepalives.
+    // The connections of one lab (one schema) carry its name, for the server's administrator.
+    QString name = QStringLiteral("vendrix");
+    if (!settings.schema.isEmpty())
+        name += u'_' + QString(settings.schema).remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")));
+    m_db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=%1;keepalives_idle=10;"
+                                          "keepalives_interval=5;keepalives_count=3")
+                               .arg(name));
+    try {
+        open();
+    } catch (...) {
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+        throw;
+    }
+}
+
+ServerLink::~ServerLink() {
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+QString ServerLink::lostText(const QString& why) const {
+    QString text = QStringLiteral("Нет связи с сервером (%1)").arg(m_settings.shown());
+    if (!why.trimmed().isEmpty())
+        text += QStringLiteral(": %1").arg(why.trimmed());
+    return text + QStringLiteral(". Последнее изменение не сохранено, всё сохранённое раньше цело. "
+                                 "Программа соединится снова сама, как только сервер будет доступен.");
+}
+
+void ServerLink::open() {
+    if (!m_db.open())
+        throw ServerLost(lostText(m_db.lastError().text()));
+    QSqlQuery q(m_db);
+    // Notices of the server (an index that exists already) are not the user's business.
+    q.exec(QStringLiteral("SET client_min_messages TO warning"));
+    if (!m_settings.schema.isEmpty()) {
+        q.prepare(QStringLiteral("SELECT set_config('search_path', ?, false)"));
+        q.addBindValue(QLatin1Char('"') + m_settings.schema + QLatin1Char('"'));
+        if (!q.exec())
+            throw ServerLost(lostText(q.lastError().text()));
+    }
+    m_broken = false;
+}
+
+bool ServerLink::alive() {
+    // libpq knows when its connection broke; a probe statement would also fail in a transaction
+    // that an error has aborted, with the server well.
+    const QVariant h = m_db.driver() ? m_db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn* conn = *static_cast<PGconn* const*>(h.data());
+    return conn && PQstatus(conn) == CONNECTION_OK;
+}
+
+void ServerLink::ensure() {
+    if (!m_broken)
+        return;
+    if (m_depth > 0) {
+        // The server has rolled the transaction back: the whole change is reported lost.
+        m_depth = 0;
+        throw ServerLost(lostText(QString()));
+    }
+    m_db.close();
+    ++m_generation;
+    open();
+    // The locks went with the old connection; a student taken meanwhile elsewhere stays there.
+    const QSet<qint64> held = std::exchange(m_locks, {});
+    for (qint64 id : held) {
+        if (!tryLockStudent(id))
+            throw StoreError(
+                QStringLiteral("Связь с сервером восстановлена, но за это время ученик с номером %1 "
+                               "начал заниматься на другом компьютере. Выберите ученика снова.")
+                    .arg(id));
+    }
+}
+
+void ServerLink::failed(const QSqlQuery& q, const QString& table) {
+    const QString why = q.lastError().text();
+    if (!alive()) {
+        m_broken = true;
+        throw ServerLost(lostText(why));
+    }
+    throw StoreError(QStringLiteral("Таблица %1: ошибка сервера: %2").arg(table, why));
+}
+
+void ServerLink::run(QSqlQuery& q, const QVector<QVariant>& values, const QString& table) {
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec())
+        failed(q, table);
+}
+
+QVector<QVariantList> ServerLink::query(const QString& sql, const QVector<QVariant>& values) {
+    ensure();
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (values.isEmpty()) {
+        // Statements that PostgreSQL cannot prepare (CREATE …) go as they are.
+        if (!q.exec(sql))
+            failed(q, QStringLiteral("vendrix_meta"));
+    } else {
+        if (!q.prepare(sql))
+            failed(q, QStringLiteral("vendrix_meta"));
+        run(q, values, QStringLiteral("vendrix_meta"));
+    }
+    QVector<QVariantList> rows;
+    const int columns = q.record().count();
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < columns; ++i)
+            row.append(q.value(i));
+        rows.append(row);
+    }
+    return rows;
+}
+
+void ServerLink::begin() {
+    ensure();
+    if (m_depth == 0 && !m_db.transaction()) {
+        if (!alive()) {
+            m_broken = true;
+            throw ServerLost(lostText(m_db.lastError().text()));
+        }
+        throw StoreError(QStringLiteral("Сервер не начал транзакцию: %1").arg(m_db.lastError().text()));
+    }
+    ++m_depth;
+}
+
+void ServerLink::commit() {
+    if (m_depth == 0)
+        return;
+    if (--m_depth > 0)
+        return;
+    if (!m_db.commit()) {
+        const QString why = m_db.lastError().text();
+        m_db.rollback();
+        if (!alive()) {
+            m_broken = true;
+            throw ServerLost(lostText(why));
+        }
+        throw StoreError(QStringLiteral("Сервер не сохранил изменение: %1").arg(why));
+    }
+}
+
+void ServerLink::rollback() {
+    if (m_depth == 0)
+        return;
+    m_depth = 0;
+    if (!m_broken)
+        m_db.rollback();
+}
+
+bool ServerLink::tryLockStudent(qint64 idUser) {
+    if (m_locks.contains(idUser))
+        return true;
+    const QVector<QVariantList> got =
+        query(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {lockKey(idUser)});
+    if (got.isEmpty() || !got[0].value(0).toBool())
+        return false;
+    m_locks.insert(idUser);
+    return true;
+}
+
+void ServerLink::unlockStudent(qint64 idUser) {
+    if (!m_locks.remove(idUser) || m_broken)
+        return;
+    query(QStringLiteral("SELECT pg_advisory_unlock(?)"), {lockKey(idUser)});
+}

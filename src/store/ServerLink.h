@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ServerSettings.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+class QSqlQuery;
+
+// One connection to the lab's PostgreSQL server, shared by the five tables of a store so that a
+// change of several tables is one server transaction. A statement that fails because the server
+// is gone throws ServerLost; the next statement connects again by itself (when no transaction
+// was open: that one is lost and reported), and takes back the locks of the students it held.
+class ServerLink {
+public:
+    explicit ServerLink(const ServerSettings& settings);
+    ~ServerLink();
+    ServerLink(const ServerLink&) = delete;
+    ServerLink& operator=(const ServerLink&) = delete;
+
+    const ServerSettings& settings() const { return m_settings; }
+    QSqlDatabase& db() { return m_db; }
+
+    // Connects again when the connection was lost; throws ServerLost when the server is still
+    // away, or when the loss took an open transaction with it.
+    void ensure();
+    // Counts the reconnections: statements prepared on an older connection are gone.
+    int generation() const { return m_generation; }
+
+    // Runs a prepared statement with the values bound in order. `table` names the table in errors.
+    void run(QSqlQuery& q, const QVector<QVariant>& values, const QString& table);
+    // A statement of the store's own bookkeeping, not kept prepared.
+    QVector<QVariantList> query(const QString& sql, const QVector<QVariant>& values = {});
+
+    // Nested transactions: the outermost begin starts one, the outermost commit commits it. A
+    // rollback at any depth rolls the whole transaction back at once.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_depth > 0; }
+
+    // Session-level advisory lock of a student: while this connection holds it, no other
+    // machine can take the same student; the server frees it when the connection ends.
+    bool tryLockStudent(qint64 idUser);
+    void unlockStudent(qint64 idUser);
+
+    // "Нет связи с сервером …" with the driver's own words.
+    QString lostText(const QString& why) const;
+
+private:
+    void open();
+    [[noreturn]] void failed(const QSqlQuery& q, const QString& table);
+    bool alive();
+
+    ServerSettings m_settings;
+    QString m_connection;
+    QSqlDatabase m_db;
+    int m_generation = 0;
+    int m_depth = 0;
+    bool m_broken = false;
+    QSet<qint64> m_locks;
+};

@@ -1,0 +1,73 @@
+#include "ServerSettings.h"
+
+#include "StoreError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+const QString SettingsName = QStringLiteral("vendrix.ini");
+
+[[noreturn]] void refusePassword(const QString& where) {
+    throw StoreError(QStringLiteral("%1: пароль сервера не хранится в настройках. Уберите его оттуда и "
+                                    "запишите в файл ~/.pgpass (или в переменную PGPASSWORD)")
+                         .arg(where));
+}
+} // namespace
+
+std::optional<ServerSettings> ServerSettings::fromFile(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    QSettings ini(path, QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("server"));
+    if (ini.contains(QStringLiteral("password")))
+        refusePassword(QDir::toNativeSeparators(path));
+    ServerSettings s;
+    s.database = ini.value(QStringLiteral("database")).toString().trimmed();
+    if (s.database.isEmpty())
+        return std::nullopt;
+    s.host = ini.value(QStringLiteral("host")).toString().trimmed();
+    s.port = ini.value(QStringLiteral("port"), 5432).toInt();
+    s.user = ini.value(QStringLiteral("user")).toString().trimmed();
+    s.schema = ini.value(QStringLiteral("schema")).toString().trimmed();
+    return s;
+}
+
+ServerSettings ServerSettings::fromUrl(const QString& url) {
+    const QUrl u(url, QUrl::StrictMode);
+    if (!u.isValid() ||
+        (u.scheme() != QLatin1String("postgresql") && u.scheme() != QLatin1String("postgres")))
+        throw StoreError(QStringLiteral("Адрес сервера «%1» не понят: ожидается "
+                                        "postgresql://пользователь@компьютер:порт/база")
+                             .arg(url));
+    if (!u.password().isEmpty())
+        refusePassword(QStringLiteral("Адрес сервера"));
+    ServerSettings s;
+    s.host = u.host();
+    s.port = u.port(5432);
+    s.user = u.userName();
+    s.database = u.path().mid(1);
+    if (s.database.isEmpty())
+        throw StoreError(QStringLiteral("В адресе сервера «%1» не указана база данных").arg(url));
+    return s;
+}
+
+std::optional<ServerSettings> ServerSettings::find(const QString& programFolder) {
+    const QString userConfig =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Vendrix");
+    for (const QString& folder : {programFolder, userConfig}) {
+        if (folder.isEmpty())
+            continue;
+        if (auto s = fromFile(QDir(folder).filePath(SettingsName)))
+            return s;
+    }
+    return std::nullopt;
+}
+
+QString ServerSettings::shown() const {
+    const QString where = host.isEmpty() ? QStringLiteral("этом компьютере") : host;
+    return QStringLiteral("база %1 на сервере %2:%3").arg(database, where).arg(port);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+// Tests that need the PostgreSQL server itself: the address comes from VENDRIX_TEST_PG (the test
+// command starts a private server and sets it). Each test takes a schema of its own.
+
+#include "store/ServerSettings.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QVariant>
+#include <optional>
+
+namespace ServerRig {
+
+// The test server with a fresh schema name; nothing when no server was started for the tests.
+inline std::optional<ServerSettings> fresh() {
+    const QString address = qEnvironmentVariable("VENDRIX_TEST_PG");
+    if (address.isEmpty())
+        return std::nullopt;
+    ServerSettings s = ServerSettings::fromUrl(address);
+    s.schema = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    return s;
+}
+
+// Runs statements as the server's administrator, outside the program; returns the first value
+// of the last one's first row.
+inline QVariant admin(const ServerSettings& s, const QStringList& statements) {
+    QVariant result;
+    const QString name = QStringLiteral("vendrix-test-admin");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setDatabaseName(s.database);
+        db.setUserName(s.user);
+        if (db.open()) {
+            QSqlQuery q(db);
+            for (const QString& sql : statements) {
+                if (!q.exec(sql))
+                    qWarning("admin: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+            }
+            if (q.isSelect() && q.next())
+                result = q.value(0);
+        } else {
+            qWarning("admin: %s", qPrintable(db.lastError().text()));
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+// Ends every connection of the program to that schema, as a server that went away does.
+inline int dropConnections(const ServerSettings& s) {
+    return admin(s, {QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE "
+                                    "application_name = 'vendrix_%1'")
+                         .arg(s.schema)})
+        .toInt();
+}
+
+} // namespace ServerRig
+
+#define REQUIRE_SERVER(settings)                                                                             \
+    const std::optional<ServerSettings> settings = ServerRig::fresh();                                       \
+    if (!settings)                                                                                           \
+        QSKIP("no PostgreSQL server for this test (VENDRIX_TEST_PG is not set; scripts/test.sh starts "      \
+              "one)");
