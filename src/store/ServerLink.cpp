@@ -119,6 +119,11 @@ void ServerLink::failed(const QSqlQuery& q, const QString& table) {
     throw StoreError(QStringLiteral("Таблица %1: ошибка сервера: %2").arg(table, why));
 }
 
+void ServerLink::prepare(QSqlQuery& q, const QString& sql, const QString& table) {
+    if (!q.prepare(sql))
+        failed(q, table);
+}
+
 void ServerLink::run(QSqlQuery& q, const QVector<QVariant>& values, const QString& table) {
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values[i]);
@@ -135,8 +140,7 @@ QVector<QVariantList> ServerLink::query(const QString& sql, const QVector<QVaria
         if (!q.exec(sql))
             failed(q, QStringLiteral("vendrix_meta"));
     } else {
-        if (!q.prepare(sql))
-            failed(q, QStringLiteral("vendrix_meta"));
+        prepare(q, sql, QStringLiteral("vendrix_meta"));
         run(q, values, QStringLiteral("vendrix_meta"));
     }
     QVector<QVariantList> rows;

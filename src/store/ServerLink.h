@@ -31,6 +31,8 @@ public:
     // Counts the reconnections: statements prepared on an older connection are gone.
     int generation() const { return m_generation; }
 
+    // Prepares a statement on the server (PREPARE is a round trip: the server may be gone).
+    void prepare(QSqlQuery& q, const QString& sql, const QString& table);
     // Runs a prepared statement with the values bound in order. `table` names the table in errors.
     void run(QSqlQuery& q, const QVector<QVariant>& values, const QString& table);
     // A statement of the store's own bookkeeping, not kept prepared.

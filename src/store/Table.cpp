@@ -455,6 +455,21 @@ void Table::refresh() {
     }
 }
 
+void Table::rolledBack() {
+    m_state = Browsing;
+    d->modified = false;
+    d->detached = false;
+    d->buffer.clear();
+    d->views.clear();
+    forgetOnDemand();
+    if (d->stale)
+        return;
+    const int old = d->cur;
+    readView();
+    place(old);
+    moved();
+}
+
 void Table::beginBulk() {
     requireOpen();
     if (d->bulk)

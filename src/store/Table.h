@@ -122,6 +122,9 @@ private:
     QVector<QVariantList> select(const QString& sql, const QVariantList& values = {});
     // Reads the view again keeping the position (after changes made around the cursor).
     void refresh();
+    // The server rolled back what this cursor posted in a transaction: a new row posted there
+    // is gone, and the view is read again.
+    void rolledBack();
     // Every write first waits for this check of the file and fails when the file is damaged.
     void setFileCheck(std::shared_ptr<FileCheck> check);
     void awaitFileCheck() const;

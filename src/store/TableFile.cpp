@@ -443,6 +443,14 @@ QSqlQuery& Table::prepared(const QString& sql) {
             d->queries.clear();
             d->serverGeneration = d->server->generation();
         }
+        auto it = d->queries.find(sql);
+        if (it == d->queries.end()) {
+            QSqlQuery q(d->db);
+            q.setForwardOnly(true);
+            d->server->prepare(q, sql, m_schema.fileName);
+            it = d->queries.insert(sql, q);
+        }
+        return *it;
     }
     return preparedIn(d->queries, d->db, sql, m_schema.fileName);
 }

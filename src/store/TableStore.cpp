@@ -244,10 +244,8 @@ void TableStore::rollbackChange() {
     if (!m_server)
         return;
     m_server->rollback();
-    for (Table* t : tables()) {
-        t->cancel();
-        t->refresh();
-    }
+    for (Table* t : tables())
+        t->rolledBack();
 }
 
 bool TableStore::claimStudent(qint64 idUser) {

@@ -1,6 +1,7 @@
 // The keystroke state machine, the live metrics, the options and the countdown.
 #include "LessonRig.h"
 #include "lesson/TextFile.h"
+#include "support/Backend.h"
 #include "support/WriteWatch.h"
 
 #include <QTest>
@@ -238,6 +239,7 @@ private slots:
             << QStringLiteral("а бвгдежзийк") << QChar(u'.') << 94 << student << QStringList{"error"};
     }
     void keystrokeCommitWritesOnlyItsCounters() {
+        SKIP_ON_SERVER("SQLite's log frames and triggers of the connection");
         QFETCH(QString, text);
         QFETCH(QChar, key);
         QFETCH(int, row);

@@ -1,10 +1,13 @@
 #pragma once
 
 // The five table files seen from outside the store: one read-only SQLite connection per file,
-// for checks that must not go through the code under test.
+// for checks that must not go through the code under test. When the run keeps the tables on a
+// server, one connection of its own to the folder's schema there.
 
 #include "store/KeyRows.h"
 #include "store/Schema.h"
+#include "store/TableStore.h"
+#include "support/ServerRig.h"
 
 #include <QDir>
 #include <QHash>
@@ -26,6 +29,16 @@ public:
     explicit TableFiles(const QString& folder) {
         static std::atomic<int> serial{0};
         const int n = ++serial;
+        if (const std::optional<ServerSettings> server = StoreFaults::serverFor(folder)) {
+            m_server = true;
+            const QString name = QStringLiteral("tablefiles-%1").arg(n);
+            const QSqlDatabase db = ServerRig::connect(*server, name);
+            if (!db.isOpen())
+                m_problems << QStringLiteral("the server does not open: %1").arg(db.lastError().text());
+            for (const TableSchema* s : schemas())
+                m_names.insert(s, name);
+            return;
+        }
         for (const TableSchema* s : schemas()) {
             const QString name = QStringLiteral("tablefiles-%1-%2").arg(n).arg(s->tableName);
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -37,7 +50,8 @@ public:
         }
     }
     ~TableFiles() {
-        for (const QString& name : m_names) {
+        const QList<QString> names = m_names.values();
+        for (const QString& name : QSet<QString>(names.cbegin(), names.cend())) {
             QSqlDatabase::database(name, false).close();
             QSqlDatabase::removeDatabase(name);
         }
@@ -82,6 +96,8 @@ public:
 
     // "ok" for a sound file, otherwise SQLite's list of what is wrong.
     QString integrity(const TableSchema& s) {
+        if (m_server)
+            return QStringLiteral("ok"); // the server keeps its pages itself
         QStringList lines;
         for (const QVariantList& row : rows(s, QStringLiteral("PRAGMA integrity_check")))
             lines << row.value(0).toString();
@@ -156,8 +172,11 @@ public:
                              .arg(r.value(2).toInt())
                              .arg(r.value(1).toString());
         }
+        // On a server, student changes are transactions and leave no marks.
         const qint64 pending =
-            value(Schemas::user(), QStringLiteral("SELECT COUNT(*) FROM vendrix_pending")).toLongLong();
+            m_server
+                ? 0
+                : value(Schemas::user(), QStringLiteral("SELECT COUNT(*) FROM vendrix_pending")).toLongLong();
         if (pending != 0)
             found << QStringLiteral("user.db: %1 unfinished student changes after recovery").arg(pending);
         return found + m_problems;
@@ -166,4 +185,5 @@ public:
 private:
     QHash<const TableSchema*, QString> m_names;
     QStringList m_problems;
+    bool m_server = false;
 };

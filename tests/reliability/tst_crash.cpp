@@ -9,6 +9,7 @@
 // VENDRIX_CRASH_KILLS sets the number of kills (default 50); VENDRIX_CRASH_SEED repeats a run.
 
 #include "reliability/TableFiles.h"
+#include "support/Backend.h"
 
 #include "lesson/LessonEngine.h"
 #include "lesson/LessonState.h"
@@ -195,6 +196,13 @@ private:
     // --- Facts, read through connections of our own: what they see is committed.
 
     void openReaders() {
+        if (const std::optional<ServerSettings> server = StoreFaults::serverFor(m_folder)) {
+            for (const TableSchema* s : TableFiles::schemas()) {
+                if (!ServerRig::connect(*server, QStringLiteral("child-") + s->tableName).isOpen())
+                    fail("a reader does not open");
+            }
+            return;
+        }
         for (const TableSchema* s : TableFiles::schemas()) {
             QSqlDatabase db =
                 QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("child-") + s->tableName);
@@ -465,6 +473,8 @@ private slots:
     }
 
     void killedInsideAStudentChange() {
+        SKIP_ON_SERVER("SQLite triggers that hold the child inside a change (on the server each change is "
+                       "one transaction; the concurrency test kills clients there)");
         QFETCH(int, file);
         QFETCH(QString, trigger);
         QFETCH(bool, registration);
@@ -552,6 +562,8 @@ private slots:
     }
 
     void killedInsideAPass() {
+        SKIP_ON_SERVER("SQLite triggers that hold the child inside a change (on the server each change is "
+                       "one transaction; the concurrency test kills clients there)");
         QFETCH(int, file);
         QFETCH(QString, trigger);
         QFETCH(bool, done);

@@ -1,6 +1,7 @@
 // The tables on a PostgreSQL server: what a lab relies on beyond what the suites run on both
 // backends show. Skipped when no server was started for the tests.
 #include "StoreFixture.h"
+#include "store/ExerciseBase.h"
 #include "store/StoreError.h"
 #include "support/ServerRig.h"
 

@@ -1,4 +1,5 @@
 #include "StudentFixture.h"
+#include "support/Backend.h"
 
 #include <QTest>
 
@@ -198,6 +199,8 @@ private slots:
     }
 
     void failedRaiseLeavesTheStudentBrowsing() {
+        SKIP_ON_SERVER("the pass mark finished at the next start (on the server the raise is in the "
+                       "summary's transaction)");
         AssessmentFixture f;
         f.ctx.hooks.addToSummary = [&f](int nextExercise) {
             ++f.adds;

@@ -3,6 +3,7 @@
 // opened again (which finishes what a crash interrupted).
 
 #include "StudentFixture.h"
+#include "support/Backend.h"
 
 #include <QTest>
 
@@ -124,6 +125,18 @@ private slots:
             StoreFaults::failAfter(0);
 
             const QByteArray step = QByteArray::number(n);
+            if (failed && onServerBackend()) {
+                // On the server the deletion is one transaction: a failed one leaves the student
+                // whole, and the other student untouched.
+                const StudentRows left = rowsOf(f.dir.path(), leaves);
+                QVERIFY2(left.whole() && left.days == 2, step);
+                const StudentRows now = rowsOf(f.dir.path(), stays);
+                QVERIFY2(now.whole() && now.days == staysRows.days, step);
+                QVERIFY2(allBrowsing(f.store), step);
+                f.store.purgeStudent(leaves);
+                QVERIFY2(totalsOf(f.dir.path()) == base, step);
+                continue;
+            }
             QVERIFY2(rowsOf(f.dir.path(), leaves).none(), step);
             QVERIFY2(totalsOf(f.dir.path()) == base, step);
             const StudentRows now = rowsOf(f.dir.path(), stays);
@@ -148,6 +161,14 @@ private slots:
         StoreFaults::failAfter(100);
         QVERIFY_THROWS_EXCEPTION(StoreError, f.registry.btnDeleteuserClick());
         StoreFaults::failAfter(0);
+        if (onServerBackend()) {
+            // The server undid the whole deletion: the student is there as before.
+            QCOMPARE(totalsOf(f.dir.path()), (TableTotals{1, 95, 95, 1}));
+            QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Один"));
+            QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("1"));
+            QVERIFY(f.actionsEnabled(true));
+            return;
+        }
         QCOMPARE(totalsOf(f.dir.path()), TableTotals{});
         QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Пользователей нет"));
         QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("0"));
@@ -164,6 +185,7 @@ private slots:
             QTest::addRow("step %d", step) << step;
     }
     void crashDuringRegistrationLeavesNothing() {
+        SKIP_ON_SERVER("copies of the files at a crash (on the server a registration is one transaction)");
         QFETCH(int, step);
         QTemporaryDir crashes;
         QString crashFolder;
@@ -200,6 +222,7 @@ private slots:
             QTest::addRow("delete %d", step) << step;
     }
     void crashDuringDeletionFinishesIt() {
+        SKIP_ON_SERVER("copies of the files at a crash (on the server a deletion is one transaction)");
         QFETCH(int, step);
         QTemporaryDir crashes;
         QString crashFolder;

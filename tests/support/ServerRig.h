@@ -24,18 +24,28 @@ inline std::optional<ServerSettings> fresh() {
     return s;
 }
 
+// A connection of the test's own to a server schema, outside the store; check isOpen().
+inline QSqlDatabase connect(const ServerSettings& s, const QString& name) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(s.host);
+    db.setPort(s.port);
+    db.setDatabaseName(s.database);
+    db.setUserName(s.user);
+    if (db.open() && !s.schema.isEmpty())
+        QSqlQuery(db).exec(QStringLiteral("SET search_path TO \"%1\"").arg(s.schema));
+    return db;
+}
+
 // Runs statements as the server's administrator, outside the program; returns the first value
 // of the last one's first row.
 inline QVariant admin(const ServerSettings& s, const QStringList& statements) {
     QVariant result;
     const QString name = QStringLiteral("vendrix-test-admin");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(s.host);
-        db.setPort(s.port);
-        db.setDatabaseName(s.database);
-        db.setUserName(s.user);
-        if (db.open()) {
+        ServerSettings plain = s;
+        plain.schema.clear();
+        QSqlDatabase db = connect(plain, name);
+        if (db.isOpen()) {
             QSqlQuery q(db);
             for (const QString& sql : statements) {
                 if (!q.exec(sql))

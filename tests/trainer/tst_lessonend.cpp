@@ -8,6 +8,7 @@
 #include "stats/MapView.h"
 #include "store/TableStore.h"
 #include "students/PasswordHash.h"
+#include "support/Backend.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
 #include "trainer/Trainer.h"
@@ -147,6 +148,7 @@ private slots:
         QTest::addRow("folder, exercise") << StoreFaults::Protection::Folder << false;
     }
     void readOnlyTablesKeepNothingOfALesson() {
+        SKIP_ON_SERVER("write-protected table files");
         QFETCH(StoreFaults::Protection, protection);
         QFETCH(bool, fileLesson);
         Rig rig;
@@ -190,6 +192,7 @@ private slots:
     // With a table write-protected, a registration or a deletion is refused before it begins:
     // a deletion begun would be finished at the next start that can write.
     void readOnlyTablesRefuseStudentChanges() {
+        SKIP_ON_SERVER("write-protected table files");
         Rig rig;
         rig.trainer.store().close();
         const QMap<QString, QByteArray> before = rig.tableHashes();
