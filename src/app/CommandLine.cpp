@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "platform/Version.h"
+#include "store/StoreError.h"
 #include "trainer/TablesFolder.h"
 
 #include <QCommandLineParser>
@@ -46,6 +47,10 @@ CommandLine::CommandLine(const QStringList& arguments, Language language) : m_la
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOption(dataDirOption);
+    const QCommandLineOption serverOption(QStringLiteral("server"), QString(), QStringLiteral("address"));
+    const QCommandLineOption copyOption(QStringLiteral("copy-to-server"));
+    parser.addOption(serverOption);
+    parser.addOption(copyOption);
     for (const char* name : qtOptionsWithValue)
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     for (const char* name : qtFlags)
@@ -99,6 +104,15 @@ CommandLine::CommandLine(const QStringList& arguments, Language language) : m_la
             misused(QStringLiteral("после --data-dir нужно указать значение."),
                     QStringLiteral("--data-dir needs a value."));
     }
+    m_copyToServer = parser.isSet(copyOption);
+    if (parser.isSet(serverOption)) {
+        try {
+            m_server = ServerSettings::fromUrl(parser.value(serverOption));
+        } catch (const StoreError& e) {
+            misused(e.message(), QStringLiteral("--server takes postgresql://user@host:port/database "
+                                                "(the password goes in ~/.pgpass)."));
+        }
+    }
 }
 
 void CommandLine::misused(const QString& russian, const QString& english) {
@@ -118,6 +132,12 @@ QString CommandLine::help() const {
                               "  -h, --help          показать эту справку и выйти\n"
                               "  -v, --version       показать версию программы и выйти\n"
                               "  --data-dir ПАПКА    хранить таблицы в папке ПАПКА (её создаст программа)\n"
+                              "  --server АДРЕС      хранить таблицы на сервере PostgreSQL класса:\n"
+                              "                      postgresql://пользователь@компьютер:порт/база\n"
+                              "                      (пароль — в ~/.pgpass; вместо параметра можно\n"
+                              "                      записать раздел [server] в vendrix.ini)\n"
+                              "  --copy-to-server    скопировать учеников из таблиц этого компьютера\n"
+                              "                      на сервер и выйти\n"
                               "\n"
                               "Без --data-dir таблицы хранятся в папке данных пользователя:\n"
                               "  %1\n"
@@ -130,6 +150,11 @@ QString CommandLine::help() const {
                               "  -h, --help          show this help and exit\n"
                               "  -v, --version       show the program's version and exit\n"
                               "  --data-dir DIR      keep the tables in DIR (created when missing)\n"
+                              "  --server ADDRESS    keep the tables on the lab's PostgreSQL server:\n"
+                              "                      postgresql://user@host:port/database\n"
+                              "                      (password in ~/.pgpass; or a [server] section\n"
+                              "                      in vendrix.ini)\n"
+                              "  --copy-to-server    copy this machine's students to the server and exit\n"
                               "\n"
                               "Without --data-dir the tables are kept in the user's data folder:\n"
                               "  %1\n"

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "store/ServerSettings.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 
-// The program's command line: --help, --version and --data-dir DIR. Qt's own options
+// The program's command line: --help, --version, --data-dir DIR, --server ADDRESS and
+// --copy-to-server. Qt's own options
 // (-platform, -style, ...) are let through for the application object to take.
 // The texts are in Russian, or in English when the user's locale names another language or
 // cannot show Cyrillic.
@@ -31,6 +35,10 @@ public:
     bool isError() const { return m_exitCode == Misused; }
     // The folder asked for with --data-dir, or empty.
     QString dataDir() const { return m_dataDir; }
+    // The server named with --server, if any.
+    const std::optional<ServerSettings>& server() const { return m_server; }
+    // --copy-to-server: the students of the local tables go to the server, then the program ends.
+    bool copyToServer() const { return m_copyToServer; }
 
     // Prints the output where it belongs and gives the exit code.
     int finish() const;
@@ -46,4 +54,6 @@ private:
     int m_exitCode = -1;
     QString m_output;
     QString m_dataDir;
+    std::optional<ServerSettings> m_server;
+    bool m_copyToServer = false;
 };

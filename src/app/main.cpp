@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 #include "platform/Clock.h"
 #include "platform/Navigation.h"
+#include "store/ServerCopy.h"
 #include "store/SqliteMemory.h"
+#include "store/StoreError.h"
 #include "trainer/TablesFolder.h"
 #include "trainer/Trainer.h"
 #include "ui/Beep.h"
@@ -10,10 +12,51 @@
 #include "ui/MessageBoxes.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QTabWidget>
+#include <QTextStream>
 #include <QTimer>
 #include <QTranslator>
+
+namespace {
+
+// The lab's server, named on the command line or in a settings file (the password comes from
+// libpq's own sources, never from these); nothing: the tables are files, as always.
+std::optional<ServerSettings> chosenServer(const CommandLine& options) {
+    return options.server() ? options.server() : ServerSettings::find(QCoreApplication::applicationDirPath());
+}
+
+TablesFolder::Choice chosenFolder(const CommandLine& options) {
+    return TablesFolder::choose(QCoreApplication::applicationDirPath(), TablesFolder::userFolder(),
+                                options.dataDir());
+}
+
+// vendrix --copy-to-server: the students of this machine's tables go to the lab's server.
+int copyToServer(const CommandLine& options) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    try {
+        const std::optional<ServerSettings> server = chosenServer(options);
+        if (!server) {
+            err << QStringLiteral(
+                       "Сервер не указан: задайте --server АДРЕС или раздел [server] в vendrix.ini")
+                << Qt::endl;
+            return CommandLine::Misused;
+        }
+        const QString folder = chosenFolder(options).folder;
+        out << QStringLiteral("Копирование учеников из папки %1 на сервер (%2)…")
+                   .arg(QDir::toNativeSeparators(folder), server->shown())
+            << Qt::endl;
+        out << ServerCopy::copy(folder, *server).text() << Qt::endl;
+        return 0;
+    } catch (const StoreError& e) {
+        err << e.message() << Qt::endl;
+        return 1;
+    }
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     // --help, --version and a wrong option end here, before any thread or window.
@@ -21,7 +64,11 @@ int main(int argc, char* argv[]) {
     if (!options.starts())
         return options.finish();
     SqliteMemory::configure(); // before any thread and before SQLite's first use
-    FontWarmUp fonts;          // the font configuration is read while the application and tables are made
+    if (options.copyToServer()) {
+        QCoreApplication app(argc, argv);
+        return copyToServer(options);
+    }
+    FontWarmUp fonts; // the font configuration is read while the application and tables are made
     QApplication app(argc, argv);
     MainWindow::setApplicationIdentity();
 
@@ -36,14 +83,21 @@ int main(int argc, char* argv[]) {
     Trainer trainer(clock, beep, dialogs);
     MainWindow window(trainer);
     dialogs.setOwner(&window);
+    std::optional<ServerSettings> server;
+    try {
+        server = chosenServer(options);
+    } catch (const StoreError& e) {
+        dialogs.error(e.message());
+        return 1;
+    }
+    const TablesFolder::Choice place = chosenFolder(options);
     // Every page of the existing files is read on a worker while the window comes up; its
     // verdict reaches the trainer through the event loop.
-    const TablesFolder::Choice place = TablesFolder::choose(QCoreApplication::applicationDirPath(),
-                                                            TablesFolder::userFolder(), options.dataDir());
+    trainer.store().setServer(server);
     trainer.FormCreate(place.folder, true);
     window.show();
     trainer.FormShow();
-    if (!place.notice.isEmpty()) // once the window is on the screen
+    if (!server && !place.notice.isEmpty()) // once the window is on the screen
         QTimer::singleShot(0, &window, [&] { dialogs.warning(place.notice); });
     // The sound module is loaded when the lesson tab is first shown, before a key can be wrong.
     QObject::connect(window.pages(), &QTabWidget::currentChanged, &beep, [&](int index) {

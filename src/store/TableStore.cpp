@@ -36,6 +36,12 @@ const ServerSettings& TableStore::serverSettings() const {
     return m_server->settings();
 }
 
+QVector<QVariantList> TableStore::serverQuery(const QString& sql, const QVector<QVariant>& values) {
+    if (!m_server)
+        throw StoreError(QStringLiteral("Таблицы не на сервере"));
+    return m_server->query(sql, values);
+}
+
 void TableStore::openOnServer(const ServerSettings& server) {
     auto link = std::make_shared<ServerLink>(server);
     ServerSchema::prepare(*link, true);

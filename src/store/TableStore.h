@@ -36,6 +36,11 @@ public:
     bool onServer() const { return m_server != nullptr; }
     // The open server's settings (only while onServer()).
     const ServerSettings& serverSettings() const;
+    // A statement of the program's own bookkeeping on the server's connection, inside the
+    // transaction of beginChange when one is open (only while onServer()).
+    QVector<QVariantList> serverQuery(const QString& sql, const QVector<QVariant>& values = {});
+    // Every table, in the order they open.
+    QList<Table*> tables();
     QString folder() const { return m_folder; }
     void close();
     // What the last opening found that the user must be told, one Russian paragraph each:
@@ -124,7 +129,6 @@ private:
     QSet<qint64> studentsIn(Table& table);
 
     void openOnServer(const ServerSettings& server);
-    QList<Table*> tables();
 
     QString m_folder;
     QStringList m_notes;

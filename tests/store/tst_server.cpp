@@ -2,9 +2,11 @@
 // backends show. Skipped when no server was started for the tests.
 #include "StoreFixture.h"
 #include "store/ExerciseBase.h"
+#include "store/ServerCopy.h"
 #include "store/StoreError.h"
 #include "support/ServerRig.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -176,6 +178,85 @@ private slots:
         store.rollbackChange();
         QCOMPARE(store.tbluser.recordCount(), 1);
         QCOMPARE(store.tbluser.asText(UserField::User), QStringLiteral("Аня"));
+    }
+
+    // One machine's students go to the server with all their rows; a name the server has is
+    // reported, not merged; a second run copies nothing again.
+    void copyToServerCopiesEachStudentOnce() {
+        REQUIRE_SERVER(server);
+        QTemporaryDir dir;
+        qint64 maria = 0;
+        {
+            TableStore local;
+            local.open(dir.path());
+            addStudent(local, QStringLiteral("Аня"));
+            maria = addStudent(local, QStringLiteral("Мария"), QDate(2026, 3, 1));
+            addStudent(local, QStringLiteral("Мария"), QDate(2026, 3, 1)); // a namesake
+            local.tblbukva.setFilter(QStringLiteral("(IdUser='%1')and(Bukva='ж')").arg(maria));
+            local.tblbukva.edit();
+            local.tblbukva.setInt(BukvaField::Summa, 12);
+            local.tblbukva.post();
+        }
+        {
+            TableStore lab;
+            lab.setServer(server);
+            lab.open(QString());
+            addStudent(lab, QStringLiteral("Аня")); // registered at the lab already
+        }
+
+        const ServerCopy::Report first = ServerCopy::copy(dir.path(), *server);
+        QCOMPARE(first.copied, QStringList{QStringLiteral("Мария")});
+        QCOMPARE(first.nameTaken, (QStringList{QStringLiteral("Аня"), QStringLiteral("Мария")}));
+        QVERIFY(first.text().contains(QStringLiteral("уже есть ученики с такими именами: Аня, Мария")));
+        const ServerCopy::Report second = ServerCopy::copy(dir.path(), *server);
+        QVERIFY(second.copied.isEmpty());
+        QCOMPARE(second.copiedBefore, QStringList{QStringLiteral("Мария")});
+
+        TableStore lab;
+        lab.setServer(server);
+        lab.open(QString());
+        QCOMPARE(lab.tbluser.recordCount(), 2);
+        lab.tbluser.setFilter(QStringLiteral("user='Мария'"));
+        const qint64 id = lab.tbluser.asInt(UserField::IdUser);
+        lab.setViewStudent(id);
+        lab.userTbl(QDate(2026, 3, 1));
+        QCOMPARE(lab.tblbukva.recordCount(), KeyRows::RowCount);
+        QCOMPARE(lab.tblbukva2.recordCount(), KeyRows::RowCount);
+        QCOMPARE(lab.tblStatDate.recordCount(), 1);
+        lab.tblbukva.setFilter(QStringLiteral("(IdUser='%1')and(Bukva='ж')").arg(id));
+        QCOMPARE(lab.tblbukva.asInt(BukvaField::Summa), 12);
+        lab.tblbukva.setFilter(QStringLiteral("IdUser='%1'").arg(id));
+        lab.tblbukva.last();
+        QCOMPARE(lab.tblbukva.asText(BukvaField::Bukva), QStringLiteral(" "));
+    }
+
+    // The settings name the server; a password written there is refused.
+    void settingsFileNamesTheServer_data() {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("shown"); // empty: no server; "!": refused
+        QTest::addRow("full") << "[server]\nhost=lab\nport=5433\ndatabase=vendrix\nuser=class\n"
+                              << "база vendrix на сервере lab:5433";
+        QTest::addRow("no section") << "[other]\ndatabase=x\n"
+                                    << "";
+        QTest::addRow("no database") << "[server]\nhost=lab\n"
+                                     << "";
+        QTest::addRow("a password") << "[server]\ndatabase=v\npassword=secret\n"
+                                    << "!";
+    }
+    void settingsFileNamesTheServer() {
+        QFETCH(QString, ini);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("vendrix.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini.toUtf8());
+        file.close();
+        if (shown == QLatin1String("!")) {
+            QVERIFY_THROWS_EXCEPTION(StoreError, ServerSettings::fromFile(file.fileName()));
+            return;
+        }
+        const std::optional<ServerSettings> s = ServerSettings::fromFile(file.fileName());
+        QCOMPARE(s ? s->shown() : QString(), shown);
     }
 };
 
