@@ -4,6 +4,7 @@
 #include "store/ServerCopy.h"
 #include "store/SqliteMemory.h"
 #include "store/StoreError.h"
+#include "store/TableStore.h"
 #include "trainer/TablesFolder.h"
 #include "trainer/Trainer.h"
 #include "ui/Beep.h"

@@ -54,7 +54,7 @@ void LessonEngine::abandonLesson() {
     m_retext.clear();
     m_ctx.form.setText(Ctl::re0, QString());
     m_ctx.form.setVisible(Ctl::btnAddStat, false);
-    m_ctx.nav.statisticsClosed();
+    m_ctx.nav.windowShown(); // the student tab alone, as at the start
 }
 
 void LessonEngine::stopClocks() {

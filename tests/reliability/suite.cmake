@@ -4,6 +4,11 @@
 if(TEST reliability_crash)
   set_tests_properties(reliability_crash PROPERTIES TIMEOUT 900)
 endif()
+# The lab on a PostgreSQL server (30 machines, kills, a server crash) runs alone: it restarts
+# the server that the server runs of the other suites use.
+if(TEST reliability_lab)
+  set_tests_properties(reliability_lab PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
+endif()
 add_test(NAME reliability_fuzz
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz.sh 60)
 set_tests_properties(reliability_fuzz PROPERTIES
