@@ -96,6 +96,8 @@ void ServerLink::ensure() {
         m_depth = 0;
         throw ServerLost(lostText(QString()));
     }
+    for (const auto& drop : std::as_const(m_holders))
+        drop();
     m_db.close();
     ++m_generation;
     open();

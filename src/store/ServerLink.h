@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 class QSqlQuery;
 
@@ -30,6 +31,12 @@ public:
     void ensure();
     // Counts the reconnections: statements prepared on an older connection are gone.
     int generation() const { return m_generation; }
+    // Called before the connection is made again, so that statements prepared on the old one
+    // are dropped while it is still theirs.
+    void addStatementHolder(const void* holder, std::function<void()> drop) {
+        m_holders.insert(holder, std::move(drop));
+    }
+    void removeStatementHolder(const void* holder) { m_holders.remove(holder); }
 
     // Prepares a statement on the server (PREPARE is a round trip: the server may be gone).
     void prepare(QSqlQuery& q, const QString& sql, const QString& table);
@@ -65,4 +72,5 @@ private:
     int m_depth = 0;
     bool m_broken = false;
     QSet<qint64> m_locks;
+    QHash<const void*, std::function<void()>> m_holders;
 };

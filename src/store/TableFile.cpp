@@ -403,6 +403,7 @@ void Table::close() {
     d->viewReader.clear();
     if (d->server) {
         d->db = QSqlDatabase(); // the connection is the store's, closed with its last table
+        d->server->removeStatementHolder(this);
         d->server.reset();
     } else {
         d->db.close();

@@ -66,6 +66,7 @@ void Table::openOnServer(std::shared_ptr<ServerLink> link) {
     m_built = false;
     d->server = std::move(link);
     d->serverGeneration = d->server->generation();
+    d->server->addStatementHolder(this, [this] { d->queries.clear(); });
     d->readOnly = false;
     d->path.clear();
     d->connection = QStringLiteral("server");

@@ -294,8 +294,8 @@ private slots:
                 running.erase(done);
                 continue;
             }
-            // Kills at 2, 4 and 6 seconds; the server crashes once, at 3 seconds.
-            if (kills < 3 && clock.elapsed() > 2000 * (kills + 1) && running.size() > 1) {
+            // Kills at 0.5, 1 and 1.5 seconds; the server crashes once, at 0.8 seconds.
+            if (kills < 3 && clock.elapsed() > 500 * (kills + 1) && running.size() > 1) {
                 auto victim = running.begin();
                 std::advance(victim, rng.bounded(int(running.size())));
                 const int machine = victim->second;
@@ -305,7 +305,7 @@ private slots:
                 start(machine);
                 ++kills;
             }
-            if (!restarted && clock.elapsed() > 3000) {
+            if (!restarted && clock.elapsed() > 800) {
                 QCOMPARE(QProcess::execute(restart, {}), 0);
                 restarted = true;
             }
