@@ -41,7 +41,14 @@ void TestCommandLine::arguments_data() {
     row("-v in English", {"-v"}, en, 0, QStringLiteral("version " VENDRIX_VERSION "\n"));
     row("unknown option", {"--bogus"}, ru, 2, "vendrix: неизвестный параметр «--bogus».");
     row("unknown short option", {"-x"}, en, 2, "vendrix: unknown option '-x'.");
-    row("unknown after a good one", {"--data-dir", "d", "--server"}, ru, 2, "«--server»");
+    row("unknown after a good one", {"--data-dir", "d", "--serve"}, ru, 2, "«--serve»");
+    row("--server ADDRESS", {"--server", "postgresql://class@lab:5433/vendrix"}, ru, -1, "");
+    row("--copy-to-server", {"--copy-to-server", "--server=postgresql://lab/vendrix"}, ru, -1, "");
+    row("--server not an address", {"--server", "lab:5432"}, ru, 2, "Адрес сервера «lab:5432» не понят");
+    row("--server with a password", {"--server", "postgresql://class:secret@lab/vendrix"}, ru, 2,
+        "пароль сервера не хранится в настройках");
+    row("--server without a database", {"--server", "postgresql://lab"}, en, 2,
+        "--server takes postgresql://");
     row("--data-dir without a folder", {"--data-dir"}, ru, 2, "после --data-dir нужно указать значение");
     row("--data-dir empty", {"--data-dir="}, en, 2, "--data-dir needs a value");
     row("a value for a flag", {"--version=2"}, ru, 2, "у параметра --version не бывает значения");
