@@ -121,7 +121,7 @@ private:
         if (m_trainer.store().tbluser.asInt(UserField::UrokN) >= 94)
             return;
         fact("S %1", id);
-        m_trainer.click(Ctl::btnGo);
+        startLesson(Ctl::btnGo);
         expectNoError("lesson start");
         typeLesson(id);
     }
@@ -139,7 +139,7 @@ private:
         }
         m_dialogs.fileNames.enqueue(path);
         fact("S %1", id);
-        m_trainer.click(Ctl::btnLoad);
+        startLesson(Ctl::btnLoad);
         expectNoError("file lesson start");
         typeLesson(id);
     }
@@ -246,6 +246,23 @@ private:
         if (::write(m_log, line.constData(), size_t(line.size())) != line.size())
             _exit(5);
     }
+    // On a server, the student's lock of a killed child is let go when the server has seen its
+    // connection end, a moment later: until then the student is refused as taken elsewhere.
+    void startLesson(ControlName button) {
+        const QString password = m_trainer.form().text(Ctl::edpsw);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_dialogs.shown.clear();
+            m_trainer.click(button);
+            if (m_dialogs.last().contains(QStringLiteral("уже занимается на другом компьютере"))) {
+                ::usleep(20000);
+                m_trainer.form().setText(Ctl::edpsw, password);
+                m_trainer.passwordChanged();
+                continue;
+            }
+            return;
+        }
+    }
+
     void expectNoError(const char* where) {
         for (const FakeDialogs::Shown& s : m_dialogs.shown) {
             if (s.kind == QLatin1String("error"))

@@ -149,7 +149,9 @@ private:
 
     // Finds the machine's student, registering it at the first start.
     void signIn() {
-        for (int attempt = 0; attempt < 600; ++attempt) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 120000) {
             m_trainer.showTab(Ctl::tbsh3);
             const Table& users = m_trainer.store().tbluser;
             int row = -1;
@@ -167,6 +169,8 @@ private:
                 m_trainer.click(Ctl::btnReg);
                 if (errorsAllowed("registration"))
                     fact("R %1 %2", m_number, users.asInt(UserField::IdUser));
+                else
+                    pause(100); // the server is away
                 continue;
             }
             m_trainer.pickStudent(row);
