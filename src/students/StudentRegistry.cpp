@@ -19,8 +19,8 @@ constexpr ControlName kPasswordBox = Ctl::edpsw;
 const QString kNoStudents = QStringLiteral("Пользователей нет");
 const QString kTablesNotOpen = QStringLiteral("Таблицы не открыты");
 const QString kStudentBusy = QStringLiteral("Ученик «%1» уже занимается на другом компьютере. Одновременно "
-                                            "заниматься можно только на одном: закончите там урок или "
-                                            "закройте программу на том компьютере.");
+                                            "заниматься можно только на одном: вернитесь там на вкладку "
+                                            "«Ученик» или закройте программу на том компьютере.");
 constexpr int kAllExercisesDone = 94;
 constexpr qint64 kNobody = 0; // row keys start at 1
 
@@ -376,6 +376,9 @@ void StudentRegistry::tbsh3Show() {
     const Table& users = m_ctx.store.tbluser;
     // Students registered or deleted on the other machines of the lab appear and go.
     try {
+        // Back on the student tab, the student's lesson and statistics are closed: another
+        // machine of the lab may take the student now.
+        m_ctx.store.releaseStudent();
         m_ctx.store.readStudentsAgain();
     } catch (const ServerLost&) {
         // The list stays as it was read; the loss was reported where it was met.

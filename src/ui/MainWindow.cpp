@@ -238,7 +238,10 @@ AboutBox* MainWindow::about() {
         m_about = new AboutBox(this);
         m_about->hide();
     }
-    m_about->setDataFolder(m_trainer.tablesOpen() ? m_trainer.store().folder() : QString());
+    const TableStore& store = m_trainer.store();
+    m_about->setDataFolder(!m_trainer.tablesOpen() ? QString()
+                           : store.onServer()      ? store.serverSettings().shown()
+                                                   : store.folder());
     return m_about;
 }
 

@@ -84,10 +84,23 @@ private slots:
         second.startExercise(0);
         QCOMPARE(second.dialogs.last(), QStringLiteral("Ученик «Аня» уже занимается на другом компьютере. "
                                                        "Одновременно заниматься можно только на одном: "
-                                                       "закончите там урок или закройте программу на том "
-                                                       "компьютере."));
+                                                       "вернитесь там на вкладку «Ученик» или закройте "
+                                                       "программу на том компьютере."));
         QCOMPARE(second.shown(), Ctl::tbsh3);
         QCOMPARE(second.sound.beeps, 1);
+
+        // The lesson ends on the first machine; its statistics still belong to Аня there.
+        first.type(Text.size());
+        QCOMPARE(first.shown(), Ctl::tbsh2);
+        second.dialogs.clear();
+        second.startExercise(0);
+        QCOMPARE(second.shown(), Ctl::tbsh3);
+        // Back on the student tab, the first machine lets her go.
+        first.trainer.showTab(Ctl::tbsh3);
+        second.dialogs.clear();
+        second.startExercise(0);
+        QCOMPARE(second.dialogs.texts(), QStringList());
+        QCOMPARE(second.shown(), Ctl::tbsh1);
     }
 
     void aLessonThatLosesTheServerEndsUnjudged() {
