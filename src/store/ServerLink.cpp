@@ -42,10 +42,14 @@ ServerLink::ServerLink(const ServerSettings& settings) : m_settings(settings) {
                                .arg(name));
     try {
         open();
-    } catch (...) {
+    } catch (const ServerLost&) {
+        const QString why = m_db.lastError().text().trimmed();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connection);
-        throw;
+        throw ServerLost(
+            QStringLiteral("Не удаётся соединиться с сервером (%1): %2. Проверьте раздел [server] "
+                           "в vendrix.ini, доступ к серверу и пароль в файле ~/.pgpass.")
+                .arg(settings.shown(), why));
     }
 }
 

@@ -11,11 +11,8 @@
 namespace {
 const QString SettingsName = QStringLiteral("vendrix.ini");
 
-[[noreturn]] void refusePassword(const QString& where) {
-    throw StoreError(QStringLiteral("%1: пароль сервера не хранится в настройках. Уберите его оттуда и "
-                                    "запишите в файл ~/.pgpass (или в переменную PGPASSWORD)")
-                         .arg(where));
-}
+const QString PasswordPlace =
+    QStringLiteral("Пароль сервера хранится в файле ~/.pgpass (или в переменной PGPASSWORD)");
 } // namespace
 
 std::optional<ServerSettings> ServerSettings::fromFile(const QString& path) {
@@ -24,7 +21,9 @@ std::optional<ServerSettings> ServerSettings::fromFile(const QString& path) {
     QSettings ini(path, QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("server"));
     if (ini.contains(QStringLiteral("password")))
-        refusePassword(QDir::toNativeSeparators(path));
+        throw StoreError(QStringLiteral("%1: в настройках не должно быть пароля сервера: его могут прочесть "
+                                        "другие. Уберите его оттуда. %2.")
+                             .arg(QDir::toNativeSeparators(path), PasswordPlace));
     ServerSettings s;
     s.database = ini.value(QStringLiteral("database")).toString().trimmed();
     if (s.database.isEmpty())
@@ -44,7 +43,9 @@ ServerSettings ServerSettings::fromUrl(const QString& url) {
                                         "postgresql://пользователь@компьютер:порт/база")
                              .arg(url));
     if (!u.password().isEmpty())
-        refusePassword(QStringLiteral("Адрес сервера"));
+        throw StoreError(QStringLiteral("Пароль не указывается в адресе сервера: его видят другие "
+                                        "пользователи компьютера. %1.")
+                             .arg(PasswordPlace));
     ServerSettings s;
     s.host = u.host();
     s.port = u.port(5432);

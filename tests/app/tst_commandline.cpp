@@ -46,7 +46,7 @@ void TestCommandLine::arguments_data() {
     row("--copy-to-server", {"--copy-to-server", "--server=postgresql://lab/vendrix"}, ru, -1, "");
     row("--server not an address", {"--server", "lab:5432"}, ru, 2, "Адрес сервера «lab:5432» не понят");
     row("--server with a password", {"--server", "postgresql://class:secret@lab/vendrix"}, ru, 2,
-        "пароль сервера не хранится в настройках");
+        "Пароль не указывается в адресе сервера");
     row("--server without a database", {"--server", "postgresql://lab"}, en, 2,
         "--server takes postgresql://");
     row("--data-dir without a folder", {"--data-dir"}, ru, 2, "после --data-dir нужно указать значение");
