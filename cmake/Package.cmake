@@ -23,9 +23,10 @@ and rhythm as you type, and keeps per-key and day-by-day statistics.
 The program's window and messages are in Russian.")
 # The libraries the program and its sound module link to are found by dpkg-shlibdeps. What Qt
 # loads at run time is not linked, so it is named here: the SQLite driver of Qt SQL (without it
-# no table opens). Fonts and Qt's Russian texts are recommended.
+# no table opens) and its PostgreSQL driver (for a lab's server). Fonts and Qt's Russian texts
+# are recommended.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-translations-l10n")
 
 include(CPack)

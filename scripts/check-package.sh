@@ -67,7 +67,7 @@ echo "== control fields"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version), not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for dep in libqt6core6 libqt6widgets6 libsodium23 libsqlite3-0 libqt6sql6-sqlite; do
+for dep in libqt6core6 libqt6widgets6 libsodium23 libsqlite3-0 libqt6sql6-sqlite libqt6sql6-psql libpq5; do
   [[ "$depends" == *"$dep"* ]] || fail "Depends lacks $dep"
 done
 
