@@ -16,6 +16,7 @@ class LessonEngine;
 class MapView;
 class DetailedStats;
 class DailyStats;
+class WeakSpots;
 struct LessonState;
 
 // The main window's logic without the window: owns the tables, the model of the controls,
@@ -50,6 +51,7 @@ public:
     MapView& mapView();
     DetailedStats& detailedStats();
     DailyStats& dailyStats();
+    WeakSpots& weakSpots();
     // False when FormCreate could not open every table.
     bool tablesOpen() const;
 

@@ -112,3 +112,13 @@ QString MessageBoxes::openFileName(const QString& filter) {
     QWidget* owner = m_owner ? m_owner : QApplication::activeWindow();
     return QFileDialog::getOpenFileName(owner, QString(), QString(), qtFilter(filter));
 }
+
+QString MessageBoxes::saveFileName(const QString& filter) {
+    record().append(QStringLiteral("save: ") + filter);
+    if (!fileNames().isEmpty())
+        return fileNames().dequeue();
+    if (autoAnswer())
+        return QString();
+    QWidget* owner = m_owner ? m_owner : QApplication::activeWindow();
+    return QFileDialog::getSaveFileName(owner, QString(), QString(), filter);
+}

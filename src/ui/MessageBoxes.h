@@ -20,6 +20,7 @@ public:
     void error(const QString& text) override;
     bool askYesNo(const QString& title, const QString& text) override;
     QString openFileName(const QString& filter) override;
+    QString saveFileName(const QString& filter) override;
 
     // --- Test hooks ---
     // The next box is not shown and returns this button (Ok for the one-button boxes).
