@@ -55,6 +55,10 @@ void ConfusionRecorder::correctKey(QChar current, double seconds) {
         sum.count += 1;
         sum.seconds += seconds;
     }
+    firstKey(current);
+}
+
+void ConfusionRecorder::firstKey(QChar current) {
     m_previous = KeyRows::hasRow(current) ? current : QChar();
 }
 

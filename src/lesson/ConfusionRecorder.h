@@ -24,6 +24,8 @@ public:
     // A correct key `current`, `seconds` after the key before it. It makes a pair with the
     // previous correct key when no error and no line start came between.
     void correctKey(QChar current, double seconds);
+    // The lesson's first correct key: it starts the first pair.
+    void firstKey(QChar current);
     // The next correct key starts no pair (a new line begins).
     void breakPair() { m_previous = QChar(); }
     // Lesson end: the pairs are written, all in one transaction.

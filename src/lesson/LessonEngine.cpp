@@ -391,6 +391,8 @@ void LessonEngine::correctCharacter() {
     }
     if (s.CharNo > 1)
         StatRecord();
+    else
+        m_weak.firstKey(s.CurrentLine.at(s.Column - 1)); // the lesson's first key is timed from nothing
     m_re.setInsertionColor(s.BlindMode ? Colors::InfoBk : Colors::Black);
     s.CharNo += 1;
     m_ctx.form.setText(Ctl::Label3, QString::number(s.CharNo - 1));
