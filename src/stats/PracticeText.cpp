@@ -48,6 +48,23 @@ QVector<Word> wordsOf(const QStringList& texts, const QSet<QChar>& allowed, cons
     return words;
 }
 
+// About Length characters of words; below the target share of weak characters the next word is
+// one of the `dense` densest weak words, otherwise any word.
+QString compose(const QVector<Word>& words, const QVector<Word>& weak, int dense, quint32 seed) {
+    QRandomGenerator random(seed);
+    QString text;
+    int weakChars = 0;
+    while (text.size() < Length) {
+        const bool behind = weakChars < (MinShare + 0.1) * (text.size() + 1);
+        const Word& w = behind ? weak[random.bounded(dense)] : words[random.bounded(int(words.size()))];
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += w.text;
+        weakChars += w.weak;
+    }
+    return text;
+}
+
 } // namespace
 
 QSet<QChar> allowedCharacters(const QStringList& reached) {
@@ -62,11 +79,27 @@ QSet<QChar> allowedCharacters(const QStringList& reached) {
 }
 
 QString weakKeys(const Input& input, const QSet<QChar>& allowed) {
-    QVector<KeyStat> typed;
+    // Weak: a key with errors, or slower than the keys' mean reaction.
+    double time = 0;
+    qint64 summa = 0;
     for (const KeyStat& k : input.keys) {
-        if (k.summa >= MinTyped && allowed.contains(k.character))
-            typed << k;
+        if (k.summa >= MinTyped) {
+            time += k.time;
+            summa += k.summa;
+        }
     }
+    const double mean = summa > 0 ? time / summa : 0;
+    QVector<KeyStat> typed, weak;
+    for (const KeyStat& k : input.keys) {
+        if (k.summa < MinTyped || !allowed.contains(k.character))
+            continue;
+        typed << k;
+        if (k.error > 0 || k.time / k.summa > mean * 1.05)
+            weak << k;
+    }
+    // A student without a key that stands out still gets the weakest of them.
+    if (!weak.isEmpty())
+        typed = weak;
     std::stable_sort(typed.begin(), typed.end(), [](const KeyStat& a, const KeyStat& b) {
         const double ea = double(a.error) / a.summa, eb = double(b.error) / b.summa;
         if (ea != eb)
@@ -112,21 +145,16 @@ Result build(const Input& input, quint32 seed) {
         result.message = NoWords;
         return result;
     }
-    // The densest words first: below the target share the next word comes from their front half.
+    // The densest words first: below the target share the next word comes from the `dense`
+    // densest. When the share falls short, the choice narrows and the text is made again.
     std::stable_sort(weak.begin(), weak.end(), [](const Word& a, const Word& b) {
         return a.weak * b.text.size() > b.weak * a.text.size();
     });
-    const int dense = qMax(1, int(weak.size()) / 2);
-    QRandomGenerator random(seed);
     QString text;
-    int weakChars = 0;
-    while (text.size() < Length) {
-        const bool behind = weakChars < (MinShare + 0.1) * (text.size() + 1);
-        const Word& w = behind ? weak[random.bounded(dense)] : words[random.bounded(int(words.size()))];
-        if (!text.isEmpty())
-            text += QLatin1Char(' ');
-        text += w.text;
-        weakChars += w.weak;
+    for (int dense = qMax(1, int(weak.size()) / 2);; dense /= 2) {
+        text = compose(words, weak, qMax(1, dense), seed);
+        if (dense <= 1 || share(text, result.weakKeys) >= MinShare)
+            break;
     }
     result.text = text;
     return result;
