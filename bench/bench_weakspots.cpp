@@ -8,7 +8,7 @@
 #include "stats/WeakSpots.h"
 #include "store/TableStore.h"
 #include "store/WeakRows.h"
-#include "support/Fakes.h"
+#include "support/ContextRig.h"
 #include "support/Fixtures.h"
 #include "support/Percentiles.h"
 
@@ -24,16 +24,7 @@ int Students = 1000;
 constexpr int ConfusionsPerScope = 30;
 constexpr int PairsPerScope = 100;
 
-struct World {
-    QTemporaryDir dir;
-    TableStore store;
-    FormModel form;
-    LessonState lesson;
-    Navigation nav{form};
-    FakeClock clock;
-    FakeSound sound;
-    FakeDialogs dialogs;
-    Context ctx{store, form, lesson, nav, clock, sound, dialogs, {}};
+struct World : ContextRig {
     WeakSpots weak{ctx};
     QString id;
 

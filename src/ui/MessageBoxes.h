@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -36,6 +37,8 @@ public:
     static const QString ErrorTitle;
 
 private:
+    QString askFileName(const QString& kind, const QString& filter,
+                        const std::function<QString(QWidget*, const QString&)>& dialog);
     QMessageBox::StandardButton show(QMessageBox::Icon icon, const QString& title, const QString& text,
                                      QMessageBox::StandardButtons buttons,
                                      QMessageBox::StandardButton fallback, const char* kind);
