@@ -28,7 +28,7 @@ public:
     Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent = nullptr);
     ~Trainer() override;
 
-    // Opens the five tables from `folder` and gives every control its start state. A table that
+    // Opens the tables from `folder` and gives every control its start state. A table that
     // cannot be opened: its error is shown in the general error box and the rest is skipped.
     // With `checkInBackground`, the pages of the existing files are read on a worker thread
     // while the window comes up; writes take the check over if it has not finished, and its
