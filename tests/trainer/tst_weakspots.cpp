@@ -12,6 +12,7 @@
 #include "support/Fixtures.h"
 #include "trainer/Trainer.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
@@ -222,6 +223,27 @@ private slots:
         QVERIFY(!rig.form().text(Ctl::RichEdit1).isEmpty());
         QCOMPARE(rig.store().tbluser.asInt(UserField::UrokN), urokN);
         QVERIFY(rig.pairs(WeakScope::Exercise).size() > 10);
+    }
+
+    // A folder of an earlier version has five tables: the two new ones are made empty, and nothing
+    // is said about lost data.
+    void olderFolderOpensWithoutNote() {
+        Rig rig;
+        rig.lesson(QStringLiteral("аобвгдежзийк"));
+        rig.store().close();
+        for (const char* name : {"confusion.db", "pairs.db"}) {
+            for (const char* tail : {"", "-wal", "-shm"})
+                QFile::remove(rig.dir.filePath(QString::fromLatin1(name) + QString::fromLatin1(tail)));
+        }
+        rig.dialogs.clear();
+        rig.trainer.FormCreate(rig.dir.path());
+        rig.trainer.FormShow();
+        QVERIFY(rig.trainer.tablesOpen());
+        QCOMPARE(rig.dialogs.texts(), QStringList());
+        QVERIFY(rig.store().openingNotes().isEmpty());
+        QVERIFY(QFile::exists(rig.dir.filePath(QStringLiteral("confusion.db"))));
+        rig.lesson(QStringLiteral("аобвгдежзийк"));
+        QCOMPARE(rig.confusions(WeakScope::Exercise), QStringList{QStringLiteral("бо 1")});
     }
 
     void practiceWithTooLittleData() {
