@@ -5,8 +5,10 @@
 #include "stats/WeakSpots.h"
 #include "support/Fixtures.h"
 #include "ui/LessonPage.h"
+#include "ui/stats/KeyboardMapWidget.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -75,6 +77,16 @@ private slots:
         QVERIFY(rig.find<QPushButton>(Ctl::practiceButton)->isVisible());
         if (!folder.isEmpty())
             QVERIFY(rig.window->grab().save(folder + QStringLiteral("/screenshot-weak-assessment.png")));
+
+        // The keyboard map saved as a picture of its size on screen.
+        auto* save = rig.window->findChild<QAction*>(QStringLiteral("saveTableAction"));
+        QVERIFY(save && save->isEnabled());
+        MessageBoxes::setNextFileName(rig.dir.filePath(QStringLiteral("клавиатура")));
+        save->trigger();
+        const QImage map(rig.dir.filePath(QStringLiteral("клавиатура.png")));
+        auto* mapWidget = rig.window->findChild<KeyboardMapWidget*>();
+        QVERIFY(mapWidget && !map.isNull());
+        QCOMPARE(map.size(), mapWidget->size() * mapWidget->devicePixelRatioF());
 
         rig.window->pages()->setCurrentIndex(3);
         QTest::qWait(0);
