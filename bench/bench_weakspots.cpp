@@ -1,6 +1,7 @@
 // The weak spots with 1,000 students in the tables: each new table of the detailed tab read and
 // made ready to show, and the practice text built from a student's summary. Prints the median and
 // the 99th percentile of single runs.
+#include "lesson/ConfusionRecorder.h"
 #include "lesson/LessonState.h"
 #include "platform/Context.h"
 #include "platform/FormModel.h"
@@ -142,6 +143,30 @@ void afterWrite(benchmark::State& state) {
     samples.print("the four tables, first read after a write");
 }
 
+// The end of a lesson of some 300 keys: its confusions and pairs written to the current exercise.
+void lessonEnd(benchmark::State& state) {
+    const QString text = QStringLiteral("съешь же ещё этих мягких французских булок да выпей чаю широкая "
+                                        "электрификация южных губерний даст мощный толчок подъёму сельского "
+                                        "хозяйства в чащах юга жил бы цитрус да но фальшивый экземпляр ");
+    ConfusionRecorder recorder(world->store);
+    Percentiles samples;
+    for (auto _ : state) {
+        state.PauseTiming();
+        recorder.start(world->id);
+        recorder.firstKey(text.front());
+        for (int i = 1; i < text.size(); ++i) {
+            if (i % 15 == 0)
+                recorder.wrongKey(text.at(i), text.at(i - 1));
+            recorder.correctKey(text.at(i), 0.2);
+        }
+        state.ResumeTiming();
+        samples.time([&recorder] { recorder.finish(); });
+    }
+    state.counters["median_ms"] = samples.median() / 1000;
+    state.counters["p99_ms"] = samples.p99() / 1000;
+    samples.print("lesson end: 300 keys' confusions and pairs");
+}
+
 void practice(benchmark::State& state) {
     quint32 seed = 0;
     timeIt(state, "practice text, from the tables", [&seed] {
@@ -173,6 +198,7 @@ int main(int argc, char** argv) {
     configure(benchmark::RegisterBenchmark("slowPairs/exercise", slowPairs, WeakScope::Exercise), 500);
     configure(benchmark::RegisterBenchmark("refresh", allFour), 300);
     configure(benchmark::RegisterBenchmark("refresh/afterWrite", afterWrite), 300);
+    configure(benchmark::RegisterBenchmark("lessonEnd", lessonEnd), 100);
     configure(benchmark::RegisterBenchmark("practice", practice), 200);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
