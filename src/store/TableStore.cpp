@@ -23,12 +23,13 @@ QString passMark(qint64 idUser) {
 
 TableStore::TableStore()
     : tbluser(Schemas::user()), tblurok(Schemas::urok()), tblbukva(Schemas::bukva()),
-      tblbukva2(Schemas::bukva2()), tblStatDate(Schemas::statDate()) {}
+      tblbukva2(Schemas::bukva2()), tblStatDate(Schemas::statDate()), tblconfusion(Schemas::confusion()),
+      tblpairs(Schemas::pairs()) {}
 
 TableStore::~TableStore() = default;
 
 QList<Table*> TableStore::tables() {
-    return {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate};
+    return {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs};
 }
 
 const ServerSettings& TableStore::serverSettings() const {
@@ -68,7 +69,7 @@ void TableStore::open(const QString& folder, DeepCheck deepCheck, std::function<
     m_folder = folder;
     QVector<FileCheck::File> deferred;
     try {
-        for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
+        for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs})
             t->open(folder, true, deepCheck == DeepCheck::InBackground ? &deferred : nullptr);
         // A lesson posts one page per keystroke; 20,000 pages are far more than a lesson writes.
         tblbukva2.exec(QStringLiteral("PRAGMA wal_autocheckpoint=20000"));
@@ -80,13 +81,13 @@ void TableStore::open(const QString& folder, DeepCheck deepCheck, std::function<
     }
     if (!deferred.isEmpty()) {
         m_check = std::make_shared<FileCheck>(deferred, std::move(checkFinished));
-        for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
+        for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs})
             t->setFileCheck(m_check);
     }
     m_notes.clear();
     if (!writable()) {
         QStringList names;
-        for (const Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate}) {
+        for (const Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
             if (t->isReadOnly())
                 names << t->name();
         }
@@ -102,7 +103,7 @@ void TableStore::open(const QString& folder, DeepCheck deepCheck, std::function<
 
 void TableStore::close() {
     m_claimed.reset(); // the server lets go of the lock with the connection
-    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
+    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs})
         t->close();
     m_server.reset();
     m_check.reset(); // waits for a running check
@@ -121,7 +122,7 @@ void TableStore::awaitFileCheck() {
         close();
         throw;
     }
-    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
+    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs})
         t->setFileCheck(nullptr);
     m_check.reset();
 }
@@ -130,7 +131,7 @@ void TableStore::checkpoint() {
     if (m_server)
         return;
     tbluser.awaitFileCheck();
-    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate}) {
+    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
         // Copying a log into its file is a write: a file that cannot be written keeps its log.
         if (t->isOpen() && !t->isReadOnly())
             t->select(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
@@ -179,7 +180,7 @@ void TableStore::recover() {
     if (!newest.isEmpty() && !newest[0].value(0).isNull()) {
         const qint64 id = newest[0].value(0).toLongLong();
         bool hasRows = false;
-        for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate}) {
+        for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
             hasRows =
                 hasRows || !t->select(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"IdUser\" = ? LIMIT 1")
                                           .arg(t->schema().tableName),
@@ -218,7 +219,7 @@ void TableStore::purgeStudent(qint64 idUser) {
     if (m_server)
         m_server->begin();
     try {
-        for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate})
+        for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs})
             t->exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"IdUser\" = ?").arg(t->schema().tableName),
                     {idUser});
         tbluser.exec(QStringLiteral("DELETE FROM \"user\" WHERE \"IdUser\" = ?"), {idUser});
@@ -229,7 +230,7 @@ void TableStore::purgeStudent(qint64 idUser) {
             m_server->rollback();
         throw;
     }
-    for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate, &tbluser})
+    for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbluser})
         t->refresh();
 }
 
@@ -278,14 +279,14 @@ void TableStore::releaseStudent() {
 }
 
 void TableStore::beginBulk() {
-    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate}) {
+    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
         if (t->isOpen())
             t->beginBulk();
     }
 }
 
 void TableStore::commitBulk() {
-    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate}) {
+    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
         if (t->isOpen())
             t->commitBulk();
     }
@@ -324,7 +325,7 @@ void TableStore::finishPass(qint64 idUser) {
 }
 
 bool TableStore::writable() const {
-    for (const Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate}) {
+    for (const Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
         if (!t->isOpen() || t->isReadOnly())
             return false;
     }
@@ -332,7 +333,7 @@ bool TableStore::writable() const {
 }
 
 void TableStore::requireWritable() const {
-    for (const Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate}) {
+    for (const Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
         if (!t->isOpen() || t->isReadOnly())
             throw StoreError(QStringLiteral("Таблица %1: файл открыт только для чтения").arg(t->name()));
     }
@@ -350,7 +351,7 @@ void TableStore::reconcile() {
     // The largest id in use, from each table's index: reading the ids themselves would read
     // every key row of every student at each start.
     qint64 highest = 0;
-    for (Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate}) {
+    for (Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
         const QVector<QVariantList> max =
             t->select(QStringLiteral("SELECT MAX(\"IdUser\") FROM \"%1\"").arg(t->schema().tableName));
         if (!max.isEmpty())
@@ -361,7 +362,7 @@ void TableStore::reconcile() {
     if (tbluser.wasBuilt()) {
         // The students are gone with the old file; their rows in the other tables belong to no one.
         QSet<qint64> orphans;
-        for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate})
+        for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs})
             orphans.unite(studentsIn(*t));
         if (!orphans.isEmpty()) {
             m_notes << QStringLiteral(

@@ -12,6 +12,7 @@
 #include "stats/DailyStats.h"
 #include "stats/DetailedStats.h"
 #include "stats/MapView.h"
+#include "stats/WeakSpots.h"
 #include "store/StoreError.h"
 #include "store/TableStore.h"
 #include "students/Assessment.h"
@@ -22,7 +23,7 @@
 struct Trainer::Parts {
     Parts(Clock& clock, Sound& sound, Dialogs& dialogs)
         : nav(form), ctx{store, form, lesson, nav, clock, sound, dialogs, {}}, engine(ctx), students(ctx),
-          assessment(ctx), map(ctx), detailed(ctx), daily(ctx) {}
+          assessment(ctx), map(ctx), detailed(ctx), daily(ctx), weak(ctx) {}
 
     TableStore store;
     FormModel form;
@@ -35,6 +36,7 @@ struct Trainer::Parts {
     MapView map;
     DetailedStats detailed;
     DailyStats daily;
+    WeakSpots weak;
     QHash<ControlName, std::function<void()>> clicks;
     bool tablesOpen = false;
 };
@@ -43,14 +45,20 @@ Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
     : QObject(parent), d(std::make_unique<Parts>(clock, sound, dialogs)) {
     Parts& p = *d;
     p.ctx.hooks.statUrok = [&p] { p.map.StatUrok(); };
-    p.ctx.hooks.zachet = [&p] { p.assessment.Zachet(); };
+    p.ctx.hooks.zachet = [&p] {
+        p.assessment.Zachet();
+        p.weak.showConfusionsLine();
+    };
     p.ctx.hooks.addToSummary = [&p](int nextExercise) { p.map.addToSummary(nextExercise); };
     p.ctx.hooks.clearLabel = [&p] { p.engine.ClearLabel(); };
 
     p.nav.setShowStep(Ctl::tbsh3, [&p] { p.students.tbsh3Show(); });
     p.nav.setShowStep(Ctl::tbsh1, [&p] { p.engine.tbsh1Show(); });
     p.nav.setShowStep(Ctl::tbsh2, [&p] { p.map.tbsh2Show(); });
-    p.nav.setShowStep(Ctl::tbsh4, [&p] { p.detailed.tbsh4Show(); });
+    p.nav.setShowStep(Ctl::tbsh4, [&p] {
+        p.detailed.tbsh4Show();
+        p.weak.refresh();
+    });
     p.nav.setLeaveStep(Ctl::tbsh4, [&p] { p.detailed.tbsh4Exit(); });
     p.nav.setShowStep(Ctl::tbsh5, [&p] { p.daily.tbsh5Show(); });
     p.nav.setLeaveStep(Ctl::tbsh5, [&p] { p.daily.tbsh5Exit(); });
@@ -65,6 +73,7 @@ Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
     c[Ctl::btnTblStat] = [&p] { p.map.btnTblStatClick(); };
     c[Ctl::btnShift] = [&p] { p.map.btnShiftClick(); };
     c[Ctl::btnAddStat] = [&p] { p.map.btnAddStatClick(); };
+    c[Ctl::practiceButton] = [&p] { p.weak.practiceButtonClick(); };
     c[Ctl::chbxback] = [&p] { p.engine.chbxbackClick(); };
     c[Ctl::CheckBox1] = [&p] { p.engine.CheckBox1Click(); };
     c[Ctl::chbxEnter] = [&p] { p.engine.chbxEnterClick(); };
@@ -111,6 +120,9 @@ DetailedStats& Trainer::detailedStats() {
 DailyStats& Trainer::dailyStats() {
     return d->daily;
 }
+WeakSpots& Trainer::weakSpots() {
+    return d->weak;
+}
 bool Trainer::tablesOpen() const {
     return d->tablesOpen;
 }
@@ -140,6 +152,7 @@ void Trainer::initControls() {
     f.setText(Ctl::Label2, QString());
     f.setText(Ctl::edpsw, QString());
     f.setText(Ctl::eduser, QStringLiteral("Аноним"));
+    f.setText(Ctl::confusionsLine, QString());
     f.setText(Ctl::edPassword, QString());
     f.setMaximum(Ctl::spedSkorost, 500);
     f.setPosition(Ctl::spedSkorost, 20);
