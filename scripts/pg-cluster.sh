@@ -42,7 +42,10 @@ pg_cluster_start() {
   [ "$(id -u)" -eq 0 ] && chown nobody "$PG_CLUSTER_DIR"
   local port options
   port=$(pg_cluster_free_port)
+  # After a crash the server flushes its whole folder before it replays the log; the suites leave
+  # thousands of small files there, which syncfs flushes at once instead of one by one.
   options="-p $port -k $PG_CLUSTER_DIR -c listen_addresses=127.0.0.1 -c max_connections=300"
+  options+=" -c recovery_init_sync_method=syncfs"
   if ! pg_cluster_as_owner "$bin/initdb" -D "$PG_CLUSTER_DIR/data" -U vendrix -A trust -E UTF8 \
       --locale=C.UTF-8 --no-sync >"$PG_CLUSTER_DIR/initdb.log" 2>&1; then
     echo "pg-cluster: initdb failed:" >&2
@@ -61,7 +64,7 @@ pg_cluster_start() {
   cat >"$PG_CLUSTER_DIR/restart" <<SCRIPT
 #!/usr/bin/env bash
 if [ "\$(id -u)" -eq 0 ]; then as="runuser -u nobody --"; else as=""; fi
-exec \$as "$bin/pg_ctl" -D "$PG_CLUSTER_DIR/data" -o "$options" -l "$PG_CLUSTER_DIR/server.log" -m immediate -w restart
+exec \$as "$bin/pg_ctl" -D "$PG_CLUSTER_DIR/data" -o "$options" -l "$PG_CLUSTER_DIR/server.log" -m immediate -w -t 300 restart
 SCRIPT
   chmod 755 "$PG_CLUSTER_DIR/restart"
   export VENDRIX_TEST_PG="postgresql://vendrix@127.0.0.1:$port/vendrix_test"

@@ -310,10 +310,15 @@ private slots:
                 ++kills;
             }
             if (!restarted && clock.elapsed() > 800) {
-                QCOMPARE(QProcess::execute(restart, {}), 0);
+                if (QProcess::execute(restart, {}) != 0)
+                    failures << QStringLiteral("the server did not come back after its crash");
                 restarted = true;
             }
-            QVERIFY2(clock.elapsed() < 600000, "the lab does not finish");
+            if (clock.elapsed() > 600000) {
+                for (const auto& [pid, machine] : running)
+                    ::kill(pid, SIGKILL);
+                QFAIL("the lab does not finish");
+            }
             ::usleep(5000);
         }
         ::close(logFd);
