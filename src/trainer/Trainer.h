@@ -16,6 +16,8 @@ class LessonEngine;
 class MapView;
 class DetailedStats;
 class DailyStats;
+class LayoutGuard;
+class LessonKeyboard;
 struct LessonState;
 
 // The main window's logic without the window: owns the tables, the model of the controls,
@@ -50,6 +52,8 @@ public:
     MapView& mapView();
     DetailedStats& detailedStats();
     DailyStats& dailyStats();
+    LayoutGuard& layoutGuard();
+    LessonKeyboard& lessonKeyboard();
     // False when FormCreate could not open every table.
     bool tablesOpen() const;
 
@@ -64,6 +68,13 @@ public:
     bool keyDown(int key);
     void keyPress(QChar character);
     void keyUp(int key);
+    // A key press of the typing field with its physical key (X11 keycode) and text, before its
+    // keyDown: true when it is set aside as typed in the Latin layout; then nothing of that
+    // key (press, character or release) is the lesson's.
+    bool setAsideKey(quint32 scanCode, const QString& text);
+    // "Показывать клавиатуру" of the current student (on when there is none).
+    bool keyboardShown() const;
+    void setKeyboardShown(bool shown);
     // A tick of "Timer1" or "Timer2".
     void tick(ControlName timer);
     // The text of the password box changed (the window has written it into the form model).
@@ -77,6 +88,9 @@ public:
 private:
     // The start state of every control, as the window is designed.
     void initControls();
+    // The lesson keyboard follows the lesson after every step that may move it on.
+    void followKeyboard();
+    qint64 currentStudent() const; // IdUser of the current row of user.db, or -1
 
     struct Parts;
     std::unique_ptr<Parts> d;

@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "FormBinder.h"
 #include "KeyFilter.h"
+#include "KeyboardPanel.h"
 #include "LessonPage.h"
 #include "SegmentBar.h"
 #include "StatsPages.h"
@@ -170,6 +171,10 @@ void MainWindow::connectNavigation() {
             m_trainer.passwordChanged();
     });
     connect(&m_trainer.nav(), &Navigation::shownTabChanged, this, &MainWindow::showTabFromModel);
+    connect(&m_trainer.nav(), &Navigation::shownTabChanged, this, [this](ControlName tab) {
+        if (m_keyboard)
+            m_keyboard->tabShown(tab == Ctl::tbsh1);
+    });
     connect(m_pgcn, &QTabWidget::currentChanged, this, [this](int index) {
         buildPage(index);
         if (m_switchingTab || index < 0)
@@ -224,6 +229,8 @@ void MainWindow::buildPage(int index) {
         m_binder->join(m_lesson);
         connectButtons(m_lesson);
         m_keys->setTypingField(m_lesson->re());
+        m_keyboard = new KeyboardPanel(m_trainer, *m_lesson, *centralWidget(), centralWidget()->height(), this);
+        m_keyboard->tabShown(m_trainer.nav().shownTab() == Ctl::tbsh1);
         return;
     }
     // A statistics page joins the binder itself: it registers its own appliers there.
