@@ -2,12 +2,13 @@
 
 #include "store/KeyRows.h"
 
-const QString LayoutGuard::WarningText =
-    QStringLiteral("Включена латинская раскладка — переключитесь на русскую (обычно Alt+Shift или Ctrl+Shift)");
+const QString LayoutGuard::WarningText = QStringLiteral(
+    "Включена латинская раскладка — переключитесь на русскую (обычно Alt+Shift или Ctrl+Shift)");
 
 namespace {
 bool isLatinLetter(QChar c) {
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
 // A printable ASCII sign other than the space: what a key of the Latin layout types.

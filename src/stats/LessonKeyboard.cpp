@@ -135,7 +135,9 @@ void LessonKeyboard::follow(const LessonState& s) {
         next = hintFor(s.CurrentLine.at(s.Column - 1));
     if (next == m_hint)
         return;
-    const QList<int> keys{m_hint.key, m_hint.shift, next.key, next.shift, FingerCaption};
+    QList<int> keys{m_hint.key, m_hint.shift, next.key, next.shift};
+    if (next.finger != m_hint.finger)
+        keys << FingerCaption;
     m_hint = next;
     emit changed(keys);
 }

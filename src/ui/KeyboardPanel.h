@@ -17,7 +17,8 @@ class KeyboardPanel : public QObject {
     Q_OBJECT
 public:
     // `client` is the window's central widget; its height without the keyboard is `baseHeight`.
-    KeyboardPanel(Trainer& trainer, LessonPage& page, QWidget& client, int baseHeight, QObject* parent = nullptr);
+    KeyboardPanel(Trainer& trainer, LessonPage& page, QWidget& client, int baseHeight,
+                  QObject* parent = nullptr);
 
     QCheckBox* toggle() const { return m_toggle; }
     LessonKeyboardWidget* keyboard() const { return m_keyboard; }

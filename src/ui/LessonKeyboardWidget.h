@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
+#include <QPixmap>
 #include <QWidget>
 
 class LessonKeyboard;
@@ -24,9 +27,22 @@ protected:
 private:
     void repaintKeys(const QList<int>& keys);
     void drawKey(QPainter& p, int key);
+    // A key's face as it looks in one state, painted once and then copied: a key's letters
+    // cost far more to draw than to copy.
+    const QPixmap& keyFace(int key, bool awaited, bool flashed);
+    void paintFace(QPainter& p, int key, const QRect& r, bool awaited, bool flashed);
     void drawLabels(QPainter& p, int key, const QRect& face, const QColor& ink);
     void drawFingerCaption(QPainter& p);
     QColor faceColor(int key) const;
+    // A rectangle of the model on this widget, without a transform: text drawn through a
+    // scaled painter misses the glyph cache.
+    static QRect scaled(const QRect& r);
 
     LessonKeyboard& m_model;
+    QFont m_letterFont;
+    QFont m_nameFont; // Shift, Enter
+    QFont m_signFont;
+    QFont m_captionFont;
+    QHash<int, QPixmap> m_faces;
+    QHash<int, QPixmap> m_captions; // by finger
 };

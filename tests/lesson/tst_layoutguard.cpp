@@ -19,21 +19,36 @@ void TestLayoutGuard::keystroke_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("setAside");
-    QTest::addRow("a where ф is expected") << 38 << "a" << "ф" << true;
-    QTest::addRow(", where б is expected") << 59 << "," << "б" << true;
-    QTest::addRow("A (shifted) where Ф is expected") << 38 << "A" << "Ф" << true;
-    QTest::addRow("s on another key where ф is expected") << 39 << "s" << "ф" << true;
-    QTest::addRow("/ where . is expected") << 61 << "/" << "." << true;
-    QTest::addRow("@ over 2 where \" is expected") << 11 << "@" << "\"" << true;
-    QTest::addRow("ф itself") << 38 << "ф" << "ф" << false;
-    QTest::addRow("wrong Russian key") << 39 << "ы" << "ф" << false;
-    QTest::addRow("Latin letter the text expects") << 38 << "a" << "a" << false;
-    QTest::addRow("wrong Latin letter in a Latin word") << 39 << "s" << "a" << false;
-    QTest::addRow("digit, same in both layouts") << 10 << "1" << "2" << false;
-    QTest::addRow("space") << 65 << " " << "ф" << false;
-    QTest::addRow("no scan code (offscreen key)") << 0 << "a" << "ф" << false;
-    QTest::addRow("nothing is awaited") << 38 << "a" << "" << false;
-    QTest::addRow("a key outside the layout") << 23 << "\t" << "ф" << false;
+    QTest::addRow("a where ф is expected") << 38 << "a"
+                                           << "ф" << true;
+    QTest::addRow(", where б is expected") << 59 << ","
+                                           << "б" << true;
+    QTest::addRow("A (shifted) where Ф is expected") << 38 << "A"
+                                                     << "Ф" << true;
+    QTest::addRow("s on another key where ф is expected") << 39 << "s"
+                                                          << "ф" << true;
+    QTest::addRow("/ where . is expected") << 61 << "/"
+                                           << "." << true;
+    QTest::addRow("@ over 2 where \" is expected") << 11 << "@"
+                                                   << "\"" << true;
+    QTest::addRow("ф itself") << 38 << "ф"
+                              << "ф" << false;
+    QTest::addRow("wrong Russian key") << 39 << "ы"
+                                       << "ф" << false;
+    QTest::addRow("Latin letter the text expects") << 38 << "a"
+                                                   << "a" << false;
+    QTest::addRow("wrong Latin letter in a Latin word") << 39 << "s"
+                                                        << "a" << false;
+    QTest::addRow("digit, same in both layouts") << 10 << "1"
+                                                 << "2" << false;
+    QTest::addRow("space") << 65 << " "
+                           << "ф" << false;
+    QTest::addRow("no scan code (offscreen key)") << 0 << "a"
+                                                  << "ф" << false;
+    QTest::addRow("nothing is awaited") << 38 << "a"
+                                        << "" << false;
+    QTest::addRow("a key outside the layout") << 23 << "\t"
+                                              << "ф" << false;
 }
 
 void TestLayoutGuard::keystroke() {

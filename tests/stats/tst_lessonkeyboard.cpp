@@ -100,9 +100,9 @@ void TestLessonKeyboard::hintFollowsTheLesson() {
 }
 
 void TestLessonKeyboard::fingerNames() {
-    const QStringList names{"левый мизинец",       "левый безымянный",   "левый средний",
-                            "левый указательный",  "правый указательный", "правый средний",
-                            "правый безымянный",   "правый мизинец",      "большой палец"};
+    const QStringList names{"левый мизинец",      "левый безымянный",    "левый средний",
+                            "левый указательный", "правый указательный", "правый средний",
+                            "правый безымянный",  "правый мизинец",      "большой палец"};
     for (int finger = 1; finger <= 9; ++finger)
         QCOMPARE(LessonKeyboard::fingerName(finger), names.at(finger - 1));
     QVERIFY(LessonKeyboard::fingerName(0).isEmpty());

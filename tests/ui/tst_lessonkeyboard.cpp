@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTextEdit>
 
@@ -55,7 +56,8 @@ void TestLessonKeyboardWindow::startExercise(WindowRig& rig, const QString& name
     rig.window->lessonPage()->re()->setFocus();
 }
 
-void TestLessonKeyboardWindow::sendNative(QWidget* w, QEvent::Type type, const QString& text, quint32 scanCode) {
+void TestLessonKeyboardWindow::sendNative(QWidget* w, QEvent::Type type, const QString& text,
+                                          quint32 scanCode) {
     QKeyEvent event(type, Qt::Key_unknown, Qt::NoModifier, scanCode, 0, 0, text);
     QApplication::sendEvent(w, &event);
 }
@@ -110,7 +112,7 @@ void TestLessonKeyboardWindow::highlightFollowsTyping() {
     const QImage shot = keyboard->grab().toImage();
     auto outlined = [&](int k) {
         const QRect area = keyboard->keyArea(k);
-        return shot.pixelColor(area.left() + 3, area.center().y()) == QColor(Qt::black);
+        return shot.pixelColor(area.left() + 1, area.center().y()) == QColor(Qt::black);
     };
     QVERIFY(outlined(key));
     if (shift)
@@ -129,11 +131,12 @@ void TestLessonKeyboardWindow::wrongKeyFlashesThePressedKey() {
     QCOMPARE(rig.trainer->lesson().ErrorCount, 1);
     LessonKeyboardWidget* keyboard = rig.window->keyboardPanel()->keyboard();
     QCOMPARE(rig.trainer->lessonKeyboard().flashed(), 36);
-    QCOMPARE(pixelAt(keyboard, keyboard->keyArea(36).center()), QColor(Qt::red));
+    const QPoint inside = keyboard->keyArea(36).topLeft() + QPoint(8, 8);
+    QCOMPARE(pixelAt(keyboard, inside), QColor(Qt::red));
     // The awaited key stays awaited; the flash goes by itself.
     QCOMPARE(rig.trainer->lessonKeyboard().hint().key, 28);
     QTRY_COMPARE(rig.trainer->lessonKeyboard().flashed(), 0);
-    QVERIFY(pixelAt(keyboard, keyboard->keyArea(36).center()) != QColor(Qt::red));
+    QVERIFY(pixelAt(keyboard, inside) != QColor(Qt::red));
 }
 
 void TestLessonKeyboardWindow::latinLayoutIsSetAside() {
@@ -154,8 +157,9 @@ void TestLessonKeyboardWindow::latinLayoutIsSetAside() {
         sendNative(re, QEvent::KeyRelease, text, scanCode);
     }
     QVERIFY(warning->isVisible());
-    QCOMPARE(warning->text(), QStringLiteral("Включена латинская раскладка — переключитесь на русскую (обычно "
-                                             "Alt+Shift или Ctrl+Shift)"));
+    QCOMPARE(warning->text(),
+             QStringLiteral("Включена латинская раскладка — переключитесь на русскую (обычно "
+                            "Alt+Shift или Ctrl+Shift)"));
     const LessonState& after = rig.trainer->lesson();
     QCOMPARE(after.ErrorCount, before.ErrorCount);
     QCOMPARE(after.CharNo, before.CharNo);
@@ -219,11 +223,14 @@ void TestLessonKeyboardWindow::switchIsRememberedPerStudent() {
     // Deleting Маша takes her entry away.
     const QString file = QDir(rig.dir.path()).filePath(QStringLiteral("students.ini"));
     const qint64 id = rig.trainer->store().tbluser.asInt(UserField::IdUser);
-    QVERIFY(QSettings(file, QSettings::IniFormat).contains(QString::number(id) + QStringLiteral("/keyboard")));
+    QVERIFY(
+        QSettings(file, QSettings::IniFormat).contains(QString::number(id) + QStringLiteral("/keyboard")));
     endLesson(rig);
     rig.trainer->pickStudent(0);
     rig.replaceText(Ctl::edpsw, QStringLiteral("пароль1"));
+    MessageBoxes::setNextAnswer(QMessageBox::Yes);
     rig.clickButton(Ctl::btnDeleteuser);
+    QCOMPARE(rig.trainer->store().tbluser.recordCount(), 1);
     QVERIFY(!QSettings(file, QSettings::IniFormat).childGroups().contains(QString::number(id)));
 }
 
