@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLayout>
+#include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -83,4 +84,11 @@ void KeyboardPanel::place() {
     if (window->layout())
         window->layout()->activate();
     window->setFixedSize(window->sizeHint());
+    // A window that grew past the foot of the screen moves up, as far as the screen's top.
+    if (const QScreen* screen = window->screen()) {
+        const QRect room = screen->availableGeometry();
+        const int below = window->frameGeometry().bottom() - room.bottom();
+        if (shown && below > 0)
+            window->move(window->x(), qMax(room.top(), window->y() - below));
+    }
 }
