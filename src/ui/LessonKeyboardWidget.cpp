@@ -61,6 +61,15 @@ void LessonKeyboardWidget::paintEvent(QPaintEvent* event) {
         drawFingerCaption(p);
 }
 
+void LessonKeyboardWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        m_faces.clear();
+        m_captions.clear();
+        update();
+    }
+}
+
 QColor LessonKeyboardWidget::faceColor(int key) const {
     const int finger = LessonKeyboard::fingerOf(key);
     return WidgetState::resolve(

@@ -23,6 +23,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override; // a new palette or style paints the keys anew
 
 private:
     void repaintKeys(const QList<int>& keys);

@@ -282,10 +282,10 @@ void TestLessonKeyboardWindow::screenshot() {
     if (folder.isEmpty())
         QSKIP("VENDRIX_SCREENSHOT_DIR is not set");
     WindowRig rig;
-    startExercise(rig, QStringLiteral("Маша"));
+    startExercise(rig, QStringLiteral("Маша"),
+                  QStringLiteral("Мама мыла раму. Папа читал газету.\nСъешь же ещё этих мягких булок."));
     QTextEdit* re = rig.window->lessonPage()->re();
-    const QString line = rig.trainer->engine().retext().line(0);
-    rig.type(re, line.left(9), 380);
+    rig.type(re, QStringLiteral("Мама мыла раму. "), 380); // a capital with its Shift comes next
     QTest::qWait(50);
     QVERIFY(rig.window->grab().save(folder + QStringLiteral("/screenshot-keyboard.png")));
 }
