@@ -41,6 +41,7 @@ public:
     void error(const QString&) override {}
     bool askYesNo(const QString&, const QString&) override { return false; }
     QString openFileName(const QString&) override { return {}; }
+    QString saveFileName(const QString&) override { return {}; }
 };
 
 struct World {

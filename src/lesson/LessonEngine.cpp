@@ -15,6 +15,7 @@
 #include "store/KeyRows.h"
 #include "store/TableStore.h"
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 const QString TooShortText = QStringLiteral("текст не может содержать менее 11 символов");
@@ -33,7 +34,7 @@ struct FlagScope {
 };
 } // namespace
 
-LessonEngine::LessonEngine(Context& ctx) : m_ctx(ctx) {
+LessonEngine::LessonEngine(Context& ctx) : m_ctx(ctx), m_weak(ctx.store) {
     connect(&m_loader, &TextFileLoader::loaded, this, &LessonEngine::fileLoaded);
 }
 
@@ -131,6 +132,11 @@ void LessonEngine::loadExercise() {
 // when a big file is being read on a worker (fileLoaded then makes the lesson ready).
 bool LessonEngine::loadTextFile() {
     FormModel& f = m_ctx.form;
+    // A practice made by the program is typed as a file would be, once.
+    if (!m_ctx.lesson.PracticeText.isEmpty()) {
+        loadPracticeText(std::exchange(m_ctx.lesson.PracticeText, QString()));
+        return true;
+    }
     const QString path = m_ctx.dialogs.openFileName(FileFilter);
     if (path.isEmpty())
         return true;
@@ -147,6 +153,16 @@ bool LessonEngine::loadTextFile() {
     }
     takeFile(TextFile::load(path));
     return true;
+}
+
+void LessonEngine::loadPracticeText(const QString& text) {
+    FormModel& f = m_ctx.form;
+    m_ctx.lesson.TextFileName.clear();
+    setChecked(Ctl::chbxEnter, true);
+    f.setEnabled(Ctl::chbxEnter, false);
+    f.setText(Ctl::stbar1Lesson, QStringLiteral("Слабые места"));
+    f.setVisible(Ctl::grbxTime, true);
+    m_retext.addText(text);
 }
 
 void LessonEngine::fileLoaded(const TextFile::Result& file) {
@@ -227,6 +243,7 @@ void LessonEngine::clearExerciseKeys() {
         keys.post();
         keys.next();
     }
+    m_weak.start(m_ctx.store.currentUserId());
     m_ctx.store.checkpoint();
 }
 
@@ -362,7 +379,7 @@ bool LessonEngine::reKeyPress(QChar& character) {
         s.SkipNextMismatch = false;
         return true;
     }
-    wrongCharacter();
+    wrongCharacter(character);
     return s.BackspaceDue;
 }
 
@@ -374,6 +391,8 @@ void LessonEngine::correctCharacter() {
     }
     if (s.CharNo > 1)
         StatRecord();
+    else
+        m_weak.firstKey(s.CurrentLine.at(s.Column - 1)); // the lesson's first key is timed from nothing
     m_re.setInsertionColor(s.BlindMode ? Colors::InfoBk : Colors::Black);
     s.CharNo += 1;
     m_ctx.form.setText(Ctl::Label3, QString::number(s.CharNo - 1));
@@ -382,11 +401,11 @@ void LessonEngine::correctCharacter() {
         AddS();
 }
 
-void LessonEngine::wrongCharacter() {
+void LessonEngine::wrongCharacter(QChar typed) {
     LessonState& s = m_ctx.lesson;
     if (s.CharNo > 1) {
         FlagScope recording(s.RecordingError);
-        StatRecord();
+        StatRecord(typed);
     }
     s.ErrorCount += 1;
     m_ctx.sound.beep();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConfusionRecorder.h"
 #include "TextFileLoader.h"
 #include "TextLines.h"
 #include "TypingField.h"
@@ -61,7 +62,8 @@ public:
     void Timer2Timer();
     void FinishLesson();
     void UpdateDailyTotals();
-    void StatRecord();
+    // `typed`: the character of a wrong key, for the confusions.
+    void StatRecord(QChar typed = QChar());
 
     void chbxbackClick();
     void CheckBox1Click();
@@ -84,12 +86,13 @@ private:
     void resetLessonState();
     void loadExercise();
     bool loadTextFile();
+    void loadPracticeText(const QString& text);
     void showStudentAndNorms();
     void settleText();
     void placeFirstCharacter();
     void clearExerciseKeys();
     void correctCharacter();
-    void wrongCharacter();
+    void wrongCharacter(QChar typed);
     void nextLineWithoutEnter();
     void metricsKeyDown();
     void progressKeyUp();
@@ -116,6 +119,7 @@ private:
     bool m_finished = false; // FinishLesson has run for the current lesson
     bool m_loading = false;  // the text file is being read on a worker
     TextFileLoader m_loader;
+    ConfusionRecorder m_weak; // the lesson's confusions and pairs of characters
     // The filter that selects the student's row of a character, made once per character.
     QHash<QChar, QString> m_keyFilters;
     QString m_keyFiltersId; // the student they select for

@@ -24,6 +24,8 @@ void LessonEngine::FinishLesson() {
     std::exception_ptr failed;
     try {
         UpdateDailyTotals();
+        if (m_ctx.store.writable())
+            m_weak.finish();
     } catch (...) {
         failed = std::current_exception();
     }

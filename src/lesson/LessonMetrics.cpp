@@ -96,7 +96,7 @@ const QString& LessonEngine::keyFilter(QChar expected, const QString& id) {
     return *it;
 }
 
-void LessonEngine::StatRecord() {
+void LessonEngine::StatRecord(QChar typed) {
     LessonState& s = m_ctx.lesson;
     const QDateTime now = moment();
     const double reaction = seconds(s.LastRecordTime, now);
@@ -123,6 +123,13 @@ void LessonEngine::StatRecord() {
             // The keystroke is neither counted nor kept for the next one to write.
             keys.cancel();
             throw;
+        }
+        if (s.RecordingError) {
+            m_weak.wrongKey(expected, typed);
+        } else {
+            if (s.Column == 1)
+                m_weak.breakPair();
+            m_weak.correctKey(expected, reaction);
         }
     }
     s.LastRecordTime = now;

@@ -16,6 +16,8 @@ struct LessonState {
     ::StatSource StatSource = ::StatSource::Urok;
     ::WorkMode WorkMode = ::WorkMode::None;
     QString TextFileName;
+    // A practice text that the next lesson of WorkMode "fail" types instead of asking for a file.
+    QString PracticeText;
     int CharNo = 0;
     int LineCount = 0;
     int LinesDone = 0;

@@ -113,6 +113,8 @@ VENDRIX_CONTROL(lb4)                  // assessment: speed reached
 VENDRIX_CONTROL(lb5)                  // assessment: arrhythmia reached
 VENDRIX_CONTROL(lb6)                  // assessment: share of errors reached
 VENDRIX_CONTROL(RichEdit1)            // assessment: the verdict
+VENDRIX_CONTROL(confusionsLine)       // assessment: the three most frequent confusions
+VENDRIX_CONTROL(practiceButton)       // button "Тренировать слабые места"
 
 // Tab tbsh4: per-character tables
 VENDRIX_CONTROL(gr)                                     // summary table (bukva.db)

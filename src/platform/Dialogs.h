@@ -14,4 +14,6 @@ public:
     virtual bool askYesNo(const QString& title, const QString& text) = 0;
     // File-open dialog; an empty result means cancelled.
     virtual QString openFileName(const QString& filter) = 0;
+    // File-save dialog ("name (*.ext)" entries joined by ";;"); an empty result means cancelled.
+    virtual QString saveFileName(const QString& filter) = 0;
 };

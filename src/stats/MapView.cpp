@@ -8,6 +8,7 @@
 #include "platform/Format.h"
 #include "store/StoreError.h"
 #include "store/TableStore.h"
+#include "store/WeakRows.h"
 
 const QString MapView::ShowRelative = QStringLiteral("Показать отн");
 const QString MapView::ShowAbsolute = QStringLiteral("Показать абс");
@@ -241,6 +242,8 @@ void MapView::addToSummary(int nextExercise) {
     if (summary.recordCount() != current.recordCount())
         throw StoreError(QStringLiteral("Строки текущей и сводной статистики ученика не совпадают"));
     const qint64 student = store.currentUserId().toLongLong();
+    // The confusions and pairs go first: should they fail, the exercise is not added at all.
+    WeakRows::addToSummary(store, store.currentUserId());
     // All rows or none: an exercise half added and then added again would count twice. A pass
     // writes its mark with them, so that the student is moved on even after a crash.
     summary.beginBulk();

@@ -128,8 +128,44 @@ const TableSchema& statDate() {
     return s;
 }
 
+const TableSchema& confusion() {
+    static const TableSchema s = [] {
+        TableSchema t;
+        t.fileName = QStringLiteral("confusion.db");
+        t.tableName = QStringLiteral("confusion");
+        t.fields = {key("id"),
+                    field("IdUser", FieldType::Integer),
+                    field("scope", FieldType::Integer),
+                    field("expected", FieldType::Text, 1),
+                    field("typed", FieldType::Text, 1),
+                    field("count", FieldType::Integer)};
+        t.indexes = {{QStringLiteral("countdesc"), QStringLiteral("count"), true}};
+        t.lookups = {{QStringLiteral("IdUser"), QStringLiteral("scope")}};
+        return t;
+    }();
+    return s;
+}
+
+const TableSchema& pairs() {
+    static const TableSchema s = [] {
+        TableSchema t;
+        t.fileName = QStringLiteral("pairs.db");
+        t.tableName = QStringLiteral("pairs");
+        t.fields = {key("id"),
+                    field("IdUser", FieldType::Integer),
+                    field("scope", FieldType::Integer),
+                    field("pair", FieldType::Text, 2),
+                    field("summa", FieldType::Integer),
+                    field("time", FieldType::Float)};
+        t.lookups = {{QStringLiteral("IdUser"), QStringLiteral("scope")}};
+        return t;
+    }();
+    return s;
+}
+
 const QVector<const TableSchema*>& all() {
-    static const QVector<const TableSchema*> schemas{&user(), &urok(), &bukva(), &bukva2(), &statDate()};
+    static const QVector<const TableSchema*> schemas{&user(),     &urok(),      &bukva(), &bukva2(),
+                                                     &statDate(), &confusion(), &pairs()};
     return schemas;
 }
 

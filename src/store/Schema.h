@@ -43,7 +43,10 @@ const TableSchema& urok();     // uprtekst.db, cursor tblurok
 const TableSchema& bukva();    // bukva.db, cursor tblbukva
 const TableSchema& bukva2();   // bukva2.db, cursor tblbukva2
 const TableSchema& statDate(); // StatDate.db, cursor tblStatDate
-// The five, in the order the tables open.
+// Rows made on demand (none at registration), each for the current exercise or for the summary:
+const TableSchema& confusion(); // confusion.db, cursor tblconfusion: "expected X, typed Y" counts
+const TableSchema& pairs();     // pairs.db, cursor tblpairs: pairs of characters typed in a row
+// All of them, in the order the tables open.
 const QVector<const TableSchema*>& all();
 } // namespace Schemas
 
@@ -60,3 +63,15 @@ enum { Id = 0, IdUser = 1, Bukva = 2, Summa = 3, Error = 4, Time = 5, Palez = 6,
 namespace StatDateField {
 enum { Id = 0, IdUser = 1, Date = 2, Time = 3, CharSumma = 4, Skorost = 5, Error = 6, ErrorProc = 7 };
 }
+// Whose rows a row of confusion.db or pairs.db counts in: the exercise typed last (emptied at every
+// lesson start, like bukva2.db) or the summary (added to like bukva.db).
+namespace WeakScope {
+enum : int { Exercise = 0, Summary = 1 };
+}
+namespace ConfusionField {
+enum { Id = 0, IdUser = 1, Scope = 2, Expected = 3, Typed = 4, Count = 5 };
+}
+namespace PairField {
+// Time: the summed seconds from the pair's first character to its second, over Summa pairs.
+enum { Id = 0, IdUser = 1, Scope = 2, Pair = 3, Summa = 4, Time = 5 };
+} // namespace PairField

@@ -21,7 +21,8 @@ QString passMark(qint64 idUser) {
 
 TableStore::TableStore()
     : tbluser(Schemas::user()), tblurok(Schemas::urok()), tblbukva(Schemas::bukva()),
-      tblbukva2(Schemas::bukva2()), tblStatDate(Schemas::statDate()) {}
+      tblbukva2(Schemas::bukva2()), tblStatDate(Schemas::statDate()), tblconfusion(Schemas::confusion()),
+      tblpairs(Schemas::pairs()) {}
 
 TableStore::~TableStore() = default;
 
@@ -33,7 +34,7 @@ void TableStore::open(const QString& folder, DeepCheck deepCheck, std::function<
     m_folder = folder;
     QVector<FileCheck::File> deferred;
     try {
-        for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
+        for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs})
             t->open(folder, true, deepCheck == DeepCheck::InBackground ? &deferred : nullptr);
         // A lesson posts one page per keystroke; 20,000 pages are far more than a lesson writes.
         tblbukva2.exec(QStringLiteral("PRAGMA wal_autocheckpoint=20000"));
@@ -45,13 +46,13 @@ void TableStore::open(const QString& folder, DeepCheck deepCheck, std::function<
     }
     if (!deferred.isEmpty()) {
         m_check = std::make_shared<FileCheck>(deferred, std::move(checkFinished));
-        for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
+        for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs})
             t->setFileCheck(m_check);
     }
     m_notes.clear();
     if (!writable()) {
         QStringList names;
-        for (const Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate}) {
+        for (const Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
             if (t->isReadOnly())
                 names << t->name();
         }
@@ -66,7 +67,7 @@ void TableStore::open(const QString& folder, DeepCheck deepCheck, std::function<
 }
 
 void TableStore::close() {
-    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
+    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs})
         t->close();
     m_check.reset(); // waits for a running check
 }
@@ -84,14 +85,14 @@ void TableStore::awaitFileCheck() {
         close();
         throw;
     }
-    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate})
+    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs})
         t->setFileCheck(nullptr);
     m_check.reset();
 }
 
 void TableStore::checkpoint() {
     tbluser.awaitFileCheck();
-    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate}) {
+    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
         // Copying a log into its file is a write: a file that cannot be written keeps its log.
         if (t->isOpen() && !t->isReadOnly())
             t->select(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
@@ -136,7 +137,7 @@ void TableStore::recover() {
     if (!newest.isEmpty() && !newest[0].value(0).isNull()) {
         const qint64 id = newest[0].value(0).toLongLong();
         bool hasRows = false;
-        for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate}) {
+        for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
             hasRows =
                 hasRows || !t->select(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"IdUser\" = ? LIMIT 1")
                                           .arg(t->schema().tableName),
@@ -172,7 +173,7 @@ void TableStore::recover() {
 }
 
 void TableStore::purgeStudent(qint64 idUser) {
-    for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate}) {
+    for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
         t->exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"IdUser\" = ?").arg(t->schema().tableName),
                 {idUser});
         t->refresh();
@@ -182,14 +183,14 @@ void TableStore::purgeStudent(qint64 idUser) {
 }
 
 void TableStore::beginBulk() {
-    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate}) {
+    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
         if (t->isOpen())
             t->beginBulk();
     }
 }
 
 void TableStore::commitBulk() {
-    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate}) {
+    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
         if (t->isOpen())
             t->commitBulk();
     }
@@ -217,7 +218,7 @@ void TableStore::finishPass(qint64 idUser) {
 }
 
 bool TableStore::writable() const {
-    for (const Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate}) {
+    for (const Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
         if (!t->isOpen() || t->isReadOnly())
             return false;
     }
@@ -225,7 +226,7 @@ bool TableStore::writable() const {
 }
 
 void TableStore::requireWritable() const {
-    for (const Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate}) {
+    for (const Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
         if (!t->isOpen() || t->isReadOnly())
             throw StoreError(QStringLiteral("Таблица %1: файл открыт только для чтения").arg(t->name()));
     }
@@ -243,7 +244,7 @@ void TableStore::reconcile() {
     // The largest id in use, from each table's index: reading the ids themselves would read
     // every key row of every student at each start.
     qint64 highest = 0;
-    for (Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate}) {
+    for (Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
         const QVector<QVariantList> max =
             t->select(QStringLiteral("SELECT MAX(\"IdUser\") FROM \"%1\"").arg(t->schema().tableName));
         if (!max.isEmpty())
@@ -254,7 +255,7 @@ void TableStore::reconcile() {
     if (tbluser.wasBuilt()) {
         // The students are gone with the old file; their rows in the other tables belong to no one.
         QSet<qint64> orphans;
-        for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate})
+        for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs})
             orphans.unite(studentsIn(*t));
         if (!orphans.isEmpty()) {
             m_notes << QStringLiteral(

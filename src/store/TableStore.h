@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-// The five tables of the trainer, each a SQLite file in one folder, with one cursor each.
+// The tables of the trainer, each a SQLite file in one folder, with one cursor each.
 class TableStore {
 public:
     TableStore();
@@ -21,8 +21,8 @@ public:
     // worker thread while the program goes on (writes wait for it; see awaitFileCheck).
     enum class DeepCheck { BeforeOpen, InBackground };
 
-    // Opens the five tables from `folder` in the order user.db, uprtekst.db, bukva.db,
-    // bukva2.db, StatDate.db, creating missing files (empty, the exercise base filled).
+    // Opens the tables from `folder` in the order user.db, uprtekst.db, bukva.db, bukva2.db,
+    // StatDate.db, confusion.db, pairs.db, creating missing files (empty, the exercise base filled).
     // Stops at the first table that cannot be opened and throws its StoreError; the tables
     // opened before it are closed again. Finishes any registration or deletion that a crash
     // interrupted. With DeepCheck::InBackground, `checkFinished` is called on the worker's
@@ -46,6 +46,9 @@ public:
     Table tblbukva;
     Table tblbukva2;
     Table tblStatDate;
+    // Made empty when missing (a folder of an older version has none): they only gain rows.
+    Table tblconfusion;
+    Table tblpairs;
 
     // Binds the per-student views to the current student (see setViewStudent):
     // "IdUser='id'" on bukva.db and bukva2.db, "(IdUser='id')and(Date='today')" on StatDate.db,
@@ -67,7 +70,7 @@ public:
     void beginStudentChange(qint64 idUser, StudentChange kind);
     void endStudentChange(qint64 idUser);
     void recover();
-    // Removes every row of a student from the four tables, in one go per table.
+    // Removes every row of a student from the student tables, in one go per table.
     void purgeStudent(qint64 idUser);
 
     // A passed exercise of the base is added to the summary (bukva.db) and moves the student on

@@ -192,7 +192,8 @@ void StudentRegistry::addStudentRows(qint64 idUser) {
 
 void StudentRegistry::cancelEdits() {
     TableStore& store = m_ctx.store;
-    for (Table* table : {&store.tbluser, &store.tblbukva, &store.tblbukva2, &store.tblStatDate}) {
+    for (Table* table : {&store.tbluser, &store.tblbukva, &store.tblbukva2, &store.tblStatDate,
+                         &store.tblconfusion, &store.tblpairs}) {
         if (table->state() != Table::Browsing)
             table->cancel();
     }
@@ -320,6 +321,19 @@ void StudentRegistry::deleteStudentRows(qint64 idUser) {
     days.setFilter(QStringLiteral("(IdUser='%1')").arg(idText(idUser)));
     while (!days.eof())
         days.deleteRow();
+    // The confusions and pairs, of the exercise and of the summary, in one transaction each.
+    for (Table* rows : {&store.tblconfusion, &store.tblpairs}) {
+        rows->setFilter(QStringLiteral("IdUser='%1'").arg(idText(idUser)));
+        rows->beginBulk();
+        try {
+            while (!rows->eof())
+                rows->deleteRow();
+            rows->commitBulk();
+        } catch (...) {
+            rows->rollbackBulk();
+            throw;
+        }
+    }
 }
 
 // ---- The caption, the count and the password box ---------------------------------------

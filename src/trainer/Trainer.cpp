@@ -15,6 +15,7 @@
 #include "stats/DetailedStats.h"
 #include "stats/LessonKeyboard.h"
 #include "stats/MapView.h"
+#include "stats/WeakSpots.h"
 #include "store/TableStore.h"
 #include "students/Assessment.h"
 #include "students/StudentRegistry.h"
@@ -24,7 +25,7 @@
 struct Trainer::Parts {
     Parts(Clock& clock, Sound& sound, Dialogs& dialogs)
         : nav(form), ctx{store, form, lesson, nav, clock, sound, dialogs, {}}, engine(ctx), students(ctx),
-          assessment(ctx), map(ctx), detailed(ctx), daily(ctx) {}
+          assessment(ctx), map(ctx), detailed(ctx), daily(ctx), weak(ctx) {}
 
     TableStore store;
     FormModel form;
@@ -41,6 +42,7 @@ struct Trainer::Parts {
     LessonKeyboard keyboard;
     StudentPrefs prefs;
     quint32 lastScanCode = 0; // of the last key press, for the key a wrong keystroke hit
+    WeakSpots weak;
     QHash<ControlName, std::function<void()>> clicks;
     bool tablesOpen = false;
 };
@@ -49,7 +51,10 @@ Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
     : QObject(parent), d(std::make_unique<Parts>(clock, sound, dialogs)) {
     Parts& p = *d;
     p.ctx.hooks.statUrok = [&p] { p.map.StatUrok(); };
-    p.ctx.hooks.zachet = [&p] { p.assessment.Zachet(); };
+    p.ctx.hooks.zachet = [&p] {
+        p.assessment.Zachet();
+        p.weak.showConfusionsLine();
+    };
     p.ctx.hooks.addToSummary = [&p](int nextExercise) { p.map.addToSummary(nextExercise); };
     p.ctx.hooks.clearLabel = [&p] { p.engine.ClearLabel(); };
 
@@ -63,7 +68,10 @@ Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
     // A big text file comes in after the lesson start.
     connect(&p.engine.retext(), &TextLines::changed, this, &Trainer::followKeyboard);
     p.nav.setShowStep(Ctl::tbsh2, [&p] { p.map.tbsh2Show(); });
-    p.nav.setShowStep(Ctl::tbsh4, [&p] { p.detailed.tbsh4Show(); });
+    p.nav.setShowStep(Ctl::tbsh4, [&p] {
+        p.detailed.tbsh4Show();
+        p.weak.refresh();
+    });
     p.nav.setLeaveStep(Ctl::tbsh4, [&p] { p.detailed.tbsh4Exit(); });
     p.nav.setShowStep(Ctl::tbsh5, [&p] { p.daily.tbsh5Show(); });
     p.nav.setLeaveStep(Ctl::tbsh5, [&p] { p.daily.tbsh5Exit(); });
@@ -84,6 +92,7 @@ Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
     c[Ctl::btnTblStat] = [&p] { p.map.btnTblStatClick(); };
     c[Ctl::btnShift] = [&p] { p.map.btnShiftClick(); };
     c[Ctl::btnAddStat] = [&p] { p.map.btnAddStatClick(); };
+    c[Ctl::practiceButton] = [&p] { p.weak.practiceButtonClick(); };
     c[Ctl::chbxback] = [&p] { p.engine.chbxbackClick(); };
     c[Ctl::CheckBox1] = [&p] { p.engine.CheckBox1Click(); };
     c[Ctl::chbxEnter] = [&p] { p.engine.chbxEnterClick(); };
@@ -136,6 +145,9 @@ LayoutGuard& Trainer::layoutGuard() {
 LessonKeyboard& Trainer::lessonKeyboard() {
     return d->keyboard;
 }
+WeakSpots& Trainer::weakSpots() {
+    return d->weak;
+}
 bool Trainer::tablesOpen() const {
     return d->tablesOpen;
 }
@@ -165,6 +177,7 @@ void Trainer::initControls() {
     f.setText(Ctl::Label2, QString());
     f.setText(Ctl::edpsw, QString());
     f.setText(Ctl::eduser, QStringLiteral("Аноним"));
+    f.setText(Ctl::confusionsLine, QString());
     f.setText(Ctl::edPassword, QString());
     f.setMaximum(Ctl::spedSkorost, 500);
     f.setPosition(Ctl::spedSkorost, 20);

@@ -18,6 +18,7 @@ class DetailedStats;
 class DailyStats;
 class LayoutGuard;
 class LessonKeyboard;
+class WeakSpots;
 struct LessonState;
 
 // The main window's logic without the window: owns the tables, the model of the controls,
@@ -29,7 +30,7 @@ public:
     Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent = nullptr);
     ~Trainer() override;
 
-    // Opens the five tables from `folder` and gives every control its start state. A table that
+    // Opens the tables from `folder` and gives every control its start state. A table that
     // cannot be opened: its error is shown in the general error box and the rest is skipped.
     // With `checkInBackground`, the pages of the existing files are read on a worker thread
     // while the window comes up; writes take the check over if it has not finished, and its
@@ -54,6 +55,7 @@ public:
     DailyStats& dailyStats();
     LayoutGuard& layoutGuard();
     LessonKeyboard& lessonKeyboard();
+    WeakSpots& weakSpots();
     // False when FormCreate could not open every table.
     bool tablesOpen() const;
 

@@ -10,6 +10,7 @@
 #include "StatsPages.h"
 #include "StudentList.h"
 #include "StudentPage.h"
+#include "TableExport.h"
 #include "lesson/LessonEngine.h"
 #include "platform/Dialogs.h"
 #include "platform/FormModel.h"
@@ -260,6 +261,20 @@ void MainWindow::buildMenu() {
     bar->setObjectName(Ctl::MainMenu1.toString());
     QMenu* file = bar->addMenu(QStringLiteral("Файл"));
     file->setObjectName(Ctl::N1.toString());
+    QAction* practice = file->addAction(QStringLiteral("Тренировать слабые места"), this,
+                                        [this] { m_trainer.click(Ctl::practiceButton); });
+    practice->setObjectName(QStringLiteral("practiceAction"));
+    QAction* save = file->addAction(QStringLiteral("Сохранить таблицу…"), this, [this] {
+        TableExport::saveShown(m_pgcn->currentWidget(), m_trainer.dialogs());
+    });
+    save->setObjectName(QStringLiteral("saveTableAction"));
+    // Neither leaves a lesson half typed; only the statistics tabs have something to save.
+    connect(&m_trainer.nav(), &Navigation::shownTabChanged, this, [practice, save](ControlName tab) {
+        practice->setEnabled(tab != Ctl::tbsh1);
+        save->setEnabled(tab == Ctl::tbsh2 || tab == Ctl::tbsh4 || tab == Ctl::tbsh5);
+    });
+    save->setEnabled(false);
+    file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("Выход"), this, &MainWindow::N2Click);
     exit->setObjectName(Ctl::N2.toString());
     QMenu* trouble = bar->addMenu(QStringLiteral("Если есть проблемы - жми сюда!"));

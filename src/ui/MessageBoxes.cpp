@@ -104,11 +104,24 @@ bool MessageBoxes::askYesNo(const QString& title, const QString& text) {
 }
 
 QString MessageBoxes::openFileName(const QString& filter) {
-    record().append(QStringLiteral("file: ") + filter);
+    return askFileName(QStringLiteral("file: "), filter, [this](QWidget* owner, const QString& qt) {
+        return QFileDialog::getOpenFileName(owner, QString(), QString(), qt);
+    });
+}
+
+QString MessageBoxes::saveFileName(const QString& filter) {
+    return askFileName(QStringLiteral("save: "), filter, [](QWidget* owner, const QString& qt) {
+        return QFileDialog::getSaveFileName(owner, QString(), QString(), qt);
+    });
+}
+
+// A queued answer first (tests), then none when boxes answer themselves, else the real dialog.
+QString MessageBoxes::askFileName(const QString& kind, const QString& filter,
+                                  const std::function<QString(QWidget*, const QString&)>& dialog) {
+    record().append(kind + filter);
     if (!fileNames().isEmpty())
         return fileNames().dequeue();
     if (autoAnswer())
         return QString();
-    QWidget* owner = m_owner ? m_owner : QApplication::activeWindow();
-    return QFileDialog::getOpenFileName(owner, QString(), QString(), qtFilter(filter));
+    return dialog(m_owner ? m_owner : QApplication::activeWindow(), qtFilter(filter));
 }

@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -20,6 +21,7 @@ public:
     void error(const QString& text) override;
     bool askYesNo(const QString& title, const QString& text) override;
     QString openFileName(const QString& filter) override;
+    QString saveFileName(const QString& filter) override;
 
     // --- Test hooks ---
     // The next box is not shown and returns this button (Ok for the one-button boxes).
@@ -35,6 +37,8 @@ public:
     static const QString ErrorTitle;
 
 private:
+    QString askFileName(const QString& kind, const QString& filter,
+                        const std::function<QString(QWidget*, const QString&)>& dialog);
     QMessageBox::StandardButton show(QMessageBox::Icon icon, const QString& title, const QString& text,
                                      QMessageBox::StandardButtons buttons,
                                      QMessageBox::StandardButton fallback, const char* kind);

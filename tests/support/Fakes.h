@@ -38,7 +38,7 @@ public:
 class FakeDialogs final : public Dialogs {
 public:
     struct Shown {
-        QString kind; // "information", "warning", "error", "question", "file"
+        QString kind; // "information", "warning", "error", "question", "file", "save"
         QString text;
     };
     void information(const QString& text) override { record("information", text); }
@@ -50,6 +50,10 @@ public:
     }
     QString openFileName(const QString& filter) override {
         record("file", filter);
+        return fileNames.isEmpty() ? QString() : fileNames.dequeue();
+    }
+    QString saveFileName(const QString& filter) override {
+        record("save", filter);
         return fileNames.isEmpty() ? QString() : fileNames.dequeue();
     }
 

@@ -157,7 +157,7 @@ private slots:
         users.post();
         rig.trainer.store().close();
         const QMap<QString, QByteArray> before = rig.tableHashes();
-        QCOMPARE(before.size(), 5);
+        QCOMPARE(before.size(), 7);
         StoreFaults::protectTables(protection);
         rig.reopen();
         QVERIFY(rig.trainer.tablesOpen());

@@ -4,6 +4,7 @@
 
 #include "StatsGrid.h"
 #include "StatsStyle.h"
+#include "WeakSpotsView.h"
 #include "stats/DetailedStats.h"
 #include "store/TableStore.h"
 #include "ui/FormBinder.h"
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 
 DetailedPage::DetailedPage(const StatsServices& services, FormBinder& binder, QWidget* parent)
@@ -27,7 +29,39 @@ DetailedPage::DetailedPage(const StatsServices& services, FormBinder& binder, QW
     legend->setGeometry(0, 176, 735, 14);
 
     addGroups();
+    addWeakSpots();
     m_binder.join(this);
+}
+
+// The weak spots take the whole tab; the button that switches sits in the title row of the
+// first group, above either face.
+void DetailedPage::addWeakSpots() {
+    if (!m_services.weak)
+        return;
+    m_weak = new WeakSpotsView(*m_services.weak, this);
+    m_weak->setGeometry(0, 0, 741, 362);
+    m_weak->hide();
+    m_weakToggle = new QPushButton(QStringLiteral("Слабые места"), this);
+    m_weakToggle->setObjectName(QStringLiteral("weakSpotsToggle"));
+    m_weakToggle->setFont(Fonts::ui(11));
+    m_weakToggle->setGeometry(636, 0, 97, 17);
+    m_weakToggle->raise();
+    connect(m_weakToggle, &QPushButton::clicked, this, &DetailedPage::toggleWeakSpots);
+}
+
+void DetailedPage::toggleWeakSpots() {
+    if (!m_weak)
+        return;
+    const bool show = m_weak->isHidden();
+    m_weak->setVisible(show);
+    m_weakToggle->setText(show ? QStringLiteral("Клавиши") : QStringLiteral("Слабые места"));
+    m_weakToggle->raise();
+}
+
+QList<QTableView*> DetailedPage::shownGrids() const {
+    if (m_weak && !m_weak->isHidden())
+        return m_weak->grids();
+    return {m_gr, m_gr2};
 }
 
 void DetailedPage::addGroups() {

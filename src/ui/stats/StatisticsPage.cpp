@@ -92,4 +92,12 @@ void StatisticsPage::addAssessment() {
     verdict->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verdict->document()->setDocumentMargin(2);
     verdict->setFocusPolicy(Qt::NoFocus);
+
+    // Under the block: the exercise's most frequent confusions, and the practice of the weak keys.
+    QLabel* confusions =
+        label(Ctl::confusionsLine, QString(), 2, BlockTop + LineStep * 4 + 2, 176, Qt::AlignLeft, false);
+    confusions->setWordWrap(true);
+    confusions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    confusions->setFixedHeight(2 * LineStep);
+    addButton(Ctl::practiceButton, QStringLiteral("Тренировать слабые места"), {2, 336, 174, 21});
 }

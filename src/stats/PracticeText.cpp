@@ -1,0 +1,163 @@
+#include "PracticeText.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace PracticeText {
+
+namespace {
+
+constexpr int MostWeakKeys = 5;
+constexpr int FromConfusions = 2;
+constexpr int FromPairs = 2;
+const QString TooLittle =
+    QStringLiteral("Для тренировки слабых мест пока мало данных: нужно, чтобы в сводной статистике каждая "
+                   "из нескольких клавиш была набрана хотя бы %1 раз. Пройдите ещё несколько упражнений "
+                   "и добавьте их в сводную таблицу.")
+        .arg(MinTyped);
+const QString NoWords =
+    QStringLiteral("Среди упражнений не нашлось слов из пройденных букв со слабыми клавишами. "
+                   "Пройдите ещё несколько упражнений.");
+
+void addKey(QString& keys, QChar c, const QSet<QChar>& allowed) {
+    if (allowed.contains(c) && !keys.contains(c))
+        keys += c;
+}
+
+struct Word {
+    QString text;
+    int weak = 0; // characters among the weak keys
+};
+
+// The words of the texts that use allowed characters only, each once, in the order found.
+QVector<Word> wordsOf(const QStringList& texts, const QSet<QChar>& allowed, const QString& keys) {
+    static const QRegularExpression blank(QStringLiteral("\\s+"));
+    QVector<Word> words;
+    QSet<QString> seen;
+    for (const QString& text : texts) {
+        for (const QString& w : text.split(blank, Qt::SkipEmptyParts)) {
+            if (seen.contains(w) ||
+                !std::all_of(w.cbegin(), w.cend(), [&](QChar c) { return allowed.contains(c); }))
+                continue;
+            seen.insert(w);
+            words << Word{
+                w, int(std::count_if(w.cbegin(), w.cend(), [&](QChar c) { return keys.contains(c); }))};
+        }
+    }
+    return words;
+}
+
+// About Length characters of words; below the target share of weak characters the next word is
+// one of the `dense` densest weak words, otherwise any word.
+QString compose(const QVector<Word>& words, const QVector<Word>& weak, int dense, quint32 seed) {
+    QRandomGenerator random(seed);
+    QString text;
+    int weakChars = 0;
+    while (text.size() < Length) {
+        const bool behind = weakChars < (MinShare + 0.1) * (text.size() + 1);
+        const Word& w = behind ? weak[random.bounded(dense)] : words[random.bounded(int(words.size()))];
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += w.text;
+        weakChars += w.weak;
+    }
+    return text;
+}
+
+} // namespace
+
+QSet<QChar> allowedCharacters(const QStringList& reached) {
+    QSet<QChar> allowed{QLatin1Char(' ')};
+    for (const QString& text : reached) {
+        for (QChar c : text) {
+            if (!c.isSpace())
+                allowed.insert(c);
+        }
+    }
+    return allowed;
+}
+
+QString weakKeys(const Input& input, const QSet<QChar>& allowed) {
+    // Weak: a key with errors, or slower than the keys' mean reaction.
+    double time = 0;
+    qint64 summa = 0;
+    for (const KeyStat& k : input.keys) {
+        if (k.summa >= MinTyped) {
+            time += k.time;
+            summa += k.summa;
+        }
+    }
+    const double mean = summa > 0 ? time / summa : 0;
+    QVector<KeyStat> typed, weak;
+    for (const KeyStat& k : input.keys) {
+        if (k.summa < MinTyped || !allowed.contains(k.character))
+            continue;
+        typed << k;
+        if (k.error > 0 || k.time / k.summa > mean * 1.05)
+            weak << k;
+    }
+    // A student without a key that stands out still gets the weakest of them.
+    if (!weak.isEmpty())
+        typed = weak;
+    std::stable_sort(typed.begin(), typed.end(), [](const KeyStat& a, const KeyStat& b) {
+        const double ea = double(a.error) / a.summa, eb = double(b.error) / b.summa;
+        if (ea != eb)
+            return ea > eb;
+        return a.time / a.summa > b.time / b.summa;
+    });
+    QString keys;
+    for (int i = 0; i < typed.size() && keys.size() < MostWeakKeys; ++i)
+        addKey(keys, typed[i].character, allowed);
+    if (keys.isEmpty())
+        return keys; // no key has figures to judge by
+    for (int i = 0; i < input.confusions.size() && i < FromConfusions; ++i)
+        addKey(keys, input.confusions[i].expected, allowed);
+    for (int i = 0; i < input.slowPairs.size() && i < FromPairs; ++i) {
+        for (QChar c : input.slowPairs[i].pair) {
+            if (c != QLatin1Char(' '))
+                addKey(keys, c, allowed);
+        }
+    }
+    return keys;
+}
+
+double share(const QString& text, const QString& keys) {
+    if (text.isEmpty())
+        return 0;
+    return double(std::count_if(text.cbegin(), text.cend(), [&](QChar c) { return keys.contains(c); })) /
+           text.size();
+}
+
+Result build(const Input& input, quint32 seed) {
+    const QSet<QChar> allowed = allowedCharacters(input.reached);
+    Result result;
+    result.weakKeys = weakKeys(input, allowed);
+    if (result.weakKeys.isEmpty()) {
+        result.message = TooLittle;
+        return result;
+    }
+    QVector<Word> words = wordsOf(input.words, allowed, result.weakKeys);
+    QVector<Word> weak;
+    std::copy_if(words.cbegin(), words.cend(), std::back_inserter(weak),
+                 [](const Word& w) { return w.weak > 0; });
+    if (weak.isEmpty()) {
+        result.message = NoWords;
+        return result;
+    }
+    // The densest words first: below the target share the next word comes from the `dense`
+    // densest. When the share falls short, the choice narrows and the text is made again.
+    std::stable_sort(weak.begin(), weak.end(), [](const Word& a, const Word& b) {
+        return a.weak * b.text.size() > b.weak * a.text.size();
+    });
+    QString text;
+    for (int dense = qMax(1, int(weak.size()) / 2);; dense /= 2) {
+        text = compose(words, weak, qMax(1, dense), seed);
+        if (dense <= 1 || share(text, result.weakKeys) >= MinShare)
+            break;
+    }
+    result.text = text;
+    return result;
+}
+
+} // namespace PracticeText

@@ -1,0 +1,105 @@
+#include "WeakSpots.h"
+
+#include "lesson/LessonState.h"
+#include "platform/Context.h"
+#include "platform/Dialogs.h"
+#include "platform/FormModel.h"
+#include "platform/Navigation.h"
+#include "store/TableStore.h"
+
+#include <QRandomGenerator>
+
+namespace {
+const QString NoStudent = QStringLiteral("Сначала выберите ученика и введите его пароль.");
+constexpr int LastExercise = 93;
+} // namespace
+
+WeakSpots::WeakSpots(Context& ctx) : m_ctx(ctx) {}
+
+void WeakSpots::refresh() {
+    TableStore& store = m_ctx.store;
+    const QString id = store.currentUserId();
+    m_tables = {};
+    if (!id.isEmpty()) {
+        m_tables.confusions = Confusions::cells(Confusions::read(store, id, WeakScope::Summary));
+        m_tables.confusions2 = Confusions::cells(Confusions::read(store, id, WeakScope::Exercise));
+        m_tables.pairs = SlowPairs::cells(SlowPairs::read(store, id, WeakScope::Summary));
+        m_tables.pairs2 = SlowPairs::cells(SlowPairs::read(store, id, WeakScope::Exercise));
+    }
+    emit tablesChanged();
+}
+
+void WeakSpots::showConfusionsLine() {
+    TableStore& store = m_ctx.store;
+    const QString id = store.currentUserId();
+    m_ctx.form.setText(Ctl::confusionsLine,
+                       id.isEmpty() ? QString()
+                                    : Confusions::topLine(Confusions::read(store, id, WeakScope::Exercise)));
+}
+
+PracticeText::Input WeakSpots::practiceInput(const QString& id) {
+    TableStore& store = m_ctx.store;
+    PracticeText::Input in;
+    // The summary's cursor is read under the student's filter and given its own back.
+    Table& keys = store.tblbukva;
+    const QString shown = keys.filter();
+    keys.setFilter(QStringLiteral("IdUser='%1'").arg(id));
+    for (int row = 0; row < keys.recordCount(); ++row) {
+        const QString c = keys.value(row, BukvaField::Bukva).toString();
+        if (c.size() == 1)
+            in.keys << PracticeText::KeyStat{c.front(), keys.value(row, BukvaField::Summa).toLongLong(),
+                                             keys.value(row, BukvaField::Error).toLongLong(),
+                                             keys.value(row, BukvaField::Time).toDouble()};
+    }
+    keys.setFilter(shown);
+    in.confusions = Confusions::read(store, id, WeakScope::Summary);
+    in.slowPairs = SlowPairs::read(store, id, WeakScope::Summary);
+    const int reached = qBound(1, int(store.tbluser.asInt(UserField::UrokN)), LastExercise);
+    Table& base = store.tblurok;
+    base.setFilter(QString());
+    for (int row = 0; row < base.recordCount(); ++row) {
+        const QString text = base.value(row, UrokField::Tekst).toString();
+        if (base.value(row, UrokField::Nupr).toInt() <= reached)
+            in.reached << text;
+        in.words << text;
+    }
+    return in;
+}
+
+PracticeText::Result WeakSpots::practice(quint32 seed) {
+    return PracticeText::build(practiceInput(m_ctx.store.currentUserId()), seed);
+}
+
+// The lesson is typed by the current row of the student list: it must be the student whose
+// statistics the practice comes from.
+bool WeakSpots::selectViewStudent() {
+    TableStore& store = m_ctx.store;
+    const std::optional<qint64> student = store.viewStudent();
+    Table& users = store.tbluser;
+    if (!student || *student <= 0)
+        return false;
+    if (users.recordCount() > 0 && users.asInt(UserField::IdUser) == *student)
+        return true;
+    for (int row = 0; row < users.recordCount(); ++row) {
+        if (users.value(row, UserField::IdUser).toLongLong() == *student) {
+            users.moveTo(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+void WeakSpots::practiceButtonClick() {
+    if (!selectViewStudent()) {
+        m_ctx.dialogs.information(NoStudent);
+        return;
+    }
+    const PracticeText::Result result = practice(m_seed ? *m_seed : QRandomGenerator::global()->generate());
+    if (result.text.isEmpty()) {
+        m_ctx.dialogs.information(result.message);
+        return;
+    }
+    m_ctx.lesson.WorkMode = WorkMode::Fail;
+    m_ctx.lesson.PracticeText = result.text;
+    m_ctx.nav.lessonAccepted();
+}
