@@ -64,9 +64,12 @@ namespace StatDateField {
 enum { Id = 0, IdUser = 1, Date = 2, Time = 3, CharSumma = 4, Skorost = 5, Error = 6, ErrorProc = 7 };
 }
 // Whose rows a row of confusion.db or pairs.db counts in: the exercise typed last (emptied at every
-// lesson start, like bukva2.db) or the summary (added to like bukva.db).
+// lesson start, like bukva2.db) or the summary (added to like bukva.db). An exercise row already
+// added to the summary is marked ExerciseAdded in the same transaction, so that adding again after
+// a failure (of the other table, or of bukva.db) never counts it twice; it still shows as the
+// exercise's.
 namespace WeakScope {
-enum : int { Exercise = 0, Summary = 1 };
+enum : int { Exercise = 0, Summary = 1, ExerciseAdded = 2 };
 }
 namespace ConfusionField {
 enum { Id = 0, IdUser = 1, Scope = 2, Expected = 3, Typed = 4, Count = 5 };

@@ -20,10 +20,29 @@ const Layout& pairs() {
 }
 
 QString filter(const QString& id, int scope) {
+    if (scope == WeakScope::Exercise) // added to the summary or not
+        return QStringLiteral("(IdUser='%1')and(scope<>%2)").arg(id).arg(WeakScope::Summary);
     return QStringLiteral("(IdUser='%1')and(scope=%2)").arg(id).arg(scope);
 }
 
 namespace {
+
+// The exercise rows not yet added to the summary.
+QString pendingFilter(const QString& id) {
+    return QStringLiteral("(IdUser='%1')and(scope=%2)").arg(id).arg(WeakScope::Exercise);
+}
+
+// Marks the student's exercise rows as added to the summary.
+void markAdded(Table& table, const QString& id) {
+    table.setFilter(filter(id, WeakScope::Exercise));
+    for (table.first(); !table.eof(); table.next()) {
+        if (table.asInt(ConfusionField::Scope) != WeakScope::Exercise)
+            continue;
+        table.edit();
+        table.setInt(ConfusionField::Scope, WeakScope::ExerciseAdded);
+        table.post();
+    }
+}
 
 QString keyOf(const Table& table, const Layout& layout, int row) {
     QString key;
@@ -128,13 +147,14 @@ void clearExercise(TableStore& store, const QString& id) {
 void addToSummary(TableStore& store, const QString& id) {
     for (const Part& part : {Part{&store.tblconfusion, &confusion()}, Part{&store.tblpairs, &pairs()}}) {
         Table& t = *part.table;
-        t.setFilter(filter(id, WeakScope::Exercise));
+        t.setFilter(pendingFilter(id));
         const QVector<Sums> rows = readView(t, *part.layout);
         if (rows.isEmpty())
             continue;
         t.beginBulk();
         try {
             addRows(t, *part.layout, id, rows);
+            markAdded(t, id);
             t.commitBulk();
         } catch (...) {
             t.rollbackBulk();

@@ -33,7 +33,8 @@ void deleteView(Table& table);
 void clearExercise(TableStore& store, const QString& id);
 
 // Adds the student's current-exercise rows to their summary rows (made where missing), each table
-// in one transaction. The exercise rows stay.
+// in one transaction that also marks the exercise rows as added: rows already added are not added
+// again. The exercise rows stay.
 void addToSummary(TableStore& store, const QString& id);
 
 } // namespace WeakRows

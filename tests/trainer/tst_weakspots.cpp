@@ -165,6 +165,37 @@ private slots:
             QStringLiteral("бв %1 %2").arg(lessons).arg(QLocale().toString(0.2 * lessons, 'f', 3))));
     }
 
+    // A write that fails anywhere in "Добавить статистику" (a row of confusion.db, of pairs.db or of
+    // bukva.db) leaves the button to press again; pressed again, every table counts the exercise once.
+    void addedOnceAfterAFailedWrite() {
+        for (int failing = 1;; ++failing) {
+            Rig rig;
+            rig.lesson(QStringLiteral("аообвгдежзийк"));
+            StoreFaults::failAfter(failing);
+            rig.trainer.click(Ctl::btnAddStat);
+            StoreFaults::failAfter(0);
+            const bool failed = rig.form().isVisible(Ctl::btnAddStat);
+            if (failed) {
+                QVERIFY(!rig.dialogs.shown.isEmpty());
+                QCOMPARE(rig.dialogs.shown.last().kind, QStringLiteral("error"));
+                rig.trainer.click(Ctl::btnAddStat);
+                QVERIFY(!rig.form().isVisible(Ctl::btnAddStat));
+            }
+            QCOMPARE(rig.confusions(WeakScope::Summary), QStringList{QStringLiteral("бо 2")});
+            QCOMPARE(rig.pairs(WeakScope::Summary), allPairs(QStringLiteral("аб")));
+            // The exercise's own rows still show after they were added.
+            QCOMPARE(rig.confusions(WeakScope::Exercise), QStringList{QStringLiteral("бо 2")});
+            Table& keys = rig.store().tblbukva;
+            keys.setFilter(QStringLiteral("IdUser='%1'").arg(rig.id()));
+            qint64 typed = 0;
+            for (int r = 0; r < keys.recordCount(); ++r)
+                typed += keys.value(r, BukvaField::Summa).toLongLong();
+            QCOMPARE(typed, qint64(Text.size() - 1)); // the first key is not counted
+            if (!failed)
+                break; // every write of the adding has failed once
+        }
+    }
+
     void deletedWithStudent() {
         Rig rig;
         rig.lesson(QStringLiteral("аобвгдежзийк"));
