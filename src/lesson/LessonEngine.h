@@ -29,6 +29,9 @@ public:
     explicit LessonEngine(Context& ctx);
 
     TextLines& retext() { return m_retext; }
+    // The one check that a lesson is running (its tab is up, its text in, and it is not yet
+    // finished): every key of the typing field passes it.
+    bool isTyping() const;
     TypingField& re() { return m_re; }
 
     // --- Events of the typing field, in the order a key produces them ---
@@ -105,9 +108,6 @@ private:
     void setChecked(ControlName box, bool checked);
     qint64 dayTimeOfToday() const;
     qint64 lessonTime() const; // milliseconds since the first correct character
-    // The one check that a lesson is running (its tab is up, its text in, and it is not yet
-    // finished): every key of the typing field passes it.
-    bool isTyping() const;
     // The lesson start after the text is chosen: status, lines, counters, the first character.
     void readyText();
     void takeFile(const TextFile::Result& file);

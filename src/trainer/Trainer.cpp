@@ -1,5 +1,7 @@
 #include "Trainer.h"
 
+#include "StudentPrefs.h"
+#include "lesson/LayoutGuard.h"
 #include "lesson/LessonEngine.h"
 #include "lesson/LessonState.h"
 #include "platform/Clock.h"
@@ -11,6 +13,7 @@
 #include "platform/Sound.h"
 #include "stats/DailyStats.h"
 #include "stats/DetailedStats.h"
+#include "stats/LessonKeyboard.h"
 #include "stats/MapView.h"
 #include "stats/WeakSpots.h"
 #include "store/StoreError.h"
@@ -36,6 +39,10 @@ struct Trainer::Parts {
     MapView map;
     DetailedStats detailed;
     DailyStats daily;
+    LayoutGuard guard;
+    LessonKeyboard keyboard;
+    StudentPrefs prefs;
+    quint32 lastScanCode = 0; // of the last key press, for the key a wrong keystroke hit
     WeakSpots weak;
     QHash<ControlName, std::function<void()>> clicks;
     bool tablesOpen = false;
@@ -53,7 +60,14 @@ Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
     p.ctx.hooks.clearLabel = [&p] { p.engine.ClearLabel(); };
 
     p.nav.setShowStep(Ctl::tbsh3, [&p] { p.students.tbsh3Show(); });
-    p.nav.setShowStep(Ctl::tbsh1, [&p] { p.engine.tbsh1Show(); });
+    p.nav.setShowStep(Ctl::tbsh1, [this, &p] {
+        p.guard.reset();
+        p.keyboard.flash(0);
+        p.engine.tbsh1Show();
+        followKeyboard();
+    });
+    // A big text file comes in after the lesson start.
+    connect(&p.engine.retext(), &TextLines::changed, this, &Trainer::followKeyboard);
     p.nav.setShowStep(Ctl::tbsh2, [&p] { p.map.tbsh2Show(); });
     p.nav.setShowStep(Ctl::tbsh4, [&p] {
         p.detailed.tbsh4Show();
@@ -68,7 +82,13 @@ Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
     c[Ctl::btnGo] = [&p] { p.students.btnGoClick(); };
     c[Ctl::btnLoad] = [&p] { p.students.btnLoadClick(); };
     c[Ctl::btnStat] = [&p] { p.students.btnStatClick(); };
-    c[Ctl::btnDeleteuser] = [&p] { p.students.btnDeleteuserClick(); };
+    c[Ctl::btnDeleteuser] = [this, &p] {
+        const qint64 id = currentStudent();
+        const int students = p.store.tbluser.recordCount();
+        p.students.btnDeleteuserClick();
+        if (id >= 0 && p.store.tbluser.recordCount() < students)
+            p.prefs.remove(id);
+    };
     c[Ctl::btnAbsOtn] = [&p] { p.map.btnAbsOtnClick(); };
     c[Ctl::btnTblStat] = [&p] { p.map.btnTblStatClick(); };
     c[Ctl::btnShift] = [&p] { p.map.btnShiftClick(); };
@@ -119,6 +139,12 @@ DetailedStats& Trainer::detailedStats() {
 }
 DailyStats& Trainer::dailyStats() {
     return d->daily;
+}
+LayoutGuard& Trainer::layoutGuard() {
+    return d->guard;
+}
+LessonKeyboard& Trainer::lessonKeyboard() {
+    return d->keyboard;
 }
 WeakSpots& Trainer::weakSpots() {
     return d->weak;
@@ -206,6 +232,7 @@ void Trainer::FormCreate(const QString& folder, bool checkInBackground) {
     for (const QString& note : p.store.openingNotes())
         p.ctx.dialogs.warning(note);
     p.students.connectTable();
+    p.prefs.setFolder(p.store.folder());
     p.lesson = LessonState{};
 }
 
@@ -244,6 +271,7 @@ bool Trainer::click(ControlName name) {
     Parts& p = *d;
     if (auto it = p.clicks.constFind(name); it != p.clicks.constEnd()) {
         guarded(*it);
+        followKeyboard();
         return true;
     }
     bool known = false;
@@ -260,15 +288,57 @@ void Trainer::showTab(ControlName tab) {
 bool Trainer::keyDown(int key) {
     bool passes = false;
     guarded([&] { passes = d->engine.keyDown(key); });
+    followKeyboard();
     return passes;
 }
 
 void Trainer::keyPress(QChar character) {
-    guarded([&] { d->engine.keyPress(character); });
+    Parts& p = *d;
+    const int errors = p.lesson.ErrorCount;
+    guarded([&] { p.engine.keyPress(character); });
+    if (p.lesson.ErrorCount > errors) {
+        const int key = LayoutGuard::physicalKey(p.lastScanCode);
+        p.keyboard.flash(key ? key : LessonKeyboard::keyOf(character));
+    }
+    followKeyboard();
 }
 
 void Trainer::keyUp(int key) {
     guarded([&] { d->engine.keyUp(key); });
+    followKeyboard();
+}
+
+bool Trainer::setAsideKey(quint32 scanCode, const QString& text) {
+    Parts& p = *d;
+    p.lastScanCode = scanCode;
+    if (!p.engine.isTyping())
+        return false;
+    const LessonState& s = p.lesson;
+    const bool waits = s.Accepting && !s.EscPressed && s.Column >= 1 && s.Column <= s.CurrentLine.size();
+    return p.guard.check(scanCode, text, waits ? s.CurrentLine.at(s.Column - 1) : QChar());
+}
+
+void Trainer::followKeyboard() {
+    d->keyboard.follow(d->lesson);
+    d->keyboard.setLabelsShown(!d->lesson.BlindMode);
+}
+
+qint64 Trainer::currentStudent() const {
+    const Table& users = d->store.tbluser;
+    if (!d->tablesOpen || users.recordCount() == 0 || users.eof())
+        return -1;
+    return users.asInt(UserField::IdUser);
+}
+
+bool Trainer::keyboardShown() const {
+    const qint64 id = currentStudent();
+    return id < 0 || d->prefs.keyboardShown(id);
+}
+
+void Trainer::setKeyboardShown(bool shown) {
+    const qint64 id = currentStudent();
+    if (id >= 0)
+        d->prefs.setKeyboardShown(id, shown);
 }
 
 void Trainer::tick(ControlName timer) {

@@ -16,6 +16,8 @@ class LessonEngine;
 class MapView;
 class DetailedStats;
 class DailyStats;
+class LayoutGuard;
+class LessonKeyboard;
 class WeakSpots;
 struct LessonState;
 
@@ -51,6 +53,8 @@ public:
     MapView& mapView();
     DetailedStats& detailedStats();
     DailyStats& dailyStats();
+    LayoutGuard& layoutGuard();
+    LessonKeyboard& lessonKeyboard();
     WeakSpots& weakSpots();
     // False when FormCreate could not open every table.
     bool tablesOpen() const;
@@ -66,6 +70,13 @@ public:
     bool keyDown(int key);
     void keyPress(QChar character);
     void keyUp(int key);
+    // A key press of the typing field with its physical key (X11 keycode) and text, before its
+    // keyDown: true when it is set aside as typed in the Latin layout; then nothing of that
+    // key (press, character or release) is the lesson's.
+    bool setAsideKey(quint32 scanCode, const QString& text);
+    // "Показывать клавиатуру" of the current student (on when there is none).
+    bool keyboardShown() const;
+    void setKeyboardShown(bool shown);
     // A tick of "Timer1" or "Timer2".
     void tick(ControlName timer);
     // The text of the password box changed (the window has written it into the form model).
@@ -81,6 +92,9 @@ private:
     void initControls();
     // The lab's server went away during a step: the user is told, and a lesson in progress ends.
     void serverLost(const QString& message);
+    // The lesson keyboard follows the lesson after every step that may move it on.
+    void followKeyboard();
+    qint64 currentStudent() const; // IdUser of the current row of user.db, or -1
 
     struct Parts;
     std::unique_ptr<Parts> d;

@@ -50,8 +50,14 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (type == QEvent::KeyPress) {
+        if (m_trainer.setAsideKey(key->nativeScanCode(), key->text())) {
+            m_setAside.insert(key->nativeScanCode());
+            return true;
+        }
         if (m_trainer.keyDown(keyCode(key->key())) && !key->text().isEmpty())
             m_trainer.keyPress(key->text().at(0));
+    } else if (m_setAside.remove(key->nativeScanCode())) {
+        return true;
     } else if (!key->isAutoRepeat()) {
         m_trainer.keyUp(keyCode(key->key()));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 
 class Trainer;
 class QWidget;
@@ -24,4 +25,5 @@ protected:
 private:
     Trainer& m_trainer;
     QWidget* m_re = nullptr;
+    QSet<quint32> m_setAside; // keys pressed in the Latin layout: their releases are dropped too
 };

@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "FormBinder.h"
 #include "KeyFilter.h"
+#include "KeyboardPanel.h"
 #include "LessonPage.h"
 #include "SegmentBar.h"
 #include "StatsPages.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
@@ -171,6 +173,10 @@ void MainWindow::connectNavigation() {
             m_trainer.passwordChanged();
     });
     connect(&m_trainer.nav(), &Navigation::shownTabChanged, this, &MainWindow::showTabFromModel);
+    connect(&m_trainer.nav(), &Navigation::shownTabChanged, this, [this](ControlName tab) {
+        if (m_keyboard)
+            m_keyboard->tabShown(tab == Ctl::tbsh1);
+    });
     connect(m_pgcn, &QTabWidget::currentChanged, this, [this](int index) {
         buildPage(index);
         if (m_switchingTab || index < 0)
@@ -225,6 +231,9 @@ void MainWindow::buildPage(int index) {
         m_binder->join(m_lesson);
         connectButtons(m_lesson);
         m_keys->setTypingField(m_lesson->re());
+        m_keyboard =
+            new KeyboardPanel(m_trainer, *m_lesson, *centralWidget(), centralWidget()->height(), this);
+        m_keyboard->tabShown(m_trainer.nav().shownTab() == Ctl::tbsh1);
         return;
     }
     // A statistics page joins the binder itself: it registers its own appliers there.
@@ -296,6 +305,8 @@ QWidget* MainWindow::buildProgressPanel(QWidget* parent) {
                 {"Ошибок", 352, 16, "Label5", 472},         {"Время реакции (с)", 352, 28, "Label6", 472},
                 {"Аритмия %", 560, 8, "Label8", 636}};
     const QFont small = Fonts::mono(11);
+    const QPixmap ground = panel->grab(); // the panel before any text is on it
+    QList<QLabel*> values;
     for (const auto& row : rows) {
         auto* caption = new QLabel(QString::fromUtf8(row.caption), panel);
         caption->setFont(small);
@@ -304,6 +315,17 @@ QWidget* MainWindow::buildProgressPanel(QWidget* parent) {
         value->setObjectName(QString::fromLatin1(row.value));
         value->setFont(small);
         value->setGeometry(row.valueLeft, row.top, row.valueLeft == 636 ? 97 : 76, 13);
+        values << value;
+    }
+    // The values are opaque, with the picture of the panel under them as their ground: a value
+    // that changes at every key then repaints itself only, not the panel and the window beneath.
+    for (QLabel* value : values) {
+        QPalette palette = value->palette();
+        // Without an alpha channel, so that the window counts the label as opaque.
+        const QImage under = ground.copy(value->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+        palette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(under)));
+        value->setPalette(palette);
+        value->setAutoFillBackground(true);
     }
     m_p7 = new SegmentBar(panel);
     m_p7->setObjectName(Ctl::p7.toString());

@@ -7,6 +7,7 @@
 class AboutBox;
 class FormBinder;
 class KeyFilter;
+class KeyboardPanel;
 class LessonPage;
 class QGroupBox;
 class QLabel;
@@ -30,6 +31,8 @@ public:
     StudentPage* studentPage() const { return m_student; }
     // The lesson page, made now if it was not yet (see buildPage).
     LessonPage* lessonPage();
+    // The lesson's keyboard, its switch and the layout warning (made with the lesson page).
+    KeyboardPanel* keyboardPanel() const { return m_keyboard; }
     // The About box, made at its first use.
     AboutBox* about();
     QTimer* timer(ControlName name) const;
@@ -73,5 +76,6 @@ private:
     AboutBox* m_about = nullptr;
     FormBinder* m_binder = nullptr;
     KeyFilter* m_keys = nullptr;
+    KeyboardPanel* m_keyboard = nullptr; // the lesson's keyboard and layout warning
     bool m_switchingTab = false;
 };

@@ -5,6 +5,7 @@
 #include "store/TableStore.h"
 #include "support/Fixtures.h"
 #include "ui/AboutBox.h"
+#include "ui/KeyboardPanel.h"
 #include "ui/LessonPage.h"
 #include "ui/StudentList.h"
 
@@ -493,6 +494,8 @@ void TestMainWindow::screenshots() {
     QVERIFY(rig.window->grab().save(folder + QStringLiteral("/screenshot-student.png")));
 
     rig.clickButton(Ctl::btnGo);
+    // The lesson tab as it is laid out without the keyboard, which has a picture of its own.
+    QTest::mouseClick(rig.window->keyboardPanel()->toggle(), Qt::LeftButton, {}, QPoint(5, 8));
     QTextEdit* re = rig.window->lessonPage()->re();
     re->setFocus();
     const QString line = rig.trainer->engine().retext().line(0);
