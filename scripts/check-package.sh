@@ -67,7 +67,7 @@ echo "== control fields"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version), not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for dep in libqt6core6 libqt6widgets6 libsodium23 libsqlite3-0 libqt6sql6-sqlite libqt6sql6-psql libpq5; do
+for dep in libqt6core6 libqt6widgets6 libsodium23 libsqlite3-0 libqt6sql6-sqlite libqt6sql6-psql; do
   [[ "$depends" == *"$dep"* ]] || fail "Depends lacks $dep"
 done
 
@@ -94,10 +94,13 @@ done
 echo "== the unpacked program"
 program="$work/root/usr/bin/vendrix"
 mkdir -m 700 "$work/home" "$work/run"
-run() {
-  env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run" LC_ALL=C.UTF-8 \
+# The installed program in a clean environment. exec_program replaces the shell that runs it, so
+# that started in the background its $! is the program itself, which the kill below then stops.
+exec_program() {
+  exec env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run" LC_ALL=C.UTF-8 \
     QT_QPA_PLATFORM=offscreen "$program" "$@"
 }
+run() { (exec_program "$@"); }
 out=$(run --version) || fail "--version exits with $?"
 echo "$out"
 [[ "$out" == *"$version"* ]] || fail "--version does not print $version"
@@ -108,14 +111,14 @@ cat "$work/err"
 
 # The window runs until it is closed: it is stopped once its tables are made.
 tables_made() {
-  for table in user.db uprtekst.db bukva.db bukva2.db StatDate.db; do
+  for table in user.db uprtekst.db bukva.db bukva2.db StatDate.db confusion.db pairs.db; do
     [ -s "$1/$table" ] || return 1
   done
 }
 start_and_wait() {
   local folder=$1
   shift
-  run "$@" >"$work/run.log" 2>&1 &
+  exec_program "$@" >"$work/run.log" 2>&1 &
   pid=$!
   for _ in $(seq 1 300); do
     tables_made "$folder" && break

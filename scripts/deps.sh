@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-multimedia-dev libgl-dev
   libsodium-dev libsqlite3-dev libbenchmark-dev libfontconfig-dev
-  libqt6sql6-psql libpq-dev postgresql
+  libqt6sql6-psql postgresql
   clang libclang-rt-14-dev clang-format
   fonts-liberation qt6-translations-l10n xvfb xauth imagemagick
   dpkg-dev lintian desktop-file-utils appstream

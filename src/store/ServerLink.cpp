@@ -8,7 +8,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <atomic>
-#include <libpq-fe.h>
 
 namespace {
 std::atomic<int> g_links{0};
@@ -83,13 +82,13 @@ void ServerLink::open() {
 }
 
 bool ServerLink::alive() {
-    // libpq knows when its connection broke; a probe statement would also fail in a transaction
-    // that an error has aborted, with the server well.
-    const QVariant h = m_db.driver() ? m_db.driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
-        return false;
-    PGconn* conn = *static_cast<PGconn* const*>(h.data());
-    return conn && PQstatus(conn) == CONNECTION_OK;
+    // A probe on the same connection: the server answers it, or refuses it because an error has
+    // aborted the transaction (SQLSTATE 25P02), for as long as the connection holds. Asking
+    // libpq itself would link it, with its TLS and Kerberos libraries, into every start.
+    QSqlQuery probe(m_db);
+    if (probe.exec(QStringLiteral("SELECT 1")))
+        return true;
+    return probe.lastError().nativeErrorCode() == QLatin1String("25P02");
 }
 
 void ServerLink::ensure() {
