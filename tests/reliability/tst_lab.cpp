@@ -2,9 +2,9 @@
 // register, then type file lessons key by key with random short pauses (2,000 keystrokes
 // each), finish them (the day's totals) and add them to the summary, all at once. Meanwhile a
 // few machines are SIGKILLed and started again, and the server is restarted once with
-// "pg_ctl restart -m immediate". Each machine logs what it has seen committed. Afterwards
-// every committed keystroke and day total is there, no student is half made, and no row holds
-// another machine's keystrokes (each machine types letters of its own).
+// "pg_ctl restart -m immediate", while one killed machine is starting again. Each machine logs what it has
+// seen committed. Afterwards every committed keystroke and day total is there, no student is half made, and
+// no row holds another machine's keystrokes (each machine types letters of its own).
 //
 // Needs VENDRIX_TEST_PG and VENDRIX_TEST_PG_RESTART (scripts/pg-cluster.sh sets both).
 // VENDRIX_LAB_MACHINES and VENDRIX_LAB_KEYS change the load (30, 2000).
@@ -118,13 +118,17 @@ private:
     void pause(int ms) { QThread::msleep(ulong(ms)); }
 
     // The server's going away is met and waited out; any other error box fails the machine.
+    // A machine started while the server is down cannot connect at all, and tries again.
     bool errorsAllowed(const char* where) {
+        const bool starting = qstrcmp(where, "start") == 0;
         bool clean = true;
         for (const FakeDialogs::Shown& s : std::as_const(m_dialogs.shown)) {
             if (s.kind != QLatin1String("error") && s.kind != QLatin1String("warning"))
                 continue;
-            const bool expected = s.text.contains(QStringLiteral("Нет связи с сервером")) ||
-                                  s.text.contains(QStringLiteral("уже занимается на другом компьютере"));
+            const bool expected =
+                s.text.contains(QStringLiteral("Нет связи с сервером")) ||
+                s.text.contains(QStringLiteral("уже занимается на другом компьютере")) ||
+                (starting && s.text.contains(QStringLiteral("Не удаётся соединиться с сервером")));
             if (!expected)
                 fail(QStringLiteral("%1: %2").arg(QLatin1String(where), s.text));
             clean = false;
@@ -271,16 +275,17 @@ private slots:
         }
 
         std::map<pid_t, int> running;
-        auto start = [&](int machine) {
+        auto start = [&](int machine, int delayMs) {
             const pid_t pid = ::fork();
             if (pid == 0) {
+                ::usleep(useconds_t(delayMs) * 1000);
                 Machine m(machine, tables, logFd, keys);
                 m.run();
             }
             running[pid] = machine;
         };
         for (int m = 0; m < machines; ++m)
-            start(m);
+            start(m, 0);
 
         QRandomGenerator rng(quint32(QDateTime::currentMSecsSinceEpoch()));
         QElapsedTimer clock;
@@ -306,7 +311,9 @@ private slots:
                 ::kill(victim->first, SIGKILL);
                 ::waitpid(victim->first, &status, 0);
                 running.erase(victim);
-                start(machine);
+                // The first machine killed comes back while the server is down: it cannot connect
+                // at its start and must try again.
+                start(machine, kills == 0 ? 450 : 0);
                 ++kills;
             }
             if (!restarted && clock.elapsed() > 800) {
