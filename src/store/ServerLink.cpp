@@ -11,6 +11,7 @@
 
 namespace {
 std::atomic<int> g_links{0};
+std::function<void()> g_afterNextCommit; // test hook
 // The students' advisory locks carry "VDNX" in their upper half, so that other programs' locks
 // on the same server never meet ours.
 qint64 lockKey(qint64 idUser) {
@@ -185,6 +186,8 @@ void ServerLink::commit() {
         }
         throw StoreError(QStringLiteral("Сервер не сохранил изменение: %1").arg(why));
     }
+    if (g_afterNextCommit)
+        std::exchange(g_afterNextCommit, {})();
 }
 
 void ServerLink::rollback() {
@@ -211,3 +214,9 @@ void ServerLink::unlockStudent(qint64 idUser) {
         return;
     query(QStringLiteral("SELECT pg_advisory_unlock(?)"), {lockKey(idUser)});
 }
+
+namespace StoreFaults {
+void afterNextCommit(std::function<void()> hook) {
+    g_afterNextCommit = std::move(hook);
+}
+} // namespace StoreFaults

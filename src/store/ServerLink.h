@@ -51,6 +51,8 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
+    // The connection broke and has not been made again yet.
+    bool lost() const { return m_broken; }
 
     // Session-level advisory lock of a student: while this connection holds it, no other
     // machine can take the same student; the server frees it when the connection ends.
@@ -74,3 +76,9 @@ private:
     QSet<qint64> m_locks;
     QHash<const void*, std::function<void()>> m_holders;
 };
+
+namespace StoreFaults {
+// Test hook: runs once, right after the next transaction that the server commits and before
+// anything is read back, as a server that goes away at that very moment.
+void afterNextCommit(std::function<void()> hook);
+} // namespace StoreFaults

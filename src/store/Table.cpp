@@ -455,6 +455,31 @@ void Table::refresh() {
     }
 }
 
+bool Table::refreshCommitted() {
+    if (!d->server || d->server->inTransaction()) {
+        refresh();
+        return true;
+    }
+    if (d->server->lost()) {
+        // Another table of the change met the server away: it is not asked again, for a server
+        // that does not answer may take seconds to say so.
+        forgetOnDemand();
+        d->views.clear();
+        return false;
+    }
+    // A connection cut once (the server restarted its processes, the network blinked) is made
+    // again and the view read on it.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            refresh();
+            return true;
+        } catch (const StoreError&) {
+            if (attempt > 0 || !d->server->lost())
+                return false;
+        }
+    }
+}
+
 void Table::rolledBack() {
     m_state = Browsing;
     d->modified = false;
@@ -492,7 +517,7 @@ void Table::commitBulk() {
         d->server->commit();
     else if (!d->db.commit())
         failFile(m_schema.fileName, problem(d->db.lastError(), d->db.driver()));
-    refresh();
+    refreshCommitted();
 }
 
 void Table::rollbackBulk() {

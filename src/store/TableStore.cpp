@@ -231,7 +231,7 @@ void TableStore::purgeStudent(qint64 idUser) {
         throw;
     }
     for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbluser})
-        t->refresh();
+        t->refreshCommitted();
 }
 
 void TableStore::beginChange() {
@@ -244,7 +244,7 @@ void TableStore::commitChange() {
         return;
     m_server->commit();
     for (Table* t : tables())
-        t->refresh();
+        t->refreshCommitted();
 }
 
 void TableStore::rollbackChange() {
@@ -307,7 +307,7 @@ void TableStore::markPass(qint64 idUser, int nextExercise) {
 
 void TableStore::finishPass(qint64 idUser) {
     if (m_server) {
-        tbluser.refresh();
+        tbluser.refreshCommitted();
         return;
     }
     const QVector<QVariantList> mark = tblbukva.select(

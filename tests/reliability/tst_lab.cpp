@@ -15,6 +15,7 @@
 #include "lesson/LessonState.h"
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
+#include "store/StoreError.h"
 #include "store/TableStore.h"
 #include "students/PasswordHash.h"
 #include "support/Fakes.h"
@@ -157,6 +158,14 @@ private:
         waited.start();
         while (waited.elapsed() < 120000) {
             m_trainer.showTab(Ctl::tbsh3);
+            // The tab reads the list again and keeps the old one while the server is away; a
+            // careful student waits for the list as the server has it before registering.
+            try {
+                m_trainer.store().readStudentsAgain();
+            } catch (const StoreError&) {
+                pause(100);
+                continue;
+            }
             const Table& users = m_trainer.store().tbluser;
             int row = -1;
             for (int r = 0; r < users.recordCount(); ++r) {
@@ -170,6 +179,7 @@ private:
                 f.setPosition(Ctl::spedSkorost, 20);
                 f.setPosition(Ctl::spedAritm, 50);
                 f.setPosition(Ctl::spedError, 20);
+                fact("r %1", m_number); // a cut commit may have stored the student all the same
                 m_trainer.click(Ctl::btnReg);
                 if (errorsAllowed("registration"))
                     fact("R %1 %2", m_number, users.asInt(UserField::IdUser));
@@ -353,8 +363,9 @@ private:
     void checkTables(const QString& tables, const QString& logPath, int machines) {
         QFile log(logPath);
         QVERIFY(log.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = log.readAll().split('\n');
         std::map<qint64, Logged> logged;
-        for (const QByteArray& line : log.readAll().split('\n')) {
+        for (const QByteArray& line : lines) {
             const QList<QByteArray> f = line.split(' ');
             const qint64 id = f.value(1).toLongLong();
             if (line.startsWith("l ")) {
@@ -373,7 +384,30 @@ private:
         TableFiles files(tables);
         const QStringList problems = files.studentProblems();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-        QCOMPARE(files.count(Schemas::user()), qint64(machines));
+        // Each machine's student is there. The server may crash after it has committed a
+        // registration and before its answer to the commit: the machine, told that the change was
+        // lost, registers again (two students may have the same name). Only such a cut attempt
+        // may leave a second student of the machine's name.
+        std::map<int, int> attempts, registered, students;
+        for (const QByteArray& line : lines) {
+            if (line.startsWith("r "))
+                attempts[line.split(' ').value(1).toInt()] += 1;
+            else if (line.startsWith("R "))
+                registered[line.split(' ').value(1).toInt()] += 1;
+        }
+        for (const QVariantList& user :
+             files.rows(Schemas::user(), QStringLiteral("SELECT \"user\" FROM \"user\"")))
+            students[user.value(0).toString().section(u' ', 1).toInt()] += 1;
+        QCOMPARE(int(students.size()), machines);
+        for (const auto& [machine, count] : students) {
+            const int cut = attempts[machine] - registered[machine];
+            QVERIFY2(count == 1 || count - 1 <= cut,
+                     qPrintable(QStringLiteral("%1: %2 students, %3 registrations of which %4 were cut")
+                                    .arg(nameOf(machine))
+                                    .arg(count)
+                                    .arg(attempts[machine])
+                                    .arg(cut)));
+        }
         const int lessonChars = int(lessonText(0).size());
         for (const QVariantList& user :
              files.rows(Schemas::user(), QStringLiteral("SELECT \"IdUser\", \"user\" FROM \"user\""))) {

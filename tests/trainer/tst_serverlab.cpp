@@ -6,6 +6,7 @@
 #include "lesson/LessonState.h"
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
+#include "store/ServerLink.h"
 #include "store/TableStore.h"
 #include "students/PasswordHash.h"
 #include "support/Fakes.h"
@@ -15,6 +16,7 @@
 
 #include <QLocale>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -59,6 +61,16 @@ qint64 typedOf(const ServerSettings& server, const QString& table) {
     return ServerRig::admin(server, {QStringLiteral("SELECT COALESCE(SUM(\"summa\"), 0) FROM \"%1\".\"%2\"")
                                          .arg(server.schema, table)})
         .toLongLong();
+}
+
+// The errors and warnings shown, as the user would have read them.
+QStringList problemsShown(const FakeDialogs& dialogs) {
+    QStringList texts;
+    for (const FakeDialogs::Shown& s : dialogs.shown) {
+        if (s.kind == QLatin1String("error") || s.kind == QLatin1String("warning"))
+            texts << s.text;
+    }
+    return texts;
 }
 
 } // namespace
@@ -141,6 +153,64 @@ private slots:
         machine.startExercise(0);
         QCOMPARE(machine.dialogs.texts(), QStringList());
         QCOMPARE(machine.shown(), Ctl::tbsh1);
+    }
+
+    // The server commits a change and the connection breaks before the machine has read it back:
+    // the change is not reported lost (the student would register twice, or add the exercise
+    // twice), and the machine reads it on a new connection.
+    void aCommittedChangeIsNotReportedLost_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("registration") << QStringLiteral("registration");
+        QTest::newRow("adding to the summary") << QStringLiteral("adding");
+        QTest::newRow("a passed exercise") << QStringLiteral("pass");
+    }
+    void aCommittedChangeIsNotReportedLost() {
+        QFETCH(QString, change);
+        REQUIRE_SERVER(server);
+        Machine machine(*server);
+        const auto count = [&](const QString& sql) {
+            return ServerRig::admin(*server, {sql.arg(server->schema)}).toLongLong();
+        };
+        // Cuts the connection after the first commit from now on that has stored the change.
+        std::function<void()> cut = [&] {
+            const bool stored = change != QLatin1String("pass") ||
+                                count(QStringLiteral("SELECT \"urokN\" FROM \"%1\".\"user\"")) == 2;
+            if (stored)
+                QVERIFY(ServerRig::dropConnections(*server) >= 1);
+            else
+                StoreFaults::afterNextCommit(cut);
+        };
+        const auto cutAfterCommit = [&] { StoreFaults::afterNextCommit(cut); };
+        if (change == QLatin1String("registration"))
+            cutAfterCommit();
+        // A speed norm out of reach: the exercise is not passed and waits to be added.
+        machine.trainer.form().setPosition(Ctl::spedSkorost, change == QLatin1String("adding") ? 500 : 20);
+        machine.trainer.form().setPosition(Ctl::spedAritm, 50);
+        machine.trainer.form().setPosition(Ctl::spedError, 20);
+        machine.registerStudent(QStringLiteral("Аня"));
+        QCOMPARE(machine.dialogs.texts(), QStringList());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM \"%1\".\"user\"")), 1);
+        QCOMPARE(machine.trainer.store().tbluser.recordCount(), 1);
+        QCOMPARE(machine.trainer.form().text(Ctl::Label2), QStringLiteral("1"));
+        if (change == QLatin1String("registration"))
+            return;
+
+        Fixtures::setExerciseText(machine.trainer.store(), 1, Text);
+        machine.startExercise(0);
+        if (change == QLatin1String("pass"))
+            cutAfterCommit();
+        machine.type(Text.size());
+        QCOMPARE(machine.shown(), Ctl::tbsh2);
+        if (change == QLatin1String("adding")) {
+            QVERIFY(machine.trainer.form().isVisible(Ctl::btnAddStat));
+            cutAfterCommit();
+            machine.trainer.click(Ctl::btnAddStat);
+        }
+        QCOMPARE(problemsShown(machine.dialogs), QStringList());
+        QVERIFY(!machine.trainer.form().isVisible(Ctl::btnAddStat));
+        QCOMPARE(typedOf(*server, QStringLiteral("bukva")), Text.size() - 1);
+        QCOMPARE(count(QStringLiteral("SELECT \"urokN\" FROM \"%1\".\"user\"")),
+                 change == QLatin1String("pass") ? 2 : 1);
     }
 
     void theStudentListFollowsTheOtherMachines() {
