@@ -455,28 +455,30 @@ void Table::refresh() {
     }
 }
 
-bool Table::refreshCommitted() {
+void Table::refreshCommitted() {
     if (!d->server || d->server->inTransaction()) {
         refresh();
-        return true;
+        return;
     }
     if (d->server->lost()) {
         // Another table of the change met the server away: it is not asked again, for a server
         // that does not answer may take seconds to say so.
         forgetOnDemand();
         d->views.clear();
-        return false;
+        return;
     }
-    // A connection cut once (the server restarted its processes, the network blinked) is made
-    // again and the view read on it.
-    for (int attempt = 0;; ++attempt) {
-        try {
-            refresh();
-            return true;
-        } catch (const StoreError&) {
-            if (attempt > 0 || !d->server->lost())
-                return false;
-        }
+    try {
+        refresh();
+        return;
+    } catch (const StoreError&) {
+        if (!d->server->lost())
+            return;
+    }
+    // The connection was cut (the server restarted its processes, the network blinked): it is
+    // made again and the view read on it, once.
+    try {
+        refresh();
+    } catch (const StoreError&) {
     }
 }
 

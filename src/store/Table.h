@@ -125,8 +125,8 @@ private:
     // Reads the view again after a change that the server has committed. The change is stored
     // even if the server goes away before it is read back: then the rows stay as they are until
     // the next refresh, and no error is reported, for a change reported lost would be made again
-    // (a second student, an exercise added twice). Returns false then.
-    bool refreshCommitted();
+    // (a second student, an exercise added twice).
+    void refreshCommitted();
     // The server rolled back what this cursor posted in a transaction: a new row posted there
     // is gone, and the view is read again.
     void rolledBack();
