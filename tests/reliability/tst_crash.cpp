@@ -18,6 +18,7 @@
 #include "platform/Navigation.h"
 #include "store/TableStore.h"
 #include "students/PasswordHash.h"
+#include "support/Children.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
 #include "trainer/Trainer.h"
@@ -513,9 +514,8 @@ private slots:
             QStringLiteral("CREATE TRIGGER hang %1 BEGIN SELECT COUNT(*) FROM forever; END").arg(trigger)};
         QCOMPARE(execOn(dir.path(), schema, hang), QString());
 
-        const pid_t pid = ::fork();
-        QVERIFY(pid >= 0);
-        if (pid == 0) {
+        Children::Group child;
+        const pid_t pid = child.start(0, QStringLiteral("child"), -1, [&] {
             FakeClock clock(QDateTime(day, QTime(12, 0)));
             FakeSound sound;
             FakeDialogs dialogs;
@@ -532,18 +532,12 @@ private slots:
                 trainer.click(Ctl::btnDeleteuser);
             }
             _exit(dialogs.texts().isEmpty() ? 0 : 3);
-        }
+        });
+        QVERIFY(pid > 0);
         int status = 0;
-        QElapsedTimer waited;
-        waited.start();
-        pid_t done = 0;
-        while (waited.elapsed() < 1500 && (done = ::waitpid(pid, &status, WNOHANG)) == 0)
-            ::usleep(5000);
-        if (done == 0) {
-            ::kill(pid, SIGKILL);
-            QCOMPARE(::waitpid(pid, &status, 0), pid);
-        }
-        QVERIFY2(done == 0, "the child was not held at the trigger");
+        QVERIFY2(!child.waitFor(pid, 1500, &status),
+                 qPrintable(QStringLiteral("the child was not held at the trigger: ") +
+                            Children::describe(status)));
 
         QCOMPARE(execOn(dir.path(), schema,
                         {QStringLiteral("DROP TRIGGER hang"), QStringLiteral("DROP VIEW forever")}),
@@ -606,9 +600,8 @@ private slots:
             QCOMPARE(execOn(dir.path(), *TableFiles::schemas().at(file), hang), QString());
         }
 
-        const pid_t pid = ::fork();
-        QVERIFY(pid >= 0);
-        if (pid == 0) {
+        Children::Group child;
+        const pid_t pid = child.start(0, QStringLiteral("child"), -1, [&] {
             FakeClock clock(QDateTime(day, QTime(12, 0)));
             FakeSound sound;
             FakeDialogs dialogs;
@@ -635,19 +628,12 @@ private slots:
                 clock.advance(150);
             }
             _exit(4); // the pass came and went without being held
-        }
+        });
+        QVERIFY(pid > 0);
         int status = 0;
-        QElapsedTimer waited;
-        waited.start();
-        pid_t ended = 0;
-        while (waited.elapsed() < 3000 && (ended = ::waitpid(pid, &status, WNOHANG)) == 0)
-            ::usleep(5000);
-        if (ended == 0) {
-            ::kill(pid, SIGKILL);
-            QCOMPARE(::waitpid(pid, &status, 0), pid);
-        }
-        QVERIFY2(ended == 0,
-                 qPrintable(QStringLiteral("the child was not held in the pass (status %1)").arg(status)));
+        QVERIFY2(
+            !child.waitFor(pid, 3000, &status),
+            qPrintable(QStringLiteral("the child was not held in the pass: ") + Children::describe(status)));
 
         if (file >= 0)
             QCOMPARE(execOn(dir.path(), *TableFiles::schemas().at(file),
@@ -716,23 +702,14 @@ private slots:
             // Short delays hit the start-up and the first writes, longer ones hit lessons.
             const int delayMs = round % 5 == 0 ? 1 + int(rng.bounded(60)) : 30 + int(rng.bounded(900));
 
-            const pid_t pid = ::fork();
-            QVERIFY(pid >= 0);
-            if (pid == 0) {
+            Children::Group child;
+            const pid_t pid = child.start(round, QStringLiteral("round %1").arg(round), logFd, [&] {
                 Driver driver(tables, logFd, childSeed, day);
                 driver.run();
-            }
-
-            QElapsedTimer waited;
-            waited.start();
+            });
+            QVERIFY(pid > 0);
             int status = 0;
-            pid_t done = 0;
-            while (waited.elapsed() < delayMs && (done = ::waitpid(pid, &status, WNOHANG)) == 0)
-                ::usleep(1000);
-            if (done == 0) {
-                ::kill(pid, SIGKILL);
-                QCOMPARE(::waitpid(pid, &status, 0), pid);
-            }
+            child.waitFor(pid, delayMs, &status);
 
             QString childError;
             const QMap<qint64, StudentFacts> facts = readFacts(logPath, &childError);

@@ -1,10 +1,16 @@
 // A lab on one PostgreSQL server. 30 processes, each a machine with a student of its own,
-// register, then type file lessons key by key with random short pauses (2,000 keystrokes
-// each), finish them (the day's totals) and add them to the summary, all at once. Meanwhile a
-// few machines are SIGKILLed and started again, and the server is restarted once with
-// "pg_ctl restart -m immediate", while one killed machine is starting again. Each machine logs what it has
-// seen committed. Afterwards every committed keystroke and day total is there, no student is half made, and
-// no row holds another machine's keystrokes (each machine types letters of its own).
+// register, then type lessons key by key with random short pauses (2,000 keystrokes each): text
+// files of the machine's own two letters and exercises of the base (all of ё, so that passes move
+// the students on), finish them (the day's totals, the summary) and add the ones not passed to the
+// summary, all at once. Meanwhile a few machines are SIGKILLed and started again, and the server is
+// restarted once with "pg_ctl restart -m immediate", while one killed machine is starting again.
+//
+// Each machine logs what it is about to do and then what it has seen committed. Afterwards the
+// tables must hold exactly what was committed, per student: every keystroke of the last lesson,
+// the summary of every lesson added, the day total of every lesson that ended, the exercise number
+// of every pass; an action cut by a kill or by the crash may count once or not at all, never twice.
+// No row holds another machine's keystrokes (each machine types letters of its own), and no row
+// belongs to a student who is not there.
 //
 // Needs VENDRIX_TEST_PG and VENDRIX_TEST_PG_RESTART (scripts/pg-cluster.sh sets both).
 // VENDRIX_LAB_MACHINES and VENDRIX_LAB_KEYS change the load (30, 2000).
@@ -15,10 +21,13 @@
 #include "lesson/LessonState.h"
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
+#include "stats/MapView.h"
 #include "store/StoreError.h"
 #include "store/TableStore.h"
 #include "students/PasswordHash.h"
+#include "support/Children.h"
 #include "support/Fakes.h"
+#include "support/Fixtures.h"
 #include "trainer/Trainer.h"
 
 #include <QElapsedTimer>
@@ -28,8 +37,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +50,7 @@ namespace {
 const QString Password = QStringLiteral("пароль");
 const QString Letters = QStringLiteral("абвгдежзийклмнопрстуфхцчшщъыьэюя");
 const QDate Today(2026, 3, 2);
+const qint64 LabLimitMs = 600000;
 
 int envInt(const char* name, int fallback) {
     bool ok = false;
@@ -68,6 +80,11 @@ QString lessonText(int machine) {
     return lines.join(u'\n') + u'\n';
 }
 
+// Every exercise of the base: a letter that no file has, so that it tells itself from them.
+QString exerciseText() {
+    return QStringLiteral("ёёё ёё ёёё ёё\nёё ёёё ёё ёёё\n");
+}
+
 // ---------------------------------------------------------------------------------------------
 // A machine: the trainer with fakes, on the folder that the test hook keeps on the server.
 
@@ -87,18 +104,20 @@ public:
         open();
         signIn();
         int typed = 0;
-        while (typed < m_keys) {
+        for (int lesson = 0; typed < m_keys; ++lesson) {
+            // Text files and exercises of the base by turns.
+            const bool base = lesson % 2 == 1;
             m_dialogs.clear();
             m_dialogs.fileNames.enqueue(file);
             m_trainer.form().setText(Ctl::edpsw, Password);
             m_trainer.passwordChanged();
             fact("l %1", m_id); // the lesson start clears the exercise's rows
-            m_trainer.click(Ctl::btnLoad);
+            m_trainer.click(base ? Ctl::btnGo : Ctl::btnLoad);
             if (!errorsAllowed("lesson start") || m_trainer.nav().shownTab() != Ctl::tbsh1) {
                 pause(100);
                 continue;
             }
-            fact("L %1", m_id);
+            fact("L %1 %2", m_id, QLatin1String(base ? "u" : "f"));
             typed += typeLesson();
         }
         _exit(0);
@@ -198,6 +217,9 @@ private:
         fail("the student cannot be taken");
     }
 
+    // Types the lesson to its end; returns the keys typed. Before each key the machine logs what
+    // it may store ("k ID S E": a keystroke, the end of the lesson), after it what was stored
+    // ("K ID stored dayChars added"); a key cut by a kill or by the server leaves its "k" alone.
     int typeLesson() {
         const LessonState& s = m_trainer.lesson();
         int keys = 0;
@@ -208,23 +230,28 @@ private:
             const int code = lineEnd ? Key::Enter : Key::Other;
             const QChar c = lineEnd ? QChar(13) : s.CurrentLine.at(s.Column - 1);
             const int before = s.CharNo;
+            // A correct key after the first is stored against its row (the first starts the
+            // clock); the last key of a line may be the last of the lesson.
+            const bool stores = !lineEnd && before > 1;
+            const bool mayEnd = !lineEnd && s.Column >= s.CurrentLine.size();
+            fact("k %1 %2 %3", m_id, int(stores), int(mayEnd));
             if (m_trainer.keyDown(code))
                 m_trainer.keyPress(c);
             m_trainer.keyUp(code);
             m_clock.advance(150 + m_rng.bounded(40));
+            // A lesson passed goes into the summary by itself (an exercise also moves the
+            // student on); one not passed is offered to be added.
+            const bool added = m_dialogs.texts().contains(MapView::AddedText);
             if (!errorsAllowed("typing"))
                 return keys; // the lesson was abandoned: the server went away
-            // A correct key after the first is stored against its row (the first starts the clock).
-            if (!lineEnd && before > 1 && s.CharNo == before + 1 && m_trainer.nav().shownTab() == Ctl::tbsh1)
-                fact("K %1", m_id);
+            const bool ended = m_trainer.nav().shownTab() != Ctl::tbsh1;
+            fact("K %1 %2 %3 %4", m_id, int(stores && s.CharNo == before + 1), ended ? s.CharNo - 1 : 0,
+                 int(added));
             if (m_rng.bounded(4) == 0)
                 pause(int(m_rng.bounded(3)));
         }
-        // The lesson ended: its day total is stored (an error box would have said otherwise).
-        if (!errorsAllowed("the end of the lesson"))
-            return keys;
-        fact("D %1 %2", m_id, s.CharNo - 1);
         if (m_trainer.form().isVisible(Ctl::btnAddStat)) {
+            fact("a %1", m_id);
             m_trainer.click(Ctl::btnAddStat);
             if (errorsAllowed("adding to the summary"))
                 fact("A %1", m_id);
@@ -244,13 +271,97 @@ private:
     qint64 m_id = 0;
 };
 
-// What the machines logged, per student.
-struct Logged {
-    qint64 dayChars = 0;      // keystrokes of the lessons whose day total was stored
-    int lives = 0;            // starts of lessons, logged or not
-    qint64 keysSinceLast = 0; // keystrokes committed in the last lesson started
-    bool lastStartUnsure = false;
+// What the tables may hold for one student, after what the machines logged: each figure as the
+// set of the values it may have. A committed action adds its amount to every value; an action cut
+// by a kill or by the crash (its intent logged, its result not) may have been stored or not, so
+// it adds its amount to a copy of every value.
+class Expected {
+public:
+    std::set<qint64> current{0};  // keystrokes in bukva2.db: those of the last lesson started
+    std::set<qint64> summary{0};  // keystrokes in bukva.db: those of every lesson added
+    std::set<qint64> day{0};      // characters in StatDate.db: those of every lesson ended
+    std::set<qint64> exercise{1}; // urokN: one more for every exercise passed
+
+    // One line of the log, in the order the student's machines wrote them.
+    void take(const QList<QByteArray>& f, const std::map<char, qint64>& lessonChars) {
+        const char what = f.value(0).at(0);
+        if (what == 'l' || what == 'k' || what == 'a') {
+            cut(lessonChars);
+            m_pending = f;
+            return;
+        }
+        m_pending.clear();
+        if (what == 'L') {
+            current = {0};
+            m_mode = f.value(2).at(0);
+        } else if (what == 'K') {
+            current = plus(current, f.value(2).toLongLong());
+            day = plus(day, f.value(3).toLongLong());
+            if (f.value(4) == "1") // passed: added to the summary; an exercise moves the student on
+                pass();
+        } else if (what == 'A') {
+            summary = plus(summary, current);
+        }
+    }
+
+    // The log has ended: an action still pending was cut.
+    void finish(const std::map<char, qint64>& lessonChars) { cut(lessonChars); }
+
+private:
+    static std::set<qint64> plus(const std::set<qint64>& a, qint64 amount) {
+        std::set<qint64> sum;
+        for (qint64 x : a)
+            sum.insert(x + amount);
+        return sum;
+    }
+    static std::set<qint64> plus(const std::set<qint64>& a, const std::set<qint64>& b) {
+        std::set<qint64> sum;
+        for (qint64 x : a)
+            for (qint64 y : b)
+                sum.insert(x + y);
+        return sum;
+    }
+    static std::set<qint64> maybe(const std::set<qint64>& a, const std::set<qint64>& done) {
+        std::set<qint64> either = a;
+        either.insert(done.begin(), done.end());
+        return either;
+    }
+    void pass() {
+        summary = plus(summary, current);
+        if (m_mode == 'u')
+            exercise = plus(exercise, 1);
+    }
+    void cut(const std::map<char, qint64>& lessonChars) {
+        if (m_pending.isEmpty())
+            return;
+        const char what = m_pending.value(0).at(0);
+        if (what == 'l') {
+            current = maybe(current, {0});
+        } else if (what == 'a') {
+            summary = maybe(summary, plus(summary, current));
+        } else if (what == 'k') {
+            current = maybe(current, plus(current, m_pending.value(2).toLongLong()));
+            if (m_pending.value(3) == "1") { // the lesson may have ended, and have been passed
+                const auto it = lessonChars.find(m_mode);
+                day = maybe(day, plus(day, it == lessonChars.end() ? 0 : it->second));
+                summary = maybe(summary, plus(summary, current));
+                if (m_mode == 'u')
+                    exercise = maybe(exercise, plus(exercise, 1));
+            }
+        }
+        m_pending.clear();
+    }
+
+    QList<QByteArray> m_pending;
+    char m_mode = 'f';
 };
+
+QString shown(const std::set<qint64>& values) {
+    QStringList list;
+    for (qint64 v : values)
+        list << QString::number(v);
+    return list.join(QStringLiteral(" or "));
+}
 
 } // namespace
 
@@ -282,17 +393,20 @@ private slots:
         {
             TableStore store; // the tables are built once, before the machines race for them
             store.open(tables);
+            for (int exercise = 1; exercise <= 93; ++exercise)
+                Fixtures::setExerciseText(store, exercise, exerciseText());
         }
 
-        std::map<pid_t, int> running;
+        QStringList failures;
+        Children::Group running; // killed, whatever ends the test
         auto start = [&](int machine, int delayMs) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
+            const pid_t pid = running.start(machine, nameOf(machine), logFd, [&] {
                 ::usleep(useconds_t(delayMs) * 1000);
                 Machine m(machine, tables, logFd, keys);
                 m.run();
-            }
-            running[pid] = machine;
+            });
+            if (pid < 0)
+                failures << QStringLiteral("%1 could not be started").arg(nameOf(machine));
         };
         for (int m = 0; m < machines; ++m)
             start(m, 0);
@@ -302,28 +416,23 @@ private slots:
         clock.start();
         int kills = 0;
         bool restarted = false;
-        QStringList failures;
         while (!running.empty()) {
             int status = 0;
-            const pid_t done = ::waitpid(-1, &status, WNOHANG);
-            if (done > 0) {
+            int machine = 0;
+            if (running.reap(&status, &machine) > 0) {
                 if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                    failures
-                        << QStringLiteral("machine %1 ended with status %2").arg(running[done]).arg(status);
-                running.erase(done);
+                    failures << QStringLiteral("%1 %2").arg(nameOf(machine), Children::describe(status));
                 continue;
             }
             // Kills at 0.5, 1 and 1.5 seconds; the server crashes once, at 0.8 seconds.
-            if (kills < 3 && clock.elapsed() > 500 * (kills + 1) && running.size() > 1) {
-                auto victim = running.begin();
-                std::advance(victim, rng.bounded(int(running.size())));
-                const int machine = victim->second;
-                ::kill(victim->first, SIGKILL);
-                ::waitpid(victim->first, &status, 0);
-                running.erase(victim);
+            if (kills < 3 && clock.elapsed() > 500 * (kills + 1) && running.running().size() > 1) {
+                auto victim = running.running().begin();
+                std::advance(victim, rng.bounded(int(running.running().size())));
+                const int killed = victim->second;
+                running.kill(victim->first);
                 // The first machine killed comes back while the server is down: it cannot connect
                 // at its start and must try again.
-                start(machine, kills == 0 ? 450 : 0);
+                start(killed, kills == 0 ? 450 : 0);
                 ++kills;
             }
             if (!restarted && clock.elapsed() > 800) {
@@ -331,10 +440,15 @@ private slots:
                     failures << QStringLiteral("the server did not come back after its crash");
                 restarted = true;
             }
-            if (clock.elapsed() > 600000) {
-                for (const auto& [pid, machine] : running)
-                    ::kill(pid, SIGKILL);
-                QFAIL("the lab does not finish");
+            // Well under Qt Test's watchdog (QTEST_FUNCTION_TIMEOUT of this test) and CTest's limit,
+            // so that the test says itself what did not finish.
+            if (clock.elapsed() > LabLimitMs) {
+                QStringList left;
+                for (const auto& [pid, m] : running.running())
+                    left << nameOf(m);
+                running.killAll();
+                QFAIL(qPrintable(QStringLiteral("the lab does not finish; still running: %1\n%2")
+                                     .arg(left.join(QStringLiteral(", ")), errorsIn(logPath))));
             }
             ::usleep(5000);
         }
@@ -363,37 +477,125 @@ private:
     void checkTables(const QString& tables, const QString& logPath, int machines) {
         QFile log(logPath);
         QVERIFY(log.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = log.readAll().split('\n');
-        std::map<qint64, Logged> logged;
-        for (const QByteArray& line : lines) {
-            const QList<QByteArray> f = line.split(' ');
-            const qint64 id = f.value(1).toLongLong();
-            if (line.startsWith("l ")) {
-                logged[id].lastStartUnsure = true;
-                logged[id].lives += 1;
-            } else if (line.startsWith("L ")) {
-                logged[id].lastStartUnsure = false;
-                logged[id].keysSinceLast = 0;
-            } else if (line.startsWith("K ")) {
-                logged[id].keysSinceLast += 1;
-            } else if (line.startsWith("D ")) {
-                logged[id].dayChars += f.value(2).toLongLong();
-            }
+        QList<QList<QByteArray>> lines;
+        for (const QByteArray& line : log.readAll().split('\n')) {
+            if (!line.isEmpty())
+                lines << line.split(' ');
         }
+        // The characters of a whole lesson of each kind, as the lessons that ended reported them:
+        // every file has the same length, and so has every exercise.
+        std::map<qint64, char> mode;
+        std::map<char, std::set<qint64>> ends;
+        for (const QList<QByteArray>& f : std::as_const(lines)) {
+            if (f.value(0) == "L")
+                mode[f.value(1).toLongLong()] = f.value(2).at(0);
+            else if (f.value(0) == "K" && f.value(3).toLongLong() > 0)
+                ends[mode[f.value(1).toLongLong()]].insert(f.value(3).toLongLong());
+        }
+        std::map<char, qint64> lessonChars;
+        for (const auto& [kind, lengths] : ends) {
+            QVERIFY2(lengths.size() == 1,
+                     qPrintable(QStringLiteral("lessons of kind %1 ended with %2 characters")
+                                    .arg(QString(QLatin1Char(kind)), shown(lengths))));
+            lessonChars[kind] = *lengths.begin();
+        }
+        QVERIFY2(lessonChars.size() == 2, "no file lesson or no exercise of the base ended");
+        std::map<qint64, Expected> expected;
+        for (const QList<QByteArray>& f : std::as_const(lines)) {
+            if (QByteArrayLiteral("lLkKaA").contains(f.value(0)))
+                expected[f.value(1).toLongLong()].take(f, lessonChars);
+        }
+        for (auto& [id, e] : expected)
+            e.finish(lessonChars);
 
         TableFiles files(tables);
-        const QStringList problems = files.studentProblems();
+        const QStringList problems = files.studentProblems() + orphans(files);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-        // Each machine's student is there. The server may crash after it has committed a
-        // registration and before its answer to the commit: the machine, told that the change was
-        // lost, registers again (two students may have the same name). Only such a cut attempt
-        // may leave a second student of the machine's name.
+        checkRegistrations(files, lines, machines);
+        if (QTest::currentTestFailed())
+            return;
+        for (const QVariantList& user : files.rows(
+                 Schemas::user(), QStringLiteral("SELECT \"IdUser\", \"user\", \"urokN\" FROM \"user\""))) {
+            const qint64 id = user.value(0).toLongLong();
+            const int machine = user.value(1).toString().section(u' ', 1).toInt();
+            const QString who = user.value(1).toString() + QStringLiteral(" (%1)").arg(id);
+            const Expected& e = expected[id];
+            const auto sum = [&](const TableSchema& s, const char* field) {
+                return files
+                    .value(s,
+                           QStringLiteral("SELECT COALESCE(SUM(\"%1\"), 0) FROM \"%2\" WHERE \"IdUser\" = ?")
+                               .arg(QLatin1String(field), s.tableName),
+                           {id})
+                    .toLongLong();
+            };
+            const struct {
+                const char* what;
+                qint64 stored;
+                const std::set<qint64>& logged;
+            } figures[] = {
+                {"keystrokes of the last lesson (bukva2.db)", sum(Schemas::bukva2(), "summa"), e.current},
+                {"keystrokes in the summary (bukva.db)", sum(Schemas::bukva(), "summa"), e.summary},
+                {"characters of the day (StatDate.db)", sum(Schemas::statDate(), "CharSumma"), e.day},
+                {"urokN", user.value(2).toLongLong(), e.exercise}};
+            for (const auto& figure : figures)
+                QVERIFY2(figure.logged.count(figure.stored),
+                         qPrintable(QStringLiteral("%1: %2 %3, committed %4")
+                                        .arg(who, QLatin1String(figure.what))
+                                        .arg(figure.stored)
+                                        .arg(shown(figure.logged))));
+            // Nobody typed a wrong key.
+            for (const auto& [s, field] : {std::pair{&Schemas::bukva(), "error"},
+                                           {&Schemas::bukva2(), "error"},
+                                           {&Schemas::statDate(), "Error"},
+                                           {&Schemas::confusion(), "count"}})
+                QVERIFY2(sum(*s, field) == 0, qPrintable(who + QStringLiteral(": errors in ") + s->fileName));
+            // Only the machine's own letters, the exercises' ё and the space were typed for this student.
+            const QString own = lettersOf(machine) + QStringLiteral("ё ");
+            const QString typedSql = QStringLiteral("SELECT \"bukva\" FROM \"%1\" WHERE \"IdUser\" = ? AND "
+                                                    "(\"summa\" <> 0 OR \"error\" <> 0)");
+            const QString pairsSql = QStringLiteral("SELECT \"pair\" FROM \"pairs\" WHERE \"IdUser\" = ?");
+            for (const auto& [s, sql] : {std::pair{&Schemas::bukva(), typedSql.arg(QStringLiteral("bukva"))},
+                                         {&Schemas::bukva2(), typedSql.arg(QStringLiteral("bukva2"))},
+                                         {&Schemas::pairs(), pairsSql}}) {
+                for (const QVariantList& row : files.rows(*s, sql, {id})) {
+                    const QString chars = row.value(0).toString();
+                    QVERIFY2(
+                        std::all_of(chars.begin(), chars.end(), [&](QChar c) { return own.contains(c); }),
+                        qPrintable(QStringLiteral("%1: «%2» in %3").arg(who, chars, s->fileName)));
+                }
+            }
+        }
+        QVERIFY2(files.problems().isEmpty(), qPrintable(files.problems().join(u'\n')));
+    }
+
+    // Rows of the weak-spot tables whose student is not there (the key and day rows are checked
+    // by studentProblems).
+    static QStringList orphans(TableFiles& files) {
+        QStringList found;
+        for (const TableSchema* s : {&Schemas::confusion(), &Schemas::pairs()}) {
+            const qint64 n =
+                files
+                    .value(*s, QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"IdUser\" NOT IN "
+                                              "(SELECT \"IdUser\" FROM \"user\")")
+                                   .arg(s->tableName))
+                    .toLongLong();
+            if (n != 0)
+                found << QStringLiteral("%1: %2 rows of students who are not there").arg(s->fileName).arg(n);
+        }
+        return found;
+    }
+
+    // Each machine's student is there. The server may crash after it has committed a
+    // registration and before its answer to the commit: the machine, told that the change was
+    // lost, registers again (two students may have the same name). Only such a cut attempt
+    // may leave a second student of the machine's name.
+    static void checkRegistrations(TableFiles& files, const QList<QList<QByteArray>>& lines, int machines) {
         std::map<int, int> attempts, registered, students;
-        for (const QByteArray& line : lines) {
-            if (line.startsWith("r "))
-                attempts[line.split(' ').value(1).toInt()] += 1;
-            else if (line.startsWith("R "))
-                registered[line.split(' ').value(1).toInt()] += 1;
+        for (const QList<QByteArray>& f : lines) {
+            if (f.value(0) == "r")
+                attempts[f.value(1).toInt()] += 1;
+            else if (f.value(0) == "R")
+                registered[f.value(1).toInt()] += 1;
         }
         for (const QVariantList& user :
              files.rows(Schemas::user(), QStringLiteral("SELECT \"user\" FROM \"user\"")))
@@ -408,53 +610,6 @@ private:
                                     .arg(attempts[machine])
                                     .arg(cut)));
         }
-        const int lessonChars = int(lessonText(0).size());
-        for (const QVariantList& user :
-             files.rows(Schemas::user(), QStringLiteral("SELECT \"IdUser\", \"user\" FROM \"user\""))) {
-            const qint64 id = user.value(0).toLongLong();
-            const int machine = user.value(1).toString().section(u' ', 1).toInt();
-            const QString own = lettersOf(machine) + u' ';
-            const Logged& l = logged[id];
-            const QByteArray who = user.value(1).toString().toUtf8();
-            // Every day total that was reported stored is there; a kill between the commit and
-            // the log may leave one lesson more per start.
-            const qint64 day =
-                files
-                    .value(Schemas::statDate(),
-                           QStringLiteral("SELECT COALESCE(SUM(\"CharSumma\"), 0) FROM \"StatDate\" "
-                                          "WHERE \"IdUser\" = ?"),
-                           {id})
-                    .toLongLong();
-            QVERIFY2(day >= l.dayChars && day <= l.dayChars + qint64(lessonChars) * (l.lives + 1),
-                     who + QByteArray(": day total ") + QByteArray::number(day) + " logged " +
-                         QByteArray::number(l.dayChars));
-            // The keystrokes of the last lesson are in its rows (unless a start was cut after
-            // it cleared them).
-            const qint64 current =
-                files
-                    .value(Schemas::bukva2(),
-                           QStringLiteral(
-                               "SELECT COALESCE(SUM(\"summa\"), 0) FROM \"bukva2\" WHERE \"IdUser\" = ?"),
-                           {id})
-                    .toLongLong();
-            if (!l.lastStartUnsure)
-                QVERIFY2(current >= l.keysSinceLast, who + QByteArray(": ") + QByteArray::number(current) +
-                                                         " keystrokes stored, " +
-                                                         QByteArray::number(l.keysSinceLast) + " committed");
-            // Only the machine's own letters (and the space) were ever typed for this student.
-            for (const TableSchema* s : {&Schemas::bukva(), &Schemas::bukva2()}) {
-                for (const QVariantList& row :
-                     files.rows(*s,
-                                QStringLiteral("SELECT \"bukva\" FROM \"%1\" WHERE \"IdUser\" = ? AND "
-                                               "(\"summa\" <> 0 OR \"error\" <> 0)")
-                                    .arg(s->tableName),
-                                {id}))
-                    QVERIFY2(own.contains(row.value(0).toString()), who + QByteArray(": «") +
-                                                                        row.value(0).toString().toUtf8() +
-                                                                        "» in " + s->fileName.toUtf8());
-            }
-        }
-        QVERIFY2(files.problems().isEmpty(), qPrintable(files.problems().join(u'\n')));
     }
 };
 

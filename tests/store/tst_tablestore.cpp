@@ -3,6 +3,7 @@
 #include "store/StoreError.h"
 #include "store/TablePrivate.h"
 #include "support/Backend.h"
+#include "support/Children.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -596,8 +597,8 @@ private slots:
 
     void postsSurviveAKilledProcess() {
         QTemporaryDir dir;
-        const pid_t child = fork();
-        if (child == 0) {
+        Children::Group children;
+        const pid_t child = children.start(0, QStringLiteral("child"), -1, [&] {
             TableStore store;
             store.open(dir.path());
             addStudent(store, QStringLiteral("Первый"));
@@ -608,10 +609,11 @@ private slots:
                 store.tblbukva2.post();
             }
             ::raise(SIGKILL);
-        }
+        });
+        QVERIFY(child > 0);
         int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY(WIFSIGNALED(status));
+        QVERIFY(children.waitFor(child, 60000, &status));
+        QVERIFY2(WIFSIGNALED(status), qPrintable(Children::describe(status)));
         TableStore store;
         store.open(dir.path());
         store.tblbukva2.setFilter(QStringLiteral("(IdUser='1')and(Bukva='а')"));
