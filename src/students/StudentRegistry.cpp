@@ -407,7 +407,11 @@ void StudentRegistry::tbsh3Show() {
     } else if (!haveStudent) {
         form.setText(kCaption, kNoStudents);
         setActionsEnabled(false);
+        form.setEnabled(Ctl::btnReg, true); // the tables may have been opened since the start
     } else {
+        form.setEnabled(Ctl::btnReg, true);
+        // A list that was empty may have been filled at another machine meanwhile.
+        setActionsEnabled(true);
         form.setText(kCaption, users.asText(UserField::User));
         form.setFocus(Ctl::btnGo);
     }
@@ -421,6 +425,20 @@ void StudentRegistry::tbsh3Show() {
     form.setText(Ctl::stbar1Norms, QStringLiteral("Норматив: Скор- ") + number(UserField::Skorost) +
                                        QStringLiteral(",  Ошибок- ") + number(UserField::Error) +
                                        QStringLiteral(",  Аритм- ") + number(UserField::Aritm));
+}
+
+void StudentRegistry::followOtherMachines() {
+    Table& users = m_ctx.store.tbluser;
+    if (!users.isOpen() || users.state() != Table::Browsing)
+        return;
+    const bool hadStudent = users.recordCount() > 0;
+    m_ctx.store.readStudentsAgain();
+    const bool haveStudent = users.recordCount() > 0;
+    if (haveStudent != hadStudent)
+        setActionsEnabled(haveStudent);
+    // The current student stays current; one deleted elsewhere gives way to the row the table
+    // moved to, and a password typed for him is emptied.
+    tbluserAfterScroll();
 }
 
 void StudentRegistry::tbluserAfterScroll() {

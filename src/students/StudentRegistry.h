@@ -27,6 +27,10 @@ public:
     void btnDeleteuserClick();
     void edpswChange();
     void tbsh3Show();
+    // While the student tab stands shown: the list is read again, so that students registered
+    // or deleted at the other machines of a lab appear and go, also in a list that was empty.
+    // Throws ServerLost when the server is away; the list then stays as it was read.
+    void followOtherMachines();
     void tbluserAfterScroll();
     void tbluserAfterDelete();
 

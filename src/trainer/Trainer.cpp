@@ -46,7 +46,14 @@ struct Trainer::Parts {
     WeakSpots weak;
     QHash<ControlName, std::function<void()>> clicks;
     bool tablesOpen = false;
+    // Where the tables were asked for, and whether opening them failed for want of the server.
+    QString folder;
+    bool checkInBackground = false;
+    bool openLost = false;
 };
+
+const QString Trainer::RetryingText =
+    QStringLiteral("Нет связи с сервером: новая попытка через несколько секунд");
 
 Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
     : QObject(parent), d(std::make_unique<Parts>(clock, sound, dialogs)) {
@@ -216,24 +223,81 @@ void Trainer::initControls() {
 
 void Trainer::FormCreate(const QString& folder, bool checkInBackground) {
     Parts& p = *d;
-    p.tablesOpen = guarded([&] {
-        if (!checkInBackground) {
-            p.store.open(folder);
-            return;
+    p.folder = folder;
+    p.checkInBackground = checkInBackground;
+    p.openLost = false;
+    p.tablesOpen = guarded([this] { openTables(); });
+    // The tables after the failing one, the bindings and the start values stay undone; a server
+    // that could not be reached is tried again while the window runs.
+    p.form.setText(Ctl::stbar1Lesson, p.openLost ? RetryingText : QString());
+}
+
+void Trainer::openTables() {
+    Parts& p = *d;
+    try {
+        if (!p.checkInBackground) {
+            p.store.open(p.folder);
+        } else {
+            // The verdict comes on the check's own thread; it is taken on this one, between events.
+            p.store.open(p.folder, TableStore::DeepCheck::InBackground, [this] {
+                QMetaObject::invokeMethod(this, &Trainer::takeTablesCheck, Qt::QueuedConnection);
+            });
         }
-        // The verdict comes on the check's own thread; it is taken on this one, between events.
-        p.store.open(folder, TableStore::DeepCheck::InBackground, [this] {
-            QMetaObject::invokeMethod(this, &Trainer::takeTablesCheck, Qt::QueuedConnection);
-        });
-    });
-    if (!p.tablesOpen)
-        return; // the tables after the failing one, the bindings and the start values stay undone
+        // The server may go away between the opening and the first read of the student list.
+        p.students.connectTable();
+    } catch (const ServerLost&) {
+        p.openLost = true;
+        p.store.close();
+        throw;
+    } catch (...) {
+        p.store.close();
+        throw;
+    }
     // Tables built anew beside students' rows, or that cannot be written: said once, now.
     for (const QString& note : p.store.openingNotes())
         p.ctx.dialogs.warning(note);
-    p.students.connectTable();
     p.prefs.setFolder(p.store.folder());
     p.lesson = LessonState{};
+}
+
+void Trainer::followServer() {
+    Parts& p = *d;
+    if (!p.tablesOpen) {
+        if (p.openLost)
+            retryOpening();
+        return;
+    }
+    if (p.nav.shownTab() != Ctl::tbsh3)
+        return;
+    try {
+        p.students.followOtherMachines();
+    } catch (const ServerLost&) {
+        // The list stays as it was read; the user hears of the server at his next step.
+    } catch (const VendrixError& e) {
+        p.ctx.dialogs.error(e.message());
+    }
+}
+
+void Trainer::retryOpening() {
+    Parts& p = *d;
+    try {
+        openTables();
+    } catch (const ServerLost&) {
+        return; // still away: the status line says so
+    } catch (const VendrixError& e) {
+        // The server answers, and refuses: that is told once, and not tried again.
+        p.openLost = false;
+        p.form.setText(Ctl::stbar1Lesson, QString());
+        p.ctx.dialogs.error(e.message());
+        return;
+    }
+    p.openLost = false;
+    p.tablesOpen = true;
+    p.form.setText(Ctl::stbar1Lesson, QString());
+    const bool studentTabShown = p.nav.shownTab() == Ctl::tbsh3;
+    FormShow();
+    if (studentTabShown) // already shown, its step did not run again
+        guarded([&] { p.students.tbsh3Show(); });
 }
 
 bool Trainer::tablesCheckFinished() const {
@@ -282,6 +346,10 @@ bool Trainer::click(ControlName name) {
 void Trainer::showTab(ControlName tab) {
     if (!d->nav.isTabVisible(tab))
         return;
+    if (tab == Ctl::tbsh3 && d->nav.shownTab() == tab) {
+        followServer(); // clicked again: the list is read again
+        return;
+    }
     guarded([&] { d->nav.showTab(tab); });
 }
 
@@ -325,9 +393,13 @@ void Trainer::followKeyboard() {
 
 qint64 Trainer::currentStudent() const {
     const Table& users = d->store.tbluser;
-    if (!d->tablesOpen || users.recordCount() == 0 || users.eof())
-        return -1;
-    return users.asInt(UserField::IdUser);
+    try {
+        if (!d->tablesOpen || users.recordCount() == 0 || users.eof())
+            return -1;
+        return users.asInt(UserField::IdUser);
+    } catch (const VendrixError&) {
+        return -1; // a list that cannot be read now has no current student
+    }
 }
 
 bool Trainer::keyboardShown() const {

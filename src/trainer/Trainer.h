@@ -79,6 +79,13 @@ public:
     void setKeyboardShown(bool shown);
     // A tick of "Timer1" or "Timer2".
     void tick(ControlName timer);
+    // Every few seconds while the window runs (FollowIntervalMs), and when the shown student tab
+    // is clicked again: tables that could not reach the lab's server are opened as soon as it
+    // answers, with a status line meanwhile; the student list on the student tab follows the
+    // other machines. A server still away is not announced again.
+    void followServer();
+    static constexpr int FollowIntervalMs = 3000;
+    static const QString RetryingText;
     // The text of the password box changed (the window has written it into the form model).
     void passwordChanged();
     // The user picked another row in the student list (0-based).
@@ -88,6 +95,10 @@ public:
     bool guarded(const std::function<void()>& step);
 
 private:
+    // Opens the tables and binds the student list to them; on any failure every table is
+    // closed again, so that nothing is half open.
+    void openTables();
+    void retryOpening();
     // The start state of every control, as the window is designed.
     void initControls();
     // The lab's server went away during a step: the user is told, and a lesson in progress ends.

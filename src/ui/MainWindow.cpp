@@ -128,6 +128,12 @@ void MainWindow::buildTimers() {
         const ControlName name = ControlName::fromString(timer->objectName());
         connect(timer, &QTimer::timeout, this, [this, name] { m_trainer.tick(name); });
     }
+    // The lab's server is followed while the window runs: the student list, and tables that
+    // could not reach it at start. Without a server this reads nothing.
+    m_follow = new QTimer(this);
+    m_follow->setInterval(Trainer::FollowIntervalMs);
+    connect(m_follow, &QTimer::timeout, this, [this] { m_trainer.followServer(); });
+    m_follow->start();
 }
 
 // The binder puts the model onto the window's widgets; these controls need their own treatment.
@@ -183,6 +189,12 @@ void MainWindow::connectNavigation() {
             return;
         const ControlName tab = Navigation::tabs().value(index);
         if (tab != m_trainer.nav().shownTab())
+            m_trainer.showTab(tab);
+    });
+    // A click on the tab already shown: the student tab reads its list again.
+    connect(m_pgcn->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
+        const ControlName tab = Navigation::tabs().value(index);
+        if (index >= 0 && tab == m_trainer.nav().shownTab())
             m_trainer.showTab(tab);
     });
 }

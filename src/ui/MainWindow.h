@@ -73,6 +73,7 @@ private:
     SegmentBar* m_p7 = nullptr;
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer2 = nullptr;
+    QTimer* m_follow = nullptr; // follows the lab's server (Trainer::followServer)
     AboutBox* m_about = nullptr;
     FormBinder* m_binder = nullptr;
     KeyFilter* m_keys = nullptr;

@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -231,9 +232,9 @@ private:
             const QChar c = lineEnd ? QChar(13) : s.CurrentLine.at(s.Column - 1);
             const int before = s.CharNo;
             // A correct key after the first is stored against its row (the first starts the
-            // clock); the last key of a line may be the last of the lesson.
+            // clock); the last key of a line, or the Enter after it, may be the last of the lesson.
             const bool stores = !lineEnd && before > 1;
-            const bool mayEnd = !lineEnd && s.Column >= s.CurrentLine.size();
+            const bool mayEnd = lineEnd || s.Column >= s.CurrentLine.size();
             fact("k %1 %2 %3", m_id, int(stores), int(mayEnd));
             if (m_trainer.keyDown(code))
                 m_trainer.keyPress(c);
@@ -388,6 +389,12 @@ private slots:
         const QString tables = dir.filePath(QStringLiteral("tables"));
         QVERIFY(QDir().mkpath(tables));
         const QString logPath = dir.filePath(QStringLiteral("facts.log"));
+        // VENDRIX_LAB_KEEP names a folder where the log of a failed run is kept, to be read.
+        const auto keep = qScopeGuard([&] {
+            const QString folder = qEnvironmentVariable("VENDRIX_LAB_KEEP");
+            if (QTest::currentTestFailed() && !folder.isEmpty())
+                QFile::copy(logPath, QDir(folder).filePath(QStringLiteral("facts-%1.log").arg(::getpid())));
+        });
         const int logFd = ::open(QFile::encodeName(logPath).constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         QVERIFY(logFd >= 0);
         {

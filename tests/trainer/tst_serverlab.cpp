@@ -73,6 +73,35 @@ QStringList problemsShown(const FakeDialogs& dialogs) {
     return texts;
 }
 
+// A login of its own on the test server, which the test can shut out and let in again: for the
+// program a server that does not let it in looks as one that is away.
+class Login {
+public:
+    explicit Login(const ServerSettings& server) : m_admin(server), m_settings(server) {
+        m_settings.user = server.schema + QStringLiteral("_login");
+        ServerRig::admin(m_admin, {QStringLiteral("CREATE ROLE %1 LOGIN SUPERUSER").arg(m_settings.user)});
+    }
+    ~Login() {
+        away();
+        ServerRig::admin(m_admin, {QStringLiteral("REASSIGN OWNED BY %1 TO CURRENT_USER").arg(m_settings.user),
+                                   QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_settings.user)});
+    }
+    const ServerSettings& settings() const { return m_settings; }
+    // Refuses new connections of the login and ends those it has.
+    void away() {
+        ServerRig::admin(m_admin,
+                         {QStringLiteral("ALTER ROLE %1 NOLOGIN").arg(m_settings.user),
+                          QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE "
+                                         "usename = '%1'")
+                              .arg(m_settings.user)});
+    }
+    void back() { ServerRig::admin(m_admin, {QStringLiteral("ALTER ROLE %1 LOGIN").arg(m_settings.user)}); }
+
+private:
+    ServerSettings m_admin;
+    ServerSettings m_settings;
+};
+
 } // namespace
 
 class TestServerLab : public QObject {
@@ -226,6 +255,132 @@ private slots:
         first.trainer.showTab(Ctl::tbsh3); // the student tab is shown again
         QCOMPARE(first.trainer.form().text(Ctl::Label2), QStringLiteral("2"));
         QCOMPARE(first.trainer.store().tbluser.recordCount(), 2);
+    }
+
+    // A machine standing on the student tab sees the students registered at the others, also
+    // when its own list was empty: while it waits, and when the tab is clicked again.
+    void anEmptyListFollowsTheServer_data() {
+        QTest::addColumn<bool>("click");
+        QTest::newRow("while the tab stands") << false;
+        QTest::newRow("a click on the tab") << true;
+    }
+    void anEmptyListFollowsTheServer() {
+        QFETCH(bool, click);
+        REQUIRE_SERVER(server);
+        Machine first(*server);
+        QCOMPARE(first.trainer.form().text(Ctl::lbUser), QStringLiteral("Пользователей нет"));
+        QVERIFY(!first.trainer.form().isEnabled(Ctl::btnGo));
+        Machine second(*server);
+        second.registerStudent(QStringLiteral("Аня"));
+
+        const auto follow = [&] {
+            if (click)
+                first.trainer.showTab(Ctl::tbsh3);
+            else
+                first.trainer.followServer();
+        };
+        follow();
+        FormModel& f = first.trainer.form();
+        QCOMPARE(f.text(Ctl::lbUser), QStringLiteral("Аня"));
+        QCOMPARE(f.text(Ctl::Label2), QStringLiteral("1"));
+        for (ControlName button : {Ctl::btnGo, Ctl::btnLoad, Ctl::btnStat, Ctl::btnDeleteuser})
+            QVERIFY2(f.isEnabled(button), qPrintable(button.toString()));
+        QCOMPARE(first.dialogs.texts(), QStringList());
+
+        // She is deleted at the other machine: the list follows again, and empties.
+        second.trainer.form().setText(Ctl::edpsw, QStringLiteral("secret"));
+        second.dialogs.answers.enqueue(true);
+        second.trainer.click(Ctl::btnDeleteuser);
+        QCOMPARE(second.trainer.store().tbluser.recordCount(), 0);
+        follow();
+        QCOMPARE(f.text(Ctl::lbUser), QStringLiteral("Пользователей нет"));
+        QCOMPARE(f.text(Ctl::Label2), QStringLiteral("0"));
+        QVERIFY(!f.isEnabled(Ctl::btnGo));
+        QCOMPARE(first.dialogs.texts(), QStringList());
+    }
+
+    // A server that is away when the program starts: the window says so once and tries again
+    // by itself, quietly, until the server lets it in; no restart is needed.
+    void aServerAwayAtStartIsFoundAgain() {
+        REQUIRE_SERVER(server);
+        Login login(*server);
+        login.away();
+        FakeClock clock;
+        FakeSound sound;
+        FakeDialogs dialogs;
+        Trainer trainer(clock, sound, dialogs);
+        trainer.store().setServer(login.settings());
+        trainer.FormCreate(QString());
+        trainer.FormShow();
+        QVERIFY(!trainer.tablesOpen());
+        QCOMPARE(dialogs.shown.size(), 1);
+        QVERIFY2(dialogs.last().startsWith(QStringLiteral("Не удаётся соединиться с сервером")),
+                 qPrintable(dialogs.last()));
+        QCOMPARE(trainer.form().text(Ctl::lbUser), QStringLiteral("Таблицы не открыты"));
+        QCOMPARE(trainer.form().text(Ctl::stbar1Lesson), Trainer::RetryingText);
+
+        trainer.followServer(); // still away: nothing more is shown
+        QVERIFY(!trainer.tablesOpen());
+        QCOMPARE(dialogs.shown.size(), 1);
+
+        login.back();
+        trainer.followServer();
+        QVERIFY(trainer.tablesOpen());
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(trainer.form().text(Ctl::stbar1Lesson), QString());
+        QCOMPARE(trainer.form().text(Ctl::lbUser), QStringLiteral("Пользователей нет"));
+        QVERIFY(trainer.form().isEnabled(Ctl::btnReg));
+        trainer.form().setText(Ctl::eduser, QStringLiteral("Аня"));
+        trainer.form().setText(Ctl::edPassword, QStringLiteral("secret"));
+        trainer.click(Ctl::btnReg);
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(trainer.store().tbluser.recordCount(), 1);
+    }
+
+    // The server goes away between the opening of the tables and the first read of the student
+    // list: nothing escapes the start (in the window it would end the program), no table stays
+    // half open, and the tables open once the server is back.
+    void aServerLostRightAfterOpeningLeavesNothingHalfOpen() {
+        REQUIRE_SERVER(server);
+        Login login(*server);
+        const auto built = [&] {
+            return ServerRig::admin(*server, {QStringLiteral("SELECT to_regclass('%1.pairs') IS NOT NULL")
+                                                  .arg(server->schema)})
+                .toBool();
+        };
+        // Cuts the login off after the commit that has built the last table.
+        std::function<void()> cut = [&] {
+            if (built())
+                login.away();
+            else
+                StoreFaults::afterNextCommit(cut);
+        };
+        StoreFaults::afterNextCommit(cut);
+        FakeClock clock;
+        FakeSound sound;
+        FakeDialogs dialogs;
+        Trainer trainer(clock, sound, dialogs);
+        trainer.store().setServer(login.settings());
+        try {
+            trainer.FormCreate(QString());
+            trainer.FormShow();
+        } catch (const std::exception& e) {
+            QFAIL(qPrintable(QStringLiteral("escaped from the start: ") + QString::fromUtf8(e.what())));
+        }
+        StoreFaults::afterNextCommit({});
+        QVERIFY(built());
+        QVERIFY(!trainer.tablesOpen());
+        QVERIFY(!trainer.store().tbluser.isOpen());
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].kind, QStringLiteral("error"));
+        QCOMPARE(trainer.form().text(Ctl::lbUser), QStringLiteral("Таблицы не открыты"));
+        QCOMPARE(trainer.form().text(Ctl::stbar1Lesson), Trainer::RetryingText);
+
+        login.back();
+        trainer.followServer();
+        QVERIFY(trainer.tablesOpen());
+        QCOMPARE(trainer.form().text(Ctl::lbUser), QStringLiteral("Пользователей нет"));
+        QCOMPARE(dialogs.shown.size(), 1);
     }
 };
 
