@@ -234,15 +234,7 @@ void LessonEngine::placeFirstCharacter() {
 void LessonEngine::clearExerciseKeys() {
     if (!m_ctx.store.writable())
         return;
-    Table& keys = m_ctx.store.tblbukva2;
-    while (!keys.eof()) {
-        keys.edit();
-        keys.setInt(BukvaField::Summa, 0);
-        keys.setInt(BukvaField::Error, 0);
-        keys.setFloat(BukvaField::Time, 0.0);
-        keys.post();
-        keys.next();
-    }
+    m_ctx.store.clearExerciseKeys();
     m_weak.start(m_ctx.store.currentUserId());
     m_ctx.store.checkpoint();
 }

@@ -2,11 +2,13 @@
 
 #include "StoreError.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <atomic>
 
 namespace {
@@ -201,10 +203,20 @@ void ServerLink::rollback() {
 bool ServerLink::tryLockStudent(qint64 idUser) {
     if (m_locks.contains(idUser))
         return true;
-    const QVector<QVariantList> got =
-        query(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {lockKey(idUser)});
-    if (got.isEmpty() || !got[0].value(0).toBool())
-        return false;
+    // A program that has just ended (or a machine started again at once) leaves its server
+    // process to end a moment later, and the lock with it: the lock is asked for a little
+    // while before the student is taken as busy on another machine.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const QVector<QVariantList> got =
+            query(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {lockKey(idUser)});
+        if (!got.isEmpty() && got[0].value(0).toBool())
+            break;
+        if (waited.elapsed() >= LockPatienceMs)
+            return false;
+        QThread::msleep(LockRetryMs);
+    }
     m_locks.insert(idUser);
     return true;
 }

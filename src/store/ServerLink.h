@@ -55,8 +55,11 @@ public:
     bool lost() const { return m_broken; }
 
     // Session-level advisory lock of a student: while this connection holds it, no other
-    // machine can take the same student; the server frees it when the connection ends.
+    // machine can take the same student; the server frees it when the connection ends. A lock
+    // held elsewhere is asked for again for LockPatienceMs before the student counts as busy.
     bool tryLockStudent(qint64 idUser);
+    static constexpr int LockPatienceMs = 1500;
+    static constexpr int LockRetryMs = 100;
     void unlockStudent(qint64 idUser);
 
     // "Нет связи с сервером …" with the driver's own words.

@@ -138,6 +138,13 @@ void TableStore::checkpoint() {
     }
 }
 
+void TableStore::clearExerciseKeys() {
+    tblbukva2.exec(QStringLiteral("UPDATE \"bukva2\" SET \"summa\" = 0, \"error\" = 0, \"time\" = 0 WHERE "
+                                  "\"IdUser\" = ?"),
+                   {currentUserId().toLongLong()});
+    tblbukva2.refresh();
+}
+
 void TableStore::userTbl(const QDate& today) {
     const QString id = currentUserId();
     tblbukva.setFilter(QStringLiteral("IdUser='%1'").arg(id));

@@ -118,6 +118,10 @@ public:
     // the per-key table copies only when a lesson starts (and when the program ends), never
     // between two keystrokes.
     void checkpoint();
+    // The current student's rows of the exercise (bukva2.db) start from zero, in one statement,
+    // whatever the rows read earlier say: a keystroke that the lab's server stored while its
+    // answer was lost (taken as not stored) is cleared as well, and never reaches the summary.
+    void clearExerciseKeys();
 
     // Groups many posts into one transaction per table file (for bulk fixtures).
     void beginBulk();

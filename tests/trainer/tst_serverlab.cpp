@@ -6,9 +6,11 @@
 #include "lesson/LessonState.h"
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
+#include "stats/MapView.h"
 #include "store/ServerLink.h"
 #include "store/TableStore.h"
 #include "students/PasswordHash.h"
+#include "support/Children.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
 #include "support/ServerRig.h"
@@ -16,7 +18,10 @@
 
 #include <QLocale>
 #include <QTest>
+#include <QThread>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,17 +88,18 @@ public:
     }
     ~Login() {
         away();
-        ServerRig::admin(m_admin, {QStringLiteral("REASSIGN OWNED BY %1 TO CURRENT_USER").arg(m_settings.user),
-                                   QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_settings.user)});
+        ServerRig::admin(m_admin,
+                         {QStringLiteral("REASSIGN OWNED BY %1 TO CURRENT_USER").arg(m_settings.user),
+                          QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_settings.user)});
     }
     const ServerSettings& settings() const { return m_settings; }
     // Refuses new connections of the login and ends those it has.
     void away() {
-        ServerRig::admin(m_admin,
-                         {QStringLiteral("ALTER ROLE %1 NOLOGIN").arg(m_settings.user),
-                          QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE "
-                                         "usename = '%1'")
-                              .arg(m_settings.user)});
+        ServerRig::admin(
+            m_admin, {QStringLiteral("ALTER ROLE %1 NOLOGIN").arg(m_settings.user),
+                      QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE "
+                                     "usename = '%1'")
+                          .arg(m_settings.user)});
     }
     void back() { ServerRig::admin(m_admin, {QStringLiteral("ALTER ROLE %1 LOGIN").arg(m_settings.user)}); }
 
@@ -142,6 +148,71 @@ private slots:
         second.startExercise(0);
         QCOMPARE(second.dialogs.texts(), QStringList());
         QCOMPARE(second.shown(), Ctl::tbsh1);
+    }
+
+    // A program that ends leaves its server process to end a moment later, with the student's
+    // lock: the machine started again at once (or the next test) is not refused for it.
+    void aMachineStartedAgainAtOnceIsNotRefused() {
+        REQUIRE_SERVER(server);
+        Machine first(*server);
+        first.registerStudent(QStringLiteral("Аня"));
+        Fixtures::setExerciseText(first.trainer.store(), 1, Text);
+        const qint64 id = first.trainer.store().tbluser.asInt(UserField::IdUser);
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0);
+        Children::Group child;
+        // The machine that ends: it holds the student, then its process ends 400 ms later.
+        const pid_t pid = child.start(0, QStringLiteral("machine"), -1, [&] {
+            TableStore store;
+            store.setServer(*server);
+            store.open(QString());
+            const char held = store.claimStudent(id) ? 'y' : 'n';
+            if (::write(ready[1], &held, 1) != 1)
+                ::_exit(Children::Failed);
+            QThread::msleep(400);
+            ::_exit(0);
+        });
+        QVERIFY(pid > 0);
+        char held = 0;
+        QCOMPARE(::read(ready[0], &held, 1), ssize_t(1));
+        QCOMPARE(held, 'y');
+        first.startExercise(0);
+        QCOMPARE(first.dialogs.texts(), QStringList());
+        QCOMPARE(first.shown(), Ctl::tbsh1);
+        int status = 0;
+        QVERIFY(child.waitFor(pid, 10000, &status));
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(Children::describe(status)));
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+
+    // The server stored a keystroke whose answer was lost: the program took it as not stored.
+    // The next lesson starts from zero all the same, and only its own keystrokes reach the
+    // summary.
+    void aLessonStartsFromZeroWhateverTheProgramRead() {
+        REQUIRE_SERVER(server);
+        Machine machine(*server);
+        machine.trainer.form().setPosition(Ctl::spedAritm, 50);
+        machine.trainer.form().setPosition(Ctl::spedError, 20);
+        machine.registerStudent(QStringLiteral("Аня"));
+        for (int exercise : {1, 2})
+            Fixtures::setExerciseText(machine.trainer.store(), exercise, Text);
+        machine.startExercise(0);
+        machine.type(Text.size());
+        QVERIFY(machine.dialogs.texts().contains(MapView::AddedText));
+        QCOMPARE(typedOf(*server, QStringLiteral("bukva")), Text.size() - 1);
+        // A keystroke of «я» that the program does not know of.
+        ServerRig::admin(*server, {QStringLiteral("UPDATE \"%1\".\"bukva2\" SET \"summa\" = 1 WHERE "
+                                                  "\"bukva\" = 'я'")
+                                       .arg(server->schema)});
+        machine.trainer.showTab(Ctl::tbsh3);
+        machine.dialogs.clear();
+        machine.startExercise(0);
+        QCOMPARE(machine.shown(), Ctl::tbsh1);
+        QCOMPARE(typedOf(*server, QStringLiteral("bukva2")), 0);
+        machine.type(Text.size());
+        QVERIFY(machine.dialogs.texts().contains(MapView::AddedText));
+        QCOMPARE(typedOf(*server, QStringLiteral("bukva")), 2 * (Text.size() - 1));
     }
 
     void aLessonThatLosesTheServerEndsUnjudged() {
@@ -344,8 +415,9 @@ private slots:
         REQUIRE_SERVER(server);
         Login login(*server);
         const auto built = [&] {
-            return ServerRig::admin(*server, {QStringLiteral("SELECT to_regclass('%1.pairs') IS NOT NULL")
-                                                  .arg(server->schema)})
+            return ServerRig::admin(
+                       *server,
+                       {QStringLiteral("SELECT to_regclass('%1.pairs') IS NOT NULL").arg(server->schema)})
                 .toBool();
         };
         // Cuts the login off after the commit that has built the last table.
