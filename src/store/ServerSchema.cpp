@@ -6,7 +6,7 @@
 #include "StoreError.h"
 #include "TablePrivate.h"
 
-#include <QSet>
+#include <QMap>
 
 using namespace TableDetail;
 
@@ -38,20 +38,123 @@ QString serverType(const FieldDef& f) {
                          .arg(link.settings().shown(), why));
 }
 
-QStringList tablesHere(ServerLink& link) {
-    QStringList names;
-    for (const QVariantList& row : link.query(QStringLiteral(
-             "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()")))
-        names << row.value(0).toString();
-    return names;
+QString quoted(const QString& name) {
+    return QStringLiteral("«%1»").arg(name);
 }
 
-QStringList columnsOf(ServerLink& link, const QString& table) {
+// What the server says about the schema of the tables and the account's rights there, from its
+// catalogs: any account may read them, whereas information_schema shows an account only the
+// tables it has some right on, so that a lab's tables look missing to an account without rights.
+struct Place {
+    QString schema;
+    QString account;
+    bool exists = false;
+    bool usage = false;
+    bool mayCreate = false;       // tables in the schema
+    bool mayCreateSchema = false; // schemas in the database
+    QString database;
+    // Each table (or view) of the schema, with the rights SELECT, INSERT, UPDATE, DELETE it lacks.
+    QMap<QString, QStringList> tables;
+};
+
+const QStringList TableRights{QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+                              QStringLiteral("DELETE")};
+
+Place inspect(ServerLink& link) {
+    Place place;
+    place.schema = link.settings().schema;
+    const QVector<QVariantList> who =
+        link.query(QStringLiteral("SELECT current_user, current_database(), current_schema(), "
+                                  "has_database_privilege(current_database(), 'CREATE')"));
+    if (!who.isEmpty()) {
+        place.account = who[0].value(0).toString();
+        place.database = who[0].value(1).toString();
+        if (place.schema.isEmpty())
+            place.schema = who[0].value(2).toString();
+        place.mayCreateSchema = who[0].value(3).toBool();
+    }
+    if (place.schema.isEmpty())
+        place.schema = QStringLiteral("public"); // the account may not use any schema of its path
+    const QVector<QVariantList> schema =
+        link.query(QStringLiteral("SELECT has_schema_privilege(oid, 'USAGE'), has_schema_privilege(oid, "
+                                  "'CREATE') FROM pg_namespace WHERE nspname = ?"),
+                   {place.schema});
+    if (schema.isEmpty())
+        return place;
+    place.exists = true;
+    place.usage = schema[0].value(0).toBool();
+    place.mayCreate = schema[0].value(1).toBool();
+    const QVector<QVariantList> tables = link.query(
+        QStringLiteral(
+            "SELECT c.relname, has_table_privilege(c.oid, 'SELECT'), has_table_privilege(c.oid, "
+            "'INSERT'), has_table_privilege(c.oid, 'UPDATE'), has_table_privilege(c.oid, 'DELETE') "
+            "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE n.nspname = ? AND c.relkind IN ('r', 'p', 'v', 'm', 'f')"),
+        {place.schema});
+    for (const QVariantList& row : tables) {
+        QStringList lacking;
+        for (int i = 0; i < TableRights.size(); ++i) {
+            if (!row.value(i + 1).toBool())
+                lacking << TableRights[i];
+        }
+        place.tables.insert(row.value(0).toString(), lacking);
+    }
+    return place;
+}
+
+// The rights the program needs on the tables there are, that the account lacks, one phrase
+// each: "USAGE на схему «lab»", "INSERT, UPDATE на таблицы «user», «bukva»".
+QStringList missingRights(const Place& place) {
+    QStringList phrases;
+    if (!place.usage)
+        phrases << QStringLiteral("USAGE на схему %1").arg(quoted(place.schema));
+    // The exercise base and the version are only read; the students' tables are written too.
+    QMap<QString, QStringList> tablesLacking; // "INSERT, UPDATE" -> tables
+    const auto need = [&](const QString& table, const QStringList& rights) {
+        QStringList lacking;
+        for (const QString& right : rights) {
+            if (place.tables.value(table).contains(right))
+                lacking << right;
+        }
+        if (!lacking.isEmpty())
+            tablesLacking[lacking.join(QStringLiteral(", "))] << quoted(table);
+    };
+    if (place.tables.contains(QStringLiteral("vendrix_meta")))
+        need(QStringLiteral("vendrix_meta"), {QStringLiteral("SELECT")});
+    for (const TableSchema* schema : Schemas::all()) {
+        if (!place.tables.contains(schema->tableName))
+            continue;
+        need(schema->tableName, schema->tableName == Schemas::urok().tableName
+                                    ? QStringList{QStringLiteral("SELECT")}
+                                    : TableRights);
+    }
+    for (auto it = tablesLacking.cbegin(); it != tablesLacking.cend(); ++it) {
+        phrases << QStringLiteral("%1 на %2 %3")
+                       .arg(it.key(),
+                            it.value().size() == 1 ? QStringLiteral("таблицу") : QStringLiteral("таблицы"),
+                            it.value().join(QStringLiteral(", ")));
+    }
+    return phrases;
+}
+
+// "учётной записи «pupil» не хватает прав: …", after what the account was to do, if anything.
+[[noreturn]] void refuseRights(const ServerLink& link, const Place& place, const QString& lead,
+                               const QStringList& rights) {
+    const QString hint = lead.isEmpty()
+                             ? QStringLiteral("Их выдаёт администратор сервера (GRANT)")
+                             : QStringLiteral("Пусть администратор сервера выдаст их или один раз запустит "
+                                              "программу под учётной записью с этими правами");
+    refuse(link, QStringLiteral("%1учётной записи %2 не хватает прав: %3. %4")
+                     .arg(lead, quoted(place.account), rights.join(QStringLiteral("; ")), hint));
+}
+
+QStringList columnsOf(ServerLink& link, const QString& schema, const QString& table) {
     QStringList names;
-    for (const QVariantList& row :
-         link.query(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
-                                   "current_schema() AND table_name = ? ORDER BY ordinal_position"),
-                    {table}))
+    for (const QVariantList& row : link.query(
+             QStringLiteral("SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                            "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ? AND "
+                            "c.relname = ? AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
+             {schema, table}))
         names << row.value(0).toString();
     return names;
 }
@@ -100,9 +203,9 @@ void createTable(ServerLink& link, const TableSchema& schema) {
 void createMissing(ServerLink& link, bool fresh) {
     // Two machines of a lab that start at once must not both build the tables.
     link.query(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {BuildLock});
-    const QStringList present = tablesHere(link);
-    if (fresh && !present.contains(QStringLiteral("vendrix_meta"))) {
-        if (!present.isEmpty())
+    const Place place = inspect(link);
+    if (fresh && !place.tables.contains(QStringLiteral("vendrix_meta"))) {
+        if (!place.tables.isEmpty())
             refuse(link, QStringLiteral("в базе таблицы другой программы"));
         link.query(
             QStringLiteral("CREATE TABLE \"vendrix_meta\" (\"key\" TEXT PRIMARY KEY, \"value\" TEXT)"));
@@ -111,8 +214,26 @@ void createMissing(ServerLink& link, bool fresh) {
                     QString::number(SchemaVersion)});
     }
     for (const TableSchema* schema : Schemas::all()) {
-        if (!present.contains(schema->tableName))
+        if (!place.tables.contains(schema->tableName))
             createTable(link, *schema);
+    }
+}
+
+void createSchema(ServerLink& link, const Place& place) {
+    // CREATE SCHEMA asks for the right to create schemas before it looks whether the schema is
+    // there: it is only run for a schema that is missing, by an account that may.
+    if (!place.mayCreateSchema)
+        refuseRights(link, place,
+                     QStringLiteral("схемы %1 в базе нет, а создать её ").arg(quoted(place.schema)),
+                     {QStringLiteral("CREATE на базу данных %1").arg(quoted(place.database))});
+    link.begin();
+    try {
+        link.query(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {BuildLock});
+        link.query(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(ident(place.schema)));
+        link.commit();
+    } catch (...) {
+        link.rollback();
+        throw;
     }
 }
 
@@ -121,33 +242,31 @@ void createMissing(ServerLink& link, bool fresh) {
 namespace ServerSchema {
 
 void prepare(ServerLink& link, bool create) {
-    if (create && !link.settings().schema.isEmpty()) {
-        link.begin();
-        try {
-            link.query(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {BuildLock});
-            link.query(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(ident(link.settings().schema)));
-            link.commit();
-        } catch (...) {
-            link.rollback();
-            throw;
-        }
+    Place place = inspect(link);
+    if (!place.exists && create && !link.settings().schema.isEmpty()) {
+        createSchema(link, place);
+        place = inspect(link);
     }
-    const QStringList present = tablesHere(link);
-    const bool fresh = !present.contains(QStringLiteral("vendrix_meta"));
-    if (fresh && !present.isEmpty())
+    const bool fresh = !place.tables.contains(QStringLiteral("vendrix_meta"));
+    if (fresh && !place.tables.isEmpty())
         refuse(link, QStringLiteral("в базе таблицы другой программы"));
+    if (!place.tables.isEmpty()) {
+        const QStringList lacking = missingRights(place);
+        if (!lacking.isEmpty())
+            refuseRights(link, place, QString(), lacking);
+    }
     if (!fresh)
         checkMeta(link);
     QStringList missing;
     for (const TableSchema* schema : Schemas::all()) {
-        if (!present.contains(schema->tableName)) {
+        if (!place.tables.contains(schema->tableName)) {
             missing << schema->tableName;
             continue;
         }
         QStringList wanted;
         for (const FieldDef& f : schema->fields)
             wanted << f.name;
-        if (columnsOf(link, schema->tableName) != wanted)
+        if (columnsOf(link, place.schema, schema->tableName) != wanted)
             refuse(link, QStringLiteral("у таблицы %1 другие поля").arg(schema->tableName));
     }
     if (missing.isEmpty())
@@ -155,6 +274,18 @@ void prepare(ServerLink& link, bool create) {
     if (!create)
         throw StoreError(QStringLiteral("На сервере (%1) нет таблиц: %2")
                              .arg(link.settings().shown(), missing.join(QStringLiteral(", "))));
+    // Tables are made only by an account that may: another gets a word on the rights it lacks,
+    // not the server's refusal of a CREATE.
+    QStringList lacking;
+    if (place.exists && !place.usage)
+        lacking << QStringLiteral("USAGE на схему %1").arg(quoted(place.schema));
+    if (!place.exists || !place.mayCreate)
+        lacking << QStringLiteral("CREATE на схему %1").arg(quoted(place.schema));
+    if (!lacking.isEmpty())
+        refuseRights(
+            link, place,
+            QStringLiteral("таблиц %1 на сервере нет, а создать их ").arg(missing.join(QStringLiteral(", "))),
+            lacking);
     link.begin();
     try {
         createMissing(link, fresh);
