@@ -102,25 +102,26 @@ QString ServerLink::lostText(const QString& why) const {
 void ServerLink::open() {
     if (!m_db.open())
         throw ServerLost(lostText(m_db.lastError().text()));
-    QSqlQuery q(m_db);
-    // Notices of the server (an index that exists already) are not the user's business.
-    q.exec(QStringLiteral("SET client_min_messages TO warning"));
-    if (!m_settings.schema.isEmpty()) {
-        q.prepare(QStringLiteral("SELECT set_config('search_path', ?, false)"));
-        q.addBindValue(QLatin1Char('"') + m_settings.schema + QLatin1Char('"'));
-        if (!q.exec())
-            throw ServerLost(lostText(q.lastError().text()));
-    }
-    // The server's end of the connection probes a machine that has been silent: one that lost
-    // its power or its network is let go after deadAfter() seconds, with its student's lock, not
-    // after the system's two hours. (libpq's keepalives only watch the server from this end.)
+    // One statement for the session's settings: notices of the server (an index that exists
+    // already) are not the user's business; the schema of the lab; and the server's end of the
+    // connection probes a machine that has been silent, so that one that lost its power or its
+    // network is let go after deadAfter() seconds, with its student's lock, not after the
+    // system's two hours (libpq's keepalives only watch the server from this end).
     const ServerSettings::Keepalive& keep = m_settings.keepalive;
-    q.prepare(QStringLiteral("SELECT set_config('tcp_keepalives_idle', ?, false), "
-                             "set_config('tcp_keepalives_interval', ?, false), "
-                             "set_config('tcp_keepalives_count', ?, false)"));
-    q.addBindValue(QString::number(keep.idle));
-    q.addBindValue(QString::number(keep.interval));
-    q.addBindValue(QString::number(keep.count));
+    QString sql = QStringLiteral("SELECT set_config('client_min_messages', 'warning', false), "
+                                 "set_config('tcp_keepalives_idle', ?, false), "
+                                 "set_config('tcp_keepalives_interval', ?, false), "
+                                 "set_config('tcp_keepalives_count', ?, false)");
+    QVariantList values{QString::number(keep.idle), QString::number(keep.interval),
+                        QString::number(keep.count)};
+    if (!m_settings.schema.isEmpty()) {
+        sql += QStringLiteral(", set_config('search_path', ?, false)");
+        values << QLatin1Char('"') + m_settings.schema + QLatin1Char('"');
+    }
+    QSqlQuery q(m_db);
+    q.prepare(sql);
+    for (const QVariant& value : std::as_const(values))
+        q.addBindValue(value);
     if (!q.exec())
         throw ServerLost(lostText(q.lastError().text()));
     m_broken = false;

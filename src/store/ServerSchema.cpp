@@ -6,6 +6,7 @@
 #include "StoreError.h"
 #include "TablePrivate.h"
 
+#include <QHash>
 #include <QMap>
 
 using namespace TableDetail;
@@ -57,33 +58,35 @@ struct Place {
     QMap<QString, QStringList> tables;
 };
 
-const QStringList TableRights{QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
-                              QStringLiteral("DELETE")};
+// The rights on a table that the program asks about, in the order of the catalog query below.
+QStringList tableRights() {
+    return {QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+            QStringLiteral("DELETE")};
+}
 
 Place inspect(ServerLink& link) {
     Place place;
-    place.schema = link.settings().schema;
-    const QVector<QVariantList> who =
-        link.query(QStringLiteral("SELECT current_user, current_database(), current_schema(), "
-                                  "has_database_privilege(current_database(), 'CREATE')"));
-    if (!who.isEmpty()) {
-        place.account = who[0].value(0).toString();
-        place.database = who[0].value(1).toString();
-        if (place.schema.isEmpty())
-            place.schema = who[0].value(2).toString();
-        place.mayCreateSchema = who[0].value(3).toBool();
-    }
-    if (place.schema.isEmpty())
-        place.schema = QStringLiteral("public"); // the account may not use any schema of its path
-    const QVector<QVariantList> schema =
-        link.query(QStringLiteral("SELECT has_schema_privilege(oid, 'USAGE'), has_schema_privilege(oid, "
-                                  "'CREATE') FROM pg_namespace WHERE nspname = ?"),
-                   {place.schema});
-    if (schema.isEmpty())
+    const QVector<QVariantList> who = link.query(
+        QStringLiteral(
+            "SELECT current_user, current_database(), has_database_privilege(current_database(), "
+            "'CREATE'), s.name, n.oid IS NOT NULL, has_schema_privilege(n.oid, 'USAGE'), "
+            "has_schema_privilege(n.oid, 'CREATE') "
+            "FROM (SELECT COALESCE(NULLIF(CAST(? AS text), ''), current_schema(), 'public') AS name) s "
+            "LEFT JOIN pg_namespace n ON n.nspname = s.name"),
+        {link.settings().schema});
+    if (who.isEmpty())
         return place;
-    place.exists = true;
-    place.usage = schema[0].value(0).toBool();
-    place.mayCreate = schema[0].value(1).toBool();
+    const QVariantList& row = who[0];
+    place.account = row.value(0).toString();
+    place.database = row.value(1).toString();
+    place.mayCreateSchema = row.value(2).toBool();
+    // Without a schema of its own, the lab uses the first of the account's path that it may use.
+    place.schema = row.value(3).toString();
+    place.exists = row.value(4).toBool();
+    place.usage = row.value(5).toBool();
+    place.mayCreate = row.value(6).toBool();
+    if (!place.exists)
+        return place;
     const QVector<QVariantList> tables = link.query(
         QStringLiteral(
             "SELECT c.relname, has_table_privilege(c.oid, 'SELECT'), has_table_privilege(c.oid, "
@@ -91,13 +94,14 @@ Place inspect(ServerLink& link) {
             "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
             "WHERE n.nspname = ? AND c.relkind IN ('r', 'p', 'v', 'm', 'f')"),
         {place.schema});
-    for (const QVariantList& row : tables) {
+    const QStringList rights = tableRights();
+    for (const QVariantList& table : tables) {
         QStringList lacking;
-        for (int i = 0; i < TableRights.size(); ++i) {
-            if (!row.value(i + 1).toBool())
-                lacking << TableRights[i];
+        for (int i = 0; i < rights.size(); ++i) {
+            if (!table.value(i + 1).toBool())
+                lacking << rights[i];
         }
-        place.tables.insert(row.value(0).toString(), lacking);
+        place.tables.insert(table.value(0).toString(), lacking);
     }
     return place;
 }
@@ -126,7 +130,7 @@ QStringList missingRights(const Place& place) {
             continue;
         need(schema->tableName, schema->tableName == Schemas::urok().tableName
                                     ? QStringList{QStringLiteral("SELECT")}
-                                    : TableRights);
+                                    : tableRights());
     }
     for (auto it = tablesLacking.cbegin(); it != tablesLacking.cend(); ++it) {
         phrases << QStringLiteral("%1 на %2 %3")
@@ -148,15 +152,18 @@ QStringList missingRights(const Place& place) {
                      .arg(lead, quoted(place.account), rights.join(QStringLiteral("; ")), hint));
 }
 
-QStringList columnsOf(ServerLink& link, const QString& schema, const QString& table) {
-    QStringList names;
-    for (const QVariantList& row : link.query(
-             QStringLiteral("SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
-                            "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ? AND "
-                            "c.relname = ? AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
-             {schema, table}))
-        names << row.value(0).toString();
-    return names;
+// The columns of every table of the schema, in their order.
+QHash<QString, QStringList> columnsIn(ServerLink& link, const QString& schema) {
+    QHash<QString, QStringList> columns;
+    for (const QVariantList& row :
+         link.query(QStringLiteral(
+                        "SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = "
+                        "a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ? AND "
+                        "c.relkind IN ('r', 'p', 'v', 'm', 'f') AND a.attnum > 0 AND NOT a.attisdropped "
+                        "ORDER BY c.relname, a.attnum"),
+                    {schema}))
+        columns[row.value(0).toString()] << row.value(1).toString();
+    return columns;
 }
 
 void checkMeta(ServerLink& link) {
@@ -257,6 +264,7 @@ void prepare(ServerLink& link, bool create) {
     }
     if (!fresh)
         checkMeta(link);
+    const QHash<QString, QStringList> columns = columnsIn(link, place.schema);
     QStringList missing;
     for (const TableSchema* schema : Schemas::all()) {
         if (!place.tables.contains(schema->tableName)) {
@@ -266,7 +274,7 @@ void prepare(ServerLink& link, bool create) {
         QStringList wanted;
         for (const FieldDef& f : schema->fields)
             wanted << f.name;
-        if (columnsOf(link, place.schema, schema->tableName) != wanted)
+        if (columns.value(schema->tableName) != wanted)
             refuse(link, QStringLiteral("у таблицы %1 другие поля").arg(schema->tableName));
     }
     if (missing.isEmpty())

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <linux/filter.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -396,6 +397,18 @@ private slots:
         QCOMPARE(setting("tcp_keepalives_idle"), usual.idle);
         QCOMPARE(setting("tcp_keepalives_interval"), usual.interval);
         QCOMPARE(setting("tcp_keepalives_count"), usual.count);
+        // This end's keepalives, which Qt hands to libpq with the connect options.
+        const int mine = socketOfStore(other);
+        QVERIFY(mine >= 0);
+        int on = 0, idle = 0, interval = 0, count = 0;
+        socklen_t size = sizeof(int);
+        QVERIFY(getsockopt(mine, SOL_SOCKET, SO_KEEPALIVE, &on, &size) == 0 && on);
+        QVERIFY(getsockopt(mine, IPPROTO_TCP, TCP_KEEPIDLE, &idle, &size) == 0);
+        QVERIFY(getsockopt(mine, IPPROTO_TCP, TCP_KEEPINTVL, &interval, &size) == 0);
+        QVERIFY(getsockopt(mine, IPPROTO_TCP, TCP_KEEPCNT, &count, &size) == 0);
+        QCOMPARE(idle, usual.idle);
+        QCOMPARE(interval, usual.interval);
+        QCOMPARE(count, usual.count);
 
         ServerSettings quick = *server;
         quick.keepalive = {1, 1, 2};
