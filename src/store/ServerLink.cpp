@@ -11,6 +11,11 @@
 #include <QThread>
 #include <atomic>
 
+#ifdef Q_OS_UNIX
+#include <dlfcn.h>
+#include <poll.h>
+#endif
+
 namespace {
 std::atomic<int> g_links{0};
 std::function<void()> g_afterNextCommit; // test hook
@@ -18,6 +23,28 @@ std::function<void()> g_afterNextCommit; // test hook
 // on the same server never meet ours.
 qint64 lockKey(qint64 idUser) {
     return (qint64(0x56444E58) << 32) | (idUser & 0xFFFFFFFF);
+}
+
+// The socket of a connection, from the libpq that Qt's PostgreSQL driver has loaded: linking
+// libpq would load it, with its TLS and Kerberos libraries, at every start. -1: not known.
+int socketOf(const QSqlDatabase& db) {
+#ifdef Q_OS_UNIX
+    using SocketOf = int (*)(const void*);
+    static const SocketOf socketOf = []() -> SocketOf {
+        void* libpq = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
+        return libpq ? reinterpret_cast<SocketOf>(dlsym(libpq, "PQsocket")) : nullptr;
+    }();
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // libpq declares PGconn as struct pg_conn: the driver registered one name or the other.
+    if (!socketOf ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return -1;
+    const void* connection = *static_cast<const void* const*>(handle.constData());
+    return connection ? socketOf(connection) : -1;
+#else
+    Q_UNUSED(db);
+    return -1;
+#endif
 }
 } // namespace
 
@@ -34,18 +61,23 @@ ServerLink::ServerLink(const ServerSettings& settings) : m_settings(settings) {
     m_db.setDatabaseName(settings.database);
     m_db.setUserName(settings.user);
     // A server that does not answer is reported after a few seconds, not after the system's
-    // minutes; a network that drops silently is noticed by the keepalives.
-    // The connections of one lab (one schema) carry its name, for the server's administrator.
+    // minutes; a server that vanished is noticed by this end's keepalives (open() sets the
+    // server's end). The connections of one lab (one schema) carry its name, for the server's
+    // administrator. Qt hands these options to libpq as they are, each ";" made a space.
     QString name = QStringLiteral("vendrix");
     if (!settings.schema.isEmpty())
         name += u'_' + QString(settings.schema).remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")));
-    m_db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=%1;keepalives_idle=10;"
-                                          "keepalives_interval=5;keepalives_count=3")
-                               .arg(name));
+    const ServerSettings::Keepalive& keep = settings.keepalive;
+    m_db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=%1;keepalives=1;"
+                                          "keepalives_idle=%2;keepalives_interval=%3;keepalives_count=%4")
+                               .arg(name)
+                               .arg(keep.idle)
+                               .arg(keep.interval)
+                               .arg(keep.count));
     try {
         open();
     } catch (const ServerLost&) {
-        const QString why = m_db.lastError().text().trimmed();
+        const QString why = ServerSettings::masked(m_db.lastError().text().trimmed());
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connection);
         throw ServerLost(
@@ -64,7 +96,7 @@ ServerLink::~ServerLink() {
 QString ServerLink::lostText(const QString& why) const {
     QString text = QStringLiteral("Нет связи с сервером (%1)").arg(m_settings.shown());
     if (!why.trimmed().isEmpty())
-        text += QStringLiteral(": %1").arg(why.trimmed());
+        text += QStringLiteral(": %1").arg(ServerSettings::masked(why.trimmed()));
     return text + QStringLiteral(". Последнее изменение не сохранено, всё сохранённое раньше цело. "
                                  "Программа соединится снова сама, как только сервер будет доступен.");
 }
@@ -72,16 +104,44 @@ QString ServerLink::lostText(const QString& why) const {
 void ServerLink::open() {
     if (!m_db.open())
         throw ServerLost(lostText(m_db.lastError().text()));
-    QSqlQuery q(m_db);
-    // Notices of the server (an index that exists already) are not the user's business.
-    q.exec(QStringLiteral("SET client_min_messages TO warning"));
+    // One statement for the session's settings: notices of the server (an index that exists
+    // already) are not the user's business; the schema of the lab; and the server's end of the
+    // connection probes a machine that has been silent, so that one that lost its power or its
+    // network is let go after deadAfter() seconds, with its student's lock, not after the
+    // system's two hours (libpq's keepalives only watch the server from this end).
+    const ServerSettings::Keepalive& keep = m_settings.keepalive;
+    QString sql = QStringLiteral("SELECT set_config('client_min_messages', 'warning', false), "
+                                 "set_config('tcp_keepalives_idle', ?, false), "
+                                 "set_config('tcp_keepalives_interval', ?, false), "
+                                 "set_config('tcp_keepalives_count', ?, false)");
+    QVariantList values{QString::number(keep.idle), QString::number(keep.interval),
+                        QString::number(keep.count)};
     if (!m_settings.schema.isEmpty()) {
-        q.prepare(QStringLiteral("SELECT set_config('search_path', ?, false)"));
-        q.addBindValue(QLatin1Char('"') + m_settings.schema + QLatin1Char('"'));
-        if (!q.exec())
-            throw ServerLost(lostText(q.lastError().text()));
+        sql += QStringLiteral(", set_config('search_path', ?, false)");
+        values << QLatin1Char('"') + m_settings.schema + QLatin1Char('"');
     }
+    QSqlQuery q(m_db);
+    q.prepare(sql);
+    for (const QVariant& value : std::as_const(values))
+        q.addBindValue(value);
+    if (!q.exec())
+        throw ServerLost(lostText(q.lastError().text()));
     m_broken = false;
+}
+
+bool ServerLink::closedByServer() const {
+#ifdef Q_OS_UNIX
+    // Between statements the server has nothing to say, except its last words before it closes
+    // the connection (a restart, an administrator's command); a notice also wakes the socket,
+    // and then the probe that follows reads it.
+    const int socket = socketOf(m_db);
+    if (socket < 0)
+        return false;
+    pollfd watch{socket, POLLIN, 0};
+    return ::poll(&watch, 1, 0) > 0;
+#else
+    return false;
+#endif
 }
 
 bool ServerLink::alive() {
@@ -95,6 +155,11 @@ bool ServerLink::alive() {
 }
 
 void ServerLink::ensure() {
+    // A connection that the server closed while this machine was idle is made again before the
+    // statement, without a word: nothing was lost. Only a change that meets the loss on its way
+    // is reported.
+    if (!m_broken && m_depth == 0 && closedByServer() && !alive())
+        m_broken = true;
     if (!m_broken)
         return;
     if (m_depth > 0) {

@@ -16,6 +16,8 @@ class QSqlQuery;
 // change of several tables is one server transaction. A statement that fails because the server
 // is gone throws ServerLost; the next statement connects again by itself (when no transaction
 // was open: that one is lost and reported), and takes back the locks of the students it held.
+// A connection that the server closed between two statements is made again before the second,
+// and nothing is reported.
 class ServerLink {
 public:
     explicit ServerLink(const ServerSettings& settings);
@@ -26,8 +28,9 @@ public:
     const ServerSettings& settings() const { return m_settings; }
     QSqlDatabase& db() { return m_db; }
 
-    // Connects again when the connection was lost; throws ServerLost when the server is still
-    // away, or when the loss took an open transaction with it.
+    // Connects again when the connection was lost, or closed by the server since the last
+    // statement; throws ServerLost when the server is still away, or when the loss took an open
+    // transaction with it.
     void ensure();
     // Counts the reconnections: statements prepared on an older connection are gone.
     int generation() const { return m_generation; }
@@ -69,6 +72,8 @@ private:
     void open();
     [[noreturn]] void failed(const QSqlQuery& q, const QString& table);
     bool alive();
+    // The server has written to the connection, or closed it, while no statement ran.
+    bool closedByServer() const;
 
     ServerSettings m_settings;
     QString m_connection;

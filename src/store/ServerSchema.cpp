@@ -6,7 +6,8 @@
 #include "StoreError.h"
 #include "TablePrivate.h"
 
-#include <QSet>
+#include <QHash>
+#include <QMap>
 
 using namespace TableDetail;
 
@@ -38,22 +39,131 @@ QString serverType(const FieldDef& f) {
                          .arg(link.settings().shown(), why));
 }
 
-QStringList tablesHere(ServerLink& link) {
-    QStringList names;
-    for (const QVariantList& row : link.query(QStringLiteral(
-             "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()")))
-        names << row.value(0).toString();
-    return names;
+QString quoted(const QString& name) {
+    return QStringLiteral("«%1»").arg(name);
 }
 
-QStringList columnsOf(ServerLink& link, const QString& table) {
-    QStringList names;
+// What the server says about the schema of the tables and the account's rights there, from its
+// catalogs: any account may read them, whereas information_schema shows an account only the
+// tables it has some right on, so that a lab's tables look missing to an account without rights.
+struct Place {
+    QString schema;
+    QString account;
+    bool exists = false;
+    bool usage = false;
+    bool mayCreate = false;       // tables in the schema
+    bool mayCreateSchema = false; // schemas in the database
+    QString database;
+    // Each table (or view) of the schema, with the rights SELECT, INSERT, UPDATE, DELETE it lacks.
+    QMap<QString, QStringList> tables;
+};
+
+// The rights on a table that the program asks about, in the order of the catalog query below.
+QStringList tableRights() {
+    return {QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+            QStringLiteral("DELETE")};
+}
+
+Place inspect(ServerLink& link) {
+    Place place;
+    const QVector<QVariantList> who = link.query(
+        QStringLiteral(
+            "SELECT current_user, current_database(), has_database_privilege(current_database(), "
+            "'CREATE'), s.name, n.oid IS NOT NULL, has_schema_privilege(n.oid, 'USAGE'), "
+            "has_schema_privilege(n.oid, 'CREATE') "
+            "FROM (SELECT COALESCE(NULLIF(CAST(? AS text), ''), current_schema(), 'public') AS name) s "
+            "LEFT JOIN pg_namespace n ON n.nspname = s.name"),
+        {link.settings().schema});
+    if (who.isEmpty())
+        return place;
+    const QVariantList& row = who[0];
+    place.account = row.value(0).toString();
+    place.database = row.value(1).toString();
+    place.mayCreateSchema = row.value(2).toBool();
+    // Without a schema of its own, the lab uses the first of the account's path that it may use.
+    place.schema = row.value(3).toString();
+    place.exists = row.value(4).toBool();
+    place.usage = row.value(5).toBool();
+    place.mayCreate = row.value(6).toBool();
+    if (!place.exists)
+        return place;
+    const QVector<QVariantList> tables = link.query(
+        QStringLiteral(
+            "SELECT c.relname, has_table_privilege(c.oid, 'SELECT'), has_table_privilege(c.oid, "
+            "'INSERT'), has_table_privilege(c.oid, 'UPDATE'), has_table_privilege(c.oid, 'DELETE') "
+            "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE n.nspname = ? AND c.relkind IN ('r', 'p', 'v', 'm', 'f')"),
+        {place.schema});
+    const QStringList rights = tableRights();
+    for (const QVariantList& table : tables) {
+        QStringList lacking;
+        for (int i = 0; i < rights.size(); ++i) {
+            if (!table.value(i + 1).toBool())
+                lacking << rights[i];
+        }
+        place.tables.insert(table.value(0).toString(), lacking);
+    }
+    return place;
+}
+
+// The rights the program needs on the tables there are, that the account lacks, one phrase
+// each: "USAGE на схему «lab»", "INSERT, UPDATE на таблицы «user», «bukva»".
+QStringList missingRights(const Place& place) {
+    QStringList phrases;
+    if (!place.usage)
+        phrases << QStringLiteral("USAGE на схему %1").arg(quoted(place.schema));
+    // The exercise base and the version are only read; the students' tables are written too.
+    QMap<QString, QStringList> tablesLacking; // "INSERT, UPDATE" -> tables
+    const auto need = [&](const QString& table, const QStringList& rights) {
+        QStringList lacking;
+        for (const QString& right : rights) {
+            if (place.tables.value(table).contains(right))
+                lacking << right;
+        }
+        if (!lacking.isEmpty())
+            tablesLacking[lacking.join(QStringLiteral(", "))] << quoted(table);
+    };
+    if (place.tables.contains(QStringLiteral("vendrix_meta")))
+        need(QStringLiteral("vendrix_meta"), {QStringLiteral("SELECT")});
+    for (const TableSchema* schema : Schemas::all()) {
+        if (!place.tables.contains(schema->tableName))
+            continue;
+        need(schema->tableName, schema->tableName == Schemas::urok().tableName
+                                    ? QStringList{QStringLiteral("SELECT")}
+                                    : tableRights());
+    }
+    for (auto it = tablesLacking.cbegin(); it != tablesLacking.cend(); ++it) {
+        phrases << QStringLiteral("%1 на %2 %3")
+                       .arg(it.key(),
+                            it.value().size() == 1 ? QStringLiteral("таблицу") : QStringLiteral("таблицы"),
+                            it.value().join(QStringLiteral(", ")));
+    }
+    return phrases;
+}
+
+// "учётной записи «pupil» не хватает прав: …", after what the account was to do, if anything.
+[[noreturn]] void refuseRights(const ServerLink& link, const Place& place, const QString& lead,
+                               const QStringList& rights) {
+    const QString hint = lead.isEmpty()
+                             ? QStringLiteral("Их выдаёт администратор сервера (GRANT)")
+                             : QStringLiteral("Пусть администратор сервера выдаст их или один раз запустит "
+                                              "программу под учётной записью с этими правами");
+    refuse(link, QStringLiteral("%1учётной записи %2 не хватает прав: %3. %4")
+                     .arg(lead, quoted(place.account), rights.join(QStringLiteral("; ")), hint));
+}
+
+// The columns of every table of the schema, in their order.
+QHash<QString, QStringList> columnsIn(ServerLink& link, const QString& schema) {
+    QHash<QString, QStringList> columns;
     for (const QVariantList& row :
-         link.query(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
-                                   "current_schema() AND table_name = ? ORDER BY ordinal_position"),
-                    {table}))
-        names << row.value(0).toString();
-    return names;
+         link.query(QStringLiteral(
+                        "SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = "
+                        "a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ? AND "
+                        "c.relkind IN ('r', 'p', 'v', 'm', 'f') AND a.attnum > 0 AND NOT a.attisdropped "
+                        "ORDER BY c.relname, a.attnum"),
+                    {schema}))
+        columns[row.value(0).toString()] << row.value(1).toString();
+    return columns;
 }
 
 void checkMeta(ServerLink& link) {
@@ -100,9 +210,9 @@ void createTable(ServerLink& link, const TableSchema& schema) {
 void createMissing(ServerLink& link, bool fresh) {
     // Two machines of a lab that start at once must not both build the tables.
     link.query(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {BuildLock});
-    const QStringList present = tablesHere(link);
-    if (fresh && !present.contains(QStringLiteral("vendrix_meta"))) {
-        if (!present.isEmpty())
+    const Place place = inspect(link);
+    if (fresh && !place.tables.contains(QStringLiteral("vendrix_meta"))) {
+        if (!place.tables.isEmpty())
             refuse(link, QStringLiteral("в базе таблицы другой программы"));
         link.query(
             QStringLiteral("CREATE TABLE \"vendrix_meta\" (\"key\" TEXT PRIMARY KEY, \"value\" TEXT)"));
@@ -111,8 +221,26 @@ void createMissing(ServerLink& link, bool fresh) {
                     QString::number(SchemaVersion)});
     }
     for (const TableSchema* schema : Schemas::all()) {
-        if (!present.contains(schema->tableName))
+        if (!place.tables.contains(schema->tableName))
             createTable(link, *schema);
+    }
+}
+
+void createSchema(ServerLink& link, const Place& place) {
+    // CREATE SCHEMA asks for the right to create schemas before it looks whether the schema is
+    // there: it is only run for a schema that is missing, by an account that may.
+    if (!place.mayCreateSchema)
+        refuseRights(link, place,
+                     QStringLiteral("схемы %1 в базе нет, а создать её ").arg(quoted(place.schema)),
+                     {QStringLiteral("CREATE на базу данных %1").arg(quoted(place.database))});
+    link.begin();
+    try {
+        link.query(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {BuildLock});
+        link.query(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(ident(place.schema)));
+        link.commit();
+    } catch (...) {
+        link.rollback();
+        throw;
     }
 }
 
@@ -121,33 +249,32 @@ void createMissing(ServerLink& link, bool fresh) {
 namespace ServerSchema {
 
 void prepare(ServerLink& link, bool create) {
-    if (create && !link.settings().schema.isEmpty()) {
-        link.begin();
-        try {
-            link.query(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {BuildLock});
-            link.query(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(ident(link.settings().schema)));
-            link.commit();
-        } catch (...) {
-            link.rollback();
-            throw;
-        }
+    Place place = inspect(link);
+    if (!place.exists && create && !link.settings().schema.isEmpty()) {
+        createSchema(link, place);
+        place = inspect(link);
     }
-    const QStringList present = tablesHere(link);
-    const bool fresh = !present.contains(QStringLiteral("vendrix_meta"));
-    if (fresh && !present.isEmpty())
+    const bool fresh = !place.tables.contains(QStringLiteral("vendrix_meta"));
+    if (fresh && !place.tables.isEmpty())
         refuse(link, QStringLiteral("в базе таблицы другой программы"));
+    if (!place.tables.isEmpty()) {
+        const QStringList lacking = missingRights(place);
+        if (!lacking.isEmpty())
+            refuseRights(link, place, QString(), lacking);
+    }
     if (!fresh)
         checkMeta(link);
+    const QHash<QString, QStringList> columns = columnsIn(link, place.schema);
     QStringList missing;
     for (const TableSchema* schema : Schemas::all()) {
-        if (!present.contains(schema->tableName)) {
+        if (!place.tables.contains(schema->tableName)) {
             missing << schema->tableName;
             continue;
         }
         QStringList wanted;
         for (const FieldDef& f : schema->fields)
             wanted << f.name;
-        if (columnsOf(link, schema->tableName) != wanted)
+        if (columns.value(schema->tableName) != wanted)
             refuse(link, QStringLiteral("у таблицы %1 другие поля").arg(schema->tableName));
     }
     if (missing.isEmpty())
@@ -155,6 +282,18 @@ void prepare(ServerLink& link, bool create) {
     if (!create)
         throw StoreError(QStringLiteral("На сервере (%1) нет таблиц: %2")
                              .arg(link.settings().shown(), missing.join(QStringLiteral(", "))));
+    // Tables are made only by an account that may: another gets a word on the rights it lacks,
+    // not the server's refusal of a CREATE.
+    QStringList lacking;
+    if (place.exists && !place.usage)
+        lacking << QStringLiteral("USAGE на схему %1").arg(quoted(place.schema));
+    if (!place.exists || !place.mayCreate)
+        lacking << QStringLiteral("CREATE на схему %1").arg(quoted(place.schema));
+    if (!lacking.isEmpty())
+        refuseRights(
+            link, place,
+            QStringLiteral("таблиц %1 на сервере нет, а создать их ").arg(missing.join(QStringLiteral(", "))),
+            lacking);
     link.begin();
     try {
         createMissing(link, fresh);

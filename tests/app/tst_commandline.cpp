@@ -47,6 +47,8 @@ void TestCommandLine::arguments_data() {
     row("--server not an address", {"--server", "lab:5432"}, ru, 2, "Адрес сервера «lab:5432» не понят");
     row("--server with a password", {"--server", "postgresql://class:secret@lab/vendrix"}, ru, 2,
         "Пароль не указывается в адресе сервера");
+    row("--server with a password, malformed", {"--server", "postgres:/class:secret@lab:5432"}, ru, 2,
+        "Пароль не указывается в адресе сервера");
     row("--server without a database", {"--server", "postgresql://lab"}, en, 2,
         "--server takes postgresql://");
     row("--data-dir without a folder", {"--data-dir"}, ru, 2, "после --data-dir нужно указать значение");

@@ -61,12 +61,30 @@ inline QVariant admin(const ServerSettings& s, const QStringList& statements) {
     return result;
 }
 
-// Ends every connection of the program to that schema, as a server that went away does.
+// Ends every connection of the program to that schema, as a server that went away does, and
+// waits until their processes are gone (and so have said their last words to the program).
 inline int dropConnections(const ServerSettings& s) {
-    return admin(s, {QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE "
-                                    "application_name = 'vendrix_%1'")
-                         .arg(s.schema)})
+    return admin(s,
+                 {QStringLiteral("SELECT count(pg_terminate_backend(pid, 10000)) FROM pg_stat_activity WHERE "
+                                 "application_name = 'vendrix_%1'")
+                      .arg(s.schema)})
         .toInt();
+}
+
+// Makes the next statement of the program that writes to `table` of that schema (any later one
+// is left alone) lose its connection while the server runs it, as a server that restarts right
+// then: the change is in flight, and rolled back.
+inline void cutNextWrite(const ServerSettings& s, const QString& table) {
+    const QString schema = QStringLiteral("\"%1\"").arg(s.schema);
+    admin(s, {QStringLiteral("CREATE SEQUENCE %1.vendrix_test_cut").arg(schema),
+              QStringLiteral("CREATE FUNCTION %1.vendrix_test_cut() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                             "BEGIN IF nextval('%1.vendrix_test_cut') = 1 THEN "
+                             "PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); END IF; "
+                             "RETURN NULL; END $$")
+                  .arg(schema),
+              QStringLiteral("CREATE TRIGGER vendrix_test_cut BEFORE INSERT OR UPDATE OR DELETE ON %1.\"%2\" "
+                             "FOR EACH STATEMENT EXECUTE FUNCTION %1.vendrix_test_cut()")
+                  .arg(schema, table)});
 }
 
 } // namespace ServerRig

@@ -224,7 +224,8 @@ private slots:
         machine.type(4); // the first key starts the clock, three are stored
         QCOMPARE(typedOf(*server, QStringLiteral("bukva2")), 3);
 
-        QVERIFY(ServerRig::dropConnections(*server) >= 1);
+        // The key's change meets the loss on its way.
+        ServerRig::cutNextWrite(*server, QStringLiteral("bukva2"));
         machine.dialogs.clear();
         machine.type(1);
         QCOMPARE(machine.dialogs.shown.size(), 1);
@@ -253,6 +254,41 @@ private slots:
         machine.startExercise(0);
         QCOMPARE(machine.dialogs.texts(), QStringList());
         QCOMPARE(machine.shown(), Ctl::tbsh1);
+    }
+
+    // The server restarted while the machine was idle, or between two keys: the next action
+    // connects again without a word, and the lesson goes on.
+    void anIdleMachineIsNotToldOfARestart_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("opening the statistics") << QStringLiteral("statistics");
+        QTest::newRow("starting a lesson") << QStringLiteral("lesson");
+        QTest::newRow("the next key") << QStringLiteral("key");
+    }
+    void anIdleMachineIsNotToldOfARestart() {
+        QFETCH(QString, action);
+        REQUIRE_SERVER(server);
+        Machine machine(*server);
+        machine.registerStudent(QStringLiteral("Аня"));
+        Fixtures::setExerciseText(machine.trainer.store(), 1, Text);
+        if (action == QLatin1String("key")) {
+            machine.startExercise(0);
+            machine.type(4);
+        }
+        QVERIFY(ServerRig::dropConnections(*server) >= 1);
+        machine.dialogs.clear();
+        if (action == QLatin1String("statistics")) {
+            machine.trainer.form().setText(Ctl::edpsw, QStringLiteral("secret"));
+            machine.trainer.click(Ctl::btnStat);
+            QCOMPARE(machine.shown(), Ctl::tbsh4);
+        } else if (action == QLatin1String("lesson")) {
+            machine.startExercise(0);
+            QCOMPARE(machine.shown(), Ctl::tbsh1);
+        } else {
+            machine.type(1);
+            QCOMPARE(machine.shown(), Ctl::tbsh1);
+            QCOMPARE(typedOf(*server, QStringLiteral("bukva2")), 4);
+        }
+        QCOMPARE(problemsShown(machine.dialogs), QStringList());
     }
 
     // The server commits a change and the connection breaks before the machine has read it back:
