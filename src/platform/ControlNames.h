@@ -15,7 +15,7 @@ VENDRIX_CONTROL(N5)        // menu item "О программе"
 VENDRIX_CONTROL(pgcn)      // page control of the five tabs
 VENDRIX_CONTROL(tbsh3)     // tab "Ученик": the students
 VENDRIX_CONTROL(tbsh1)     // tab "Работа": the lesson
-VENDRIX_CONTROL(tbsh2)     // tab "Статистка": keyboard map and assessment
+VENDRIX_CONTROL(tbsh2)     // tab "Статистика": keyboard map and assessment
 VENDRIX_CONTROL(tbsh4)     // tab "Развернутая статистика": per-character tables
 VENDRIX_CONTROL(tbsh5)     // tab "Статистика по дням": per-day table
 VENDRIX_CONTROL(Timer1)    // lesson clock, once a second

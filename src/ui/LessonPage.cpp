@@ -94,7 +94,7 @@ void LessonPage::buildTextViews() {
 void LessonPage::buildOptions() {
     checkBox(this, Ctl::chbxback, QStringLiteral("Включить использование backspace"), 484, 292, 241);
     checkBox(this, Ctl::CheckBox1, QStringLiteral("Отключить подчеркивание символа"), 484, 308, 241);
-    checkBox(this, Ctl::chbxEnter, QStringLiteral("Выключть \"Enter\""), 484, 324, 241);
+    checkBox(this, Ctl::chbxEnter, QStringLiteral("Выключить \"Enter\""), 484, 324, 241);
     checkBox(this, Ctl::chbxfont, QStringLiteral("Включить слепую печать"), 484, 340, 241);
     checkBox(this, Ctl::chbxArt, QStringLiteral("Устранить артефакты"), 156, 336, 245);
 

@@ -47,7 +47,7 @@ static void initUiResources() {
 namespace {
 const QStringList& tabCaptions() {
     static const QStringList captions{QStringLiteral("Ученик"), QStringLiteral("Работа"),
-                                      QStringLiteral("Статистка"), QStringLiteral("Развернутая статистика"),
+                                      QStringLiteral("Статистика"), QStringLiteral("Развернутая статистика"),
                                       QStringLiteral("Статистика по дням")};
     return captions;
 }
@@ -156,6 +156,10 @@ void MainWindow::bindModel() {
                 timer->stop();
         });
     }
+    m_binder->setApplier(Ctl::stbar1Student, [this](FormModel::Property property) {
+        if (property == FormModel::Text)
+            showElided(Ctl::stbar1Student);
+    });
     m_binder->setApplier(Ctl::pgcn, [this](FormModel::Property property) {
         if (property != FormModel::Geometry)
             return;
@@ -339,7 +343,9 @@ void MainWindow::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(Ctl::stbar1.toString());
     bar->setSizeGripEnabled(false);
-    const int widths[] = {100, 100, 450, 75};
+    // The student's panel is wider than the others need: a name of 20 letters fits whole. The
+    // norms' text takes about 280 pixels.
+    const int widths[] = {220, 100, 330, 75};
     for (int i = 0; i < 4; ++i) {
         auto* panel = new QLabel(bar);
         panel->setObjectName(ControlName::numbered(Ctl::stbar1Panel, i).toString());
@@ -350,6 +356,18 @@ void MainWindow::buildStatusBar() {
         bar->addWidget(panel);
     }
     bar->setFixedHeight(21);
+}
+
+// A text too long for its status panel ends in "…", and the panel's tooltip shows it whole.
+void MainWindow::showElided(ControlName panelName) {
+    auto* panel = findChild<QLabel*>(panelName.toString());
+    if (!panel)
+        return;
+    const QString text = m_trainer.form().text(panelName);
+    const int room = panel->contentsRect().width() - 2 * panel->margin() - 4;
+    const QString shown = panel->fontMetrics().elidedText(text, Qt::ElideRight, room);
+    panel->setText(shown);
+    panel->setToolTip(shown == text ? QString() : text);
 }
 
 void MainWindow::connectButtons(QWidget* root) {

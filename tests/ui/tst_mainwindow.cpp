@@ -52,6 +52,8 @@ private slots:
     void cursorStaysInsideItsLine();
     void failedDayRowGivesTheTabsBack();
     void windowTitlesAreExact();
+    void captionsAreSpelt();
+    void statusBarShowsTheWholeName();
 
 private:
     // Registers "Маша" with password "пароль1", picks her and starts the next exercise.
@@ -140,7 +142,7 @@ void TestMainWindow::startUpState() {
     QCOMPARE(rig.visibleTabs(), QList<ControlName>{Ctl::tbsh3});
     QCOMPARE(rig.shownTab(), Ctl::tbsh3);
     const QStringList captions{QStringLiteral("Ученик"), QStringLiteral("Работа"),
-                               QStringLiteral("Статистка"), QStringLiteral("Развернутая статистика"),
+                               QStringLiteral("Статистика"), QStringLiteral("Развернутая статистика"),
                                QStringLiteral("Статистика по дням")};
     for (int i = 0; i < captions.size(); ++i)
         QCOMPARE(w.pages()->tabText(i), captions.at(i));
@@ -176,7 +178,7 @@ void TestMainWindow::startUpState() {
 
     QCOMPARE(rig.find(Ctl::pgcn)->geometry(), QRect(0, 0, 741, 388));
     QCOMPARE(rig.find(Ctl::grbxHod)->geometry(), QRect(0, 388, 741, 50));
-    const int widths[] = {100, 100, 450, 75};
+    const int widths[] = {220, 100, 330, 75};
     for (int i = 0; i < 4; ++i)
         QCOMPARE(rig.find(ControlName::numbered(Ctl::stbar1Panel, i))->width(), widths[i]);
     QCOMPARE(rig.find<QLabel>(Ctl::stbar1Student)->text(), QStringLiteral("Ученик: "));
@@ -632,3 +634,36 @@ void TestMainWindow::windowTitlesAreExact() {
 
 QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"
+
+// The captions of the tab and the check box that were misspelt once.
+void TestMainWindow::captionsAreSpelt() {
+    WindowRig rig;
+    QCOMPARE(rig.window->pages()->tabText(2), QStringLiteral("Статистика"));
+    QVERIFY(rig.window->lessonPage());
+    QCOMPARE(rig.find<QCheckBox>(Ctl::chbxEnter)->text(), QStringLiteral("Выключить \"Enter\""));
+}
+
+// A name of the greatest length is shown whole in the status bar; a text that cannot fit
+// ends in "…" and the panel's tooltip gives it whole.
+void TestMainWindow::statusBarShowsTheWholeName() {
+    WindowRig rig;
+    const QString name = QStringLiteral("Щербатова-Шумилинаяя");
+    QCOMPARE(name.size(), 20);
+    rig.registerStudent(name, QStringLiteral("пароль1"));
+    pick(rig, 0);
+    auto* panel = rig.find<QLabel>(Ctl::stbar1Student);
+    QCOMPARE(panel->text(), QStringLiteral("Ученик: ") + name);
+    QVERIFY(panel->toolTip().isEmpty());
+    QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->contentsRect().width());
+
+    const QString longText = QStringLiteral("Ученик: ") + name.repeated(3);
+    rig.form().setText(Ctl::stbar1Student, longText);
+    QVERIFY2(panel->text().endsWith(QChar(0x2026)), qPrintable(panel->text()));
+    QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->contentsRect().width());
+    QCOMPARE(panel->toolTip(), longText);
+
+    // The norms' panel still shows its whole text.
+    auto* norms = rig.find<QLabel>(Ctl::stbar1Norms);
+    QVERIFY(norms->fontMetrics().horizontalAdvance(QStringLiteral(
+                "Норматив: Скор- 500,  Ошибок- 20,  Аритм- 50")) <= norms->contentsRect().width());
+}
