@@ -25,7 +25,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
@@ -309,8 +308,6 @@ QWidget* MainWindow::buildProgressPanel(QWidget* parent) {
                 {"Ошибок", 352, 16, "Label5", 472},         {"Время реакции (с)", 352, 28, "Label6", 472},
                 {"Аритмия %", 560, 8, "Label8", 636}};
     const QFont small = Fonts::mono(11);
-    const QPixmap ground = panel->grab(); // the panel before any text is on it
-    QList<QLabel*> values;
     for (const auto& row : rows) {
         auto* caption = new QLabel(QString::fromUtf8(row.caption), panel);
         caption->setFont(small);
@@ -318,18 +315,9 @@ QWidget* MainWindow::buildProgressPanel(QWidget* parent) {
         auto* value = new QLabel(panel);
         value->setObjectName(QString::fromLatin1(row.value));
         value->setFont(small);
+        // Transparent, on the panel's own painting: a picture of the panel taken once matches
+        // neither a screen of another density nor a panel drawn again in another style.
         value->setGeometry(row.valueLeft, row.top, row.valueLeft == 636 ? 97 : 76, 13);
-        values << value;
-    }
-    // The values are opaque, with the picture of the panel under them as their ground: a value
-    // that changes at every key then repaints itself only, not the panel and the window beneath.
-    for (QLabel* value : values) {
-        QPalette palette = value->palette();
-        // Without an alpha channel, so that the window counts the label as opaque.
-        const QImage under = ground.copy(value->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
-        palette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(under)));
-        value->setPalette(palette);
-        value->setAutoFillBackground(true);
     }
     m_p7 = new SegmentBar(panel);
     m_p7->setObjectName(Ctl::p7.toString());
