@@ -129,7 +129,8 @@ void LessonEngine::loadExercise() {
 }
 
 // A text file the student chooses; a cancelled choice leaves the text empty. Returns false
-// when a big file is being read on a worker (fileLoaded then makes the lesson ready).
+// when a big file is being read on a worker (fileLoaded then makes the lesson ready), or when
+// the file was refused.
 bool LessonEngine::loadTextFile() {
     FormModel& f = m_ctx.form;
     // A practice made by the program is typed as a file would be, once.
@@ -151,7 +152,10 @@ bool LessonEngine::loadTextFile() {
         m_loader.start(path);
         return false;
     }
-    takeFile(TextFile::load(path));
+    if (!takeFile(TextFile::load(path))) {
+        refuseFile();
+        return false;
+    }
     return true;
 }
 
@@ -172,22 +176,34 @@ void LessonEngine::fileLoaded(const TextFile::Result& file) {
     // Called from the event loop, not from a handler of the window: errors are shown here.
     try {
         m_ctx.form.setText(Ctl::stbar1Lesson, QStringLiteral("Текст "));
-        takeFile(file);
-        readyText();
+        if (takeFile(file))
+            readyText();
+        else
+            refuseFile();
     } catch (const VendrixError& e) {
         m_ctx.dialogs.error(e.message());
     }
 }
 
-void LessonEngine::takeFile(const TextFile::Result& file) {
+bool LessonEngine::takeFile(const TextFile::Result& file) {
     if (!file.error.isEmpty()) {
         m_ctx.dialogs.warning(file.error);
-        return;
+        return false;
     }
     m_retext.addLines(file.lines);
     // The lesson would stop at the first character that no key types: the student is told.
     if (!file.untypable.isEmpty())
         m_ctx.dialogs.warning(TextFile::untypableWarning(file.untypable));
+    return true;
+}
+
+// A file that cannot be a lesson (too big, unreadable, not text) was named to the student: there
+// is nothing to type, and the student tab comes back for another choice.
+void LessonEngine::refuseFile() {
+    m_finished = true;
+    m_retext.clear();
+    m_ctx.form.setText(Ctl::re0, QString());
+    m_ctx.nav.windowShown();
 }
 
 void LessonEngine::showStudentAndNorms() {

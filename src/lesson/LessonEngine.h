@@ -110,7 +110,8 @@ private:
     qint64 lessonTime() const; // milliseconds since the first correct character
     // The lesson start after the text is chosen: status, lines, counters, the first character.
     void readyText();
-    void takeFile(const TextFile::Result& file);
+    bool takeFile(const TextFile::Result& file); // false: the file was refused, and why was said
+    void refuseFile();
     void fileLoaded(const TextFile::Result& file);
     const QString& keyFilter(QChar expected, const QString& id);
     // The lesson's moments serve only for spans between them: they are taken in UTC (see Clock).

@@ -215,7 +215,12 @@ void Trainer::initControls() {
 }
 
 void Trainer::FormCreate(const QString& folder, bool checkInBackground) {
+    FormCreate(TablesFolder::Choice{folder, false, QString()}, checkInBackground);
+}
+
+void Trainer::FormCreate(const TablesFolder::Choice& place, bool checkInBackground) {
     Parts& p = *d;
+    const QString& folder = place.folder;
     p.tablesOpen = guarded([&] {
         if (!checkInBackground) {
             p.store.open(folder);
@@ -229,7 +234,13 @@ void Trainer::FormCreate(const QString& folder, bool checkInBackground) {
     if (!p.tablesOpen)
         return; // the tables after the failing one, the bindings and the start values stay undone
     // Tables built anew beside students' rows, or that cannot be written: said once, now.
-    for (const QString& note : p.store.openingNotes())
+    QStringList notes = p.store.openingNotes();
+    if (!place.notice.isEmpty()) {
+        if (place.readOnly && !p.store.writable())
+            notes.clear(); // the store's note says only what the notice says with more
+        notes.prepend(place.notice);
+    }
+    for (const QString& note : notes)
         p.ctx.dialogs.warning(note);
     p.students.connectTable();
     p.prefs.setFolder(p.store.folder());

@@ -182,6 +182,8 @@ private slots:
         QCOMPARE(rig.form().text(Ctl::Label3), QString::number(Text.size()));
         if (!fileLesson)
             QCOMPARE(rig.form().text(Ctl::RichEdit1), QStringLiteral("Упражнение зачтено"));
+        // Nothing can be added to the summary: the button that could only fail is not offered.
+        QVERIFY(!rig.form().isVisible(Ctl::btnAddStat));
         for (const auto& shown : rig.dialogs.shown)
             QVERIFY2(shown.kind != QLatin1String("error"), qPrintable(shown.text));
         QCOMPARE(rig.dialogs.shown.size(), fileLesson ? 1 : 0); // the file dialog
