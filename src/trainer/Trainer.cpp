@@ -52,9 +52,11 @@ Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
     : QObject(parent), d(std::make_unique<Parts>(clock, sound, dialogs)) {
     Parts& p = *d;
     p.ctx.hooks.statUrok = [&p] { p.map.StatUrok(); };
+    // The line of confusions is the exercise's before the verdict's boxes come up (a pass
+    // adds the exercise to the summary and says so in a box, over the line).
     p.ctx.hooks.zachet = [&p] {
-        p.assessment.Zachet();
         p.weak.showConfusionsLine();
+        p.assessment.Zachet();
     };
     p.ctx.hooks.addToSummary = [&p](int nextExercise) { p.map.addToSummary(nextExercise); };
     p.ctx.hooks.clearLabel = [&p] { p.engine.ClearLabel(); };

@@ -4,6 +4,7 @@
 #include "lesson/LessonState.h"
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
+#include "stats/MapView.h"
 #include "stats/WeakSpots.h"
 #include "store/TableStore.h"
 #include "store/WeakRows.h"
@@ -222,6 +223,27 @@ private slots:
         rig.lesson(QStringLiteral("аообвввгдежзийк"));
         // Equal counts in the order of the characters.
         QCOMPARE(rig.form().text(Ctl::confusionsLine), QStringLiteral("Частые ошибки: б→о (2), г→в (2)"));
+    }
+
+    // The line of confusions shows the lesson just typed, also while the box that says it was
+    // added to the summary is open over it.
+    void confusionsLineIsFreshWhenTheLessonIsAdded() {
+        Rig rig;
+        Fixtures::setExerciseText(rig.store(), 2, Text);
+        Table& users = rig.store().tbluser;
+        users.edit();
+        users.setInt(UserField::Error, 20);
+        users.setInt(UserField::Aritm, 50);
+        users.post();
+        QStringList lines;
+        rig.dialogs.whileOpen = [&rig, &lines] {
+            if (rig.dialogs.last() == MapView::AddedText)
+                lines << rig.form().text(Ctl::confusionsLine);
+        };
+        rig.lesson(QStringLiteral("аобвгдежзийк"));
+        rig.lesson(QStringLiteral("абвгдёежзийк"));
+        QCOMPARE(lines, (QStringList{QStringLiteral("Частые ошибки: б→о (1)"),
+                                     QStringLiteral("Частые ошибки: е→ё (1)")}));
     }
 
     // The practice runs as a file text: recorded and judged, the exercise number unchanged.
