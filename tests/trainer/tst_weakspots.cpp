@@ -1,10 +1,12 @@
 // Confusions and pairs of characters through the trainer: what a scripted lesson records, how
 // adding to the summary and deleting the student treat them, and the practice of weak keys.
+#include "lesson/ConfusionRecorder.h"
 #include "lesson/LessonEngine.h"
 #include "lesson/LessonState.h"
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
 #include "stats/MapView.h"
+#include "stats/SlowPairs.h"
 #include "stats/WeakSpots.h"
 #include "store/TableStore.h"
 #include "store/WeakRows.h"
@@ -131,6 +133,9 @@ private slots:
         slow << QStringLiteral("вг 1 1,200");
         slow.sort();
         QTest::addRow("a slow transition") << QStringLiteral("абв|гдежзийк") << QStringList() << slow;
+        // Over two seconds between two keys is a pause, not the pair's speed: it is no pair.
+        QTest::addRow("a pause") << QStringLiteral("абв||гдежзийк") << QStringList()
+                                 << allPairs(QStringLiteral("вг"));
     }
     void recordedByLesson() {
         QFETCH(QString, script);
@@ -244,6 +249,29 @@ private slots:
         rig.lesson(QStringLiteral("абвгдёежзийк"));
         QCOMPARE(lines, (QStringList{QStringLiteral("Частые ошибки: б→о (1)"),
                                      QStringLiteral("Частые ошибки: е→ё (1)")}));
+    }
+
+    // A pair typed 7 times, once after a distraction of 10 s, is quick; one typed 9 times at 0.6 s
+    // is the slowest.
+    void slowPairsLeaveOutPauses() {
+        Rig rig;
+        ConfusionRecorder recorder(rig.store());
+        recorder.start(rig.id());
+        for (int i = 0; i < 7; ++i) {
+            recorder.firstKey(QChar(u'а'));
+            recorder.correctKey(QChar(u'б'), i == 3 ? 10.0 : 0.3);
+        }
+        for (int i = 0; i < 9; ++i) {
+            recorder.firstKey(QChar(u'в'));
+            recorder.correctKey(QChar(u'г'), 0.6);
+        }
+        recorder.finish();
+        const QVector<PairRow> rows = SlowPairs::read(rig.store(), rig.id(), WeakScope::Exercise);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).pair, QStringLiteral("вг"));
+        QCOMPARE(rows.at(1).pair, QStringLiteral("аб"));
+        QCOMPARE(rows.at(1).count, 6);
+        QCOMPARE(rows.at(1).mean, 0.3);
     }
 
     // The practice runs as a file text: recorded and judged, the exercise number unchanged.

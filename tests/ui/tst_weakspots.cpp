@@ -101,6 +101,13 @@ private slots:
         QCOMPARE(grid(rig, "confusionGrid")->model()->headerData(3, Qt::Horizontal).toString(),
                  QStringLiteral("% ошибок клавиши"));
         QVERIFY(grid(rig, "pairGrid")->model()->rowCount() <= 10);
+        // The window says how the pairs are timed.
+        for (const char* name : {"pairGrid", "pairGrid2"}) {
+            QCOMPARE(grid(rig, name)->model()->headerData(2, Qt::Horizontal).toString(),
+                     QStringLiteral("Ср. время без пауз"));
+            QVERIFY2(grid(rig, name)->toolTip().contains(QStringLiteral("дольше 2 с считается паузой")),
+                     name);
+        }
         if (!folder.isEmpty())
             QVERIFY(rig.window->grab().save(folder + QStringLiteral("/screenshot-weak-spots.png")));
         QTest::mouseClick(toggle, Qt::LeftButton);
