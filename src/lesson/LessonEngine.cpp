@@ -59,6 +59,8 @@ void LessonEngine::initControls() {
     f.setMaximum(Ctl::p7, 100);
     f.setSize(Ctl::re0, 10, 20);
     f.setTop(Ctl::re0, 5);
+    f.setText(Ctl::weakKeysLine, QString());
+    f.setVisible(Ctl::weakKeysLine, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -96,6 +98,8 @@ void LessonEngine::resetOptionsAndPanel() {
     setChecked(Ctl::CheckBox1, false);
     setChecked(Ctl::chbxEnter, false);
     f.setVisible(Ctl::re0, true);
+    f.setText(Ctl::weakKeysLine, QString());
+    f.setVisible(Ctl::weakKeysLine, false);
 }
 
 void LessonEngine::resetLessonState() {
@@ -162,6 +166,15 @@ bool LessonEngine::loadTextFile() {
 void LessonEngine::loadPracticeText(const QString& text) {
     FormModel& f = m_ctx.form;
     m_ctx.lesson.TextFileName.clear();
+    // The student sees what the practice is for.
+    const QString keys = std::exchange(m_ctx.lesson.PracticeKeys, QString());
+    if (!keys.isEmpty()) {
+        QStringList shown;
+        for (QChar c : keys)
+            shown << QString(c);
+        f.setText(Ctl::weakKeysLine, QStringLiteral("Слабые клавиши: ") + shown.join(QStringLiteral(", ")));
+        f.setVisible(Ctl::weakKeysLine, true);
+    }
     setChecked(Ctl::chbxEnter, true);
     f.setEnabled(Ctl::chbxEnter, false);
     f.setText(Ctl::stbar1Lesson, QStringLiteral("Слабые места"));

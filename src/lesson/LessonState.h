@@ -18,6 +18,8 @@ struct LessonState {
     QString TextFileName;
     // A practice text that the next lesson of WorkMode "fail" types instead of asking for a file.
     QString PracticeText;
+    // The weak keys that practice stresses ("опр"), shown while it is typed.
+    QString PracticeKeys;
     int CharNo = 0;
     int LineCount = 0;
     int LinesDone = 0;

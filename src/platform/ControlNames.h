@@ -90,6 +90,9 @@ VENDRIX_CONTROL(sped1)       // countdown minutes
 VENDRIX_CONTROL(lblTime)     // countdown left
 VENDRIX_CONTROL(OpenDialog1) // open-file dialog of a file lesson
 
+// The practice of weak keys
+VENDRIX_CONTROL(weakKeysLine) // the weak keys a practice was made for
+
 // Tab tbsh2: keyboard map and assessment
 VENDRIX_FAMILY(L, "L", 1, 191)        // map labels: character, clicks, errors, time of key k at 4k-3 .. 4k
 VENDRIX_CONTROL(l190)                 // map: errors of the space bar (L190 in lower case)

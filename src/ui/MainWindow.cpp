@@ -113,6 +113,15 @@ void MainWindow::buildPages() {
         m_pgcn->addTab(m_pages[i], tabCaptions().at(i));
     }
 
+    // In a lesson its tab is the only one: the rest of the tab bar's row says what a practice
+    // of weak keys trains.
+    auto* weakKeys = new QLabel(m_pgcn);
+    weakKeys->setObjectName(Ctl::weakKeysLine.toString());
+    weakKeys->setGeometry(200, 2, 536, 20);
+    weakKeys->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    weakKeys->setFont(Fonts::ui(11, true));
+    weakKeys->hide();
+
     buildProgressPanel(central);
     buildStatusBar();
 }

@@ -287,6 +287,15 @@ private slots:
         QVERIFY2(rig.trainer.nav().isTabVisible(Ctl::tbsh1), qPrintable(rig.dialogs.last()));
         QCOMPARE(rig.trainer.lesson().WorkMode, WorkMode::Fail);
         QCOMPARE(rig.form().text(Ctl::stbar1Lesson), QStringLiteral("Слабые места"));
+        // The keys it trains are named above it.
+        const QString keys = rig.trainer.weakSpots().practice(5).weakKeys;
+        QVERIFY(!keys.isEmpty());
+        QStringList named;
+        for (QChar c : keys)
+            named << QString(c);
+        QVERIFY(rig.form().isVisible(Ctl::weakKeysLine));
+        QCOMPARE(rig.form().text(Ctl::weakKeysLine),
+                 QStringLiteral("Слабые клавиши: ") + named.join(QStringLiteral(", ")));
         const QString text = rig.trainer.lesson().CurrentLine;
         QVERIFY(!text.isEmpty());
         const qint64 urokN = rig.store().tbluser.asInt(UserField::UrokN);
@@ -304,6 +313,9 @@ private slots:
         QVERIFY(!rig.form().text(Ctl::RichEdit1).isEmpty());
         QCOMPARE(rig.store().tbluser.asInt(UserField::UrokN), urokN);
         QVERIFY(rig.pairs(WeakScope::Exercise).size() > 10);
+        // The next lesson is no practice: the line is gone.
+        rig.lesson(Text);
+        QVERIFY(!rig.form().isVisible(Ctl::weakKeysLine));
     }
 
     // A folder of an earlier version has five tables: the two new ones are made empty, and nothing

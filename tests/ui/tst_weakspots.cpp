@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableView>
 #include <QTextEdit>
 
@@ -119,6 +120,13 @@ private slots:
         QCOMPARE(rig.shownTab(), Ctl::tbsh1);
         QCOMPARE(rig.trainer->form().text(Ctl::stbar1Lesson), QStringLiteral("Слабые места"));
         QVERIFY(!practice->isEnabled()); // not in the middle of a lesson
+        // The practice names the keys it was made for, in the row of the tabs.
+        auto* weakKeys = rig.find<QLabel>(Ctl::weakKeysLine);
+        QVERIFY(weakKeys && weakKeys->isVisible());
+        QVERIFY2(weakKeys->text().startsWith(QStringLiteral("Слабые клавиши: ")),
+                 qPrintable(weakKeys->text()));
+        QVERIFY(weakKeys->geometry().left() >
+                rig.window->pages()->tabBar()->tabRect(1).right()); // beside the tab, not over it
         QTest::qWait(50);
         if (!folder.isEmpty())
             QVERIFY(rig.window->grab().save(folder + QStringLiteral("/screenshot-practice.png")));
