@@ -59,6 +59,8 @@ void LessonEngine::initControls() {
     f.setMaximum(Ctl::p7, 100);
     f.setSize(Ctl::re0, 10, 20);
     f.setTop(Ctl::re0, 5);
+    m_ctx.lesson.Paused = false;
+    showPauseControls();
     f.setText(Ctl::weakKeysLine, QString());
     f.setVisible(Ctl::weakKeysLine, false);
 }
@@ -98,6 +100,8 @@ void LessonEngine::resetOptionsAndPanel() {
     setChecked(Ctl::CheckBox1, false);
     setChecked(Ctl::chbxEnter, false);
     f.setVisible(Ctl::re0, true);
+    m_ctx.lesson.Paused = false;
+    showPauseControls();
     f.setText(Ctl::weakKeysLine, QString());
     f.setVisible(Ctl::weakKeysLine, false);
 }
@@ -307,7 +311,7 @@ bool LessonEngine::isTyping() const {
 }
 
 bool LessonEngine::keyDown(int key) {
-    if (!isTyping())
+    if (!isTyping() || m_ctx.lesson.Paused)
         return false;
     if (ApplicationEvents1ShortCut(key))
         return false;
@@ -318,7 +322,7 @@ bool LessonEngine::keyDown(int key) {
 }
 
 void LessonEngine::keyPress(QChar character) {
-    if (!isTyping())
+    if (!isTyping() || m_ctx.lesson.Paused)
         return;
     if (!reKeyPress(character))
         return;
@@ -329,9 +333,58 @@ void LessonEngine::keyPress(QChar character) {
 }
 
 void LessonEngine::keyUp(int key) {
-    if (!isTyping())
+    if (!isTyping() || m_ctx.lesson.Paused)
         return;
     reKeyUp(key);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pause
+
+bool LessonEngine::isPaused() const {
+    return m_ctx.lesson.Paused;
+}
+
+void LessonEngine::btnPauseClick() {
+    if (m_ctx.lesson.Paused)
+        resume();
+    else if (isTyping())
+        pause();
+}
+
+void LessonEngine::pause() {
+    FormModel& f = m_ctx.form;
+    LessonState& s = m_ctx.lesson;
+    s.Paused = true;
+    s.PauseStart = moment();
+    m_timer1WasOn = f.isEnabled(Ctl::Timer1);
+    m_timer2WasOn = f.isEnabled(Ctl::Timer2);
+    f.setEnabled(Ctl::Timer1, false);
+    f.setEnabled(Ctl::Timer2, false);
+    showPauseControls();
+}
+
+void LessonEngine::resume() {
+    FormModel& f = m_ctx.form;
+    LessonState& s = m_ctx.lesson;
+    // Every moment a figure is measured from moves on by the pause: the lesson time, the speed,
+    // the reaction, the rhythm, the pairs and the countdown then count none of it.
+    const qint64 paused = qMax<qint64>(0, s.PauseStart.msecsTo(moment()));
+    for (QDateTime* from : {&s.StartTime, &s.LastKeyTime, &s.LastRecordTime, &s.CountdownStart}) {
+        if (from->isValid())
+            *from = from->addMSecs(paused);
+    }
+    s.Paused = false;
+    f.setEnabled(Ctl::Timer1, m_timer1WasOn);
+    f.setEnabled(Ctl::Timer2, m_timer2WasOn);
+    showPauseControls();
+    f.setFocus(Ctl::re);
+}
+
+void LessonEngine::showPauseControls() {
+    const bool paused = m_ctx.lesson.Paused;
+    m_ctx.form.setText(Ctl::btnPause, paused ? QStringLiteral("Продолжить") : QStringLiteral("Пауза"));
+    m_ctx.form.setVisible(Ctl::pauseCover, paused);
 }
 
 bool LessonEngine::ApplicationEvents1ShortCut(int key) {

@@ -39,6 +39,9 @@ struct LessonState {
     bool EscPressed = false;
     bool BlindMode = false;
     bool ArtifactFix = false;
+    // The lesson is paused: its clocks stand, its keys are ignored, its texts are covered.
+    bool Paused = false;
+    QDateTime PauseStart;
     QDateTime StartTime;
     QDateTime LastKeyTime;
     QDateTime LastRecordTime;

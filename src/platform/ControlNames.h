@@ -89,8 +89,10 @@ VENDRIX_CONTROL(chbxTime)    // timer mode on
 VENDRIX_CONTROL(sped1)       // countdown minutes
 VENDRIX_CONTROL(lblTime)     // countdown left
 VENDRIX_CONTROL(OpenDialog1) // open-file dialog of a file lesson
+VENDRIX_CONTROL(btnPause)    // button "Пауза" / "Продолжить"
 
-// The practice of weak keys
+// The pause and the practice of weak keys
+VENDRIX_CONTROL(pauseCover)   // the cover over the texts while the lesson is paused
 VENDRIX_CONTROL(weakKeysLine) // the weak keys a practice was made for
 
 // Tab tbsh2: keyboard map and assessment

@@ -102,6 +102,7 @@ Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
     c[Ctl::chbxfont] = [&p] { p.engine.chbxfontClick(); };
     c[Ctl::chbxArt] = [&p] { p.engine.chbxArtClick(); };
     c[Ctl::chbxTime] = [&p] { p.engine.chbxTimeClick(); };
+    c[Ctl::btnPause] = [&p] { p.engine.btnPauseClick(); };
     c[Ctl::rbtndown] = [&p] { p.engine.rbtndownClick(); };
     c[Ctl::rbtnup] = [&p] { p.engine.rbtnupClick(); };
     // The navigator of the student list moves the student table's cursor.
@@ -324,7 +325,7 @@ void Trainer::keyUp(int key) {
 bool Trainer::setAsideKey(quint32 scanCode, const QString& text) {
     Parts& p = *d;
     p.lastScanCode = scanCode;
-    if (!p.engine.isTyping())
+    if (!p.engine.isTyping() || p.engine.isPaused())
         return false;
     const LessonState& s = p.lesson;
     const bool waits = s.Accepting && !s.EscPressed && s.Column >= 1 && s.Column <= s.CurrentLine.size();

@@ -54,6 +54,8 @@ private slots:
     void windowTitlesAreExact();
     void captionsAreSpelt();
     void statusBarShowsTheWholeName();
+    void pauseCoversTheTextAndStopsTheClock_data();
+    void pauseCoversTheTextAndStopsTheClock();
 
 private:
     // Registers "Маша" with password "пароль1", picks her and starts the next exercise.
@@ -666,4 +668,46 @@ void TestMainWindow::statusBarShowsTheWholeName() {
     auto* norms = rig.find<QLabel>(Ctl::stbar1Norms);
     QVERIFY(norms->fontMetrics().horizontalAdvance(QStringLiteral(
                 "Норматив: Скор- 500,  Ошибок- 20,  Аритм- 50")) <= norms->contentsRect().width());
+}
+
+void TestMainWindow::pauseCoversTheTextAndStopsTheClock_data() {
+    QTest::addColumn<int>("key"); // 0: the button
+    QTest::addRow("the button") << 0;
+    QTest::addRow("Pause") << int(Qt::Key_Pause);
+    QTest::addRow("F5") << int(Qt::Key_F5);
+}
+
+// "Пауза" by its button or a key: the texts are covered, the clock stops and typed keys do
+// nothing; the same again brings the lesson back with the focus in the typing field.
+void TestMainWindow::pauseCoversTheTextAndStopsTheClock() {
+    QFETCH(int, key);
+    WindowRig rig;
+    startExercise(rig);
+    QTextEdit* re = rig.window->lessonPage()->re();
+    const QString text = rig.trainer->lesson().CurrentLine;
+    rig.type(re, text.left(3), 200);
+    QVERIFY(rig.window->timer(Ctl::Timer1)->isActive());
+    const auto press = [&] {
+        if (key == 0)
+            rig.clickButton(Ctl::btnPause);
+        else
+            QTest::keyClick(re, Qt::Key(key));
+    };
+    press();
+    auto* cover = rig.find<QLabel>(Ctl::pauseCover);
+    QVERIFY(cover && cover->isVisible());
+    for (QWidget* covered :
+         {static_cast<QWidget*>(rig.window->lessonPage()->retext()), static_cast<QWidget*>(re)})
+        QVERIFY(cover->geometry().contains(covered->geometry()));
+    QCOMPARE(rig.find<QAbstractButton>(Ctl::btnPause)->text(), QStringLiteral("Продолжить"));
+    QVERIFY(!rig.window->timer(Ctl::Timer1)->isActive());
+    rig.type(re, text.mid(3, 2), 200);
+    QCOMPARE(re->toPlainText(), text.left(3));
+    QCOMPARE(rig.trainer->lesson().ErrorCount, 0);
+    press();
+    QVERIFY(!cover->isVisible());
+    QVERIFY(rig.window->timer(Ctl::Timer1)->isActive());
+    QCOMPARE(QApplication::focusWidget(), re);
+    rig.type(re, text.mid(3, 2), 200);
+    QCOMPARE(re->toPlainText(), text.left(5));
 }
