@@ -653,6 +653,8 @@ void TestMainWindow::statusBarShowsTheWholeName() {
     QCOMPARE(name.size(), 20);
     rig.registerStudent(name, QStringLiteral("пароль1"));
     pick(rig, 0);
+    rig.replaceText(Ctl::edpsw, QStringLiteral("пароль1"));
+    rig.clickButton(Ctl::btnGo); // the lesson names its student
     auto* panel = rig.find<QLabel>(Ctl::stbar1Student);
     QCOMPARE(panel->text(), QStringLiteral("Ученик: ") + name);
     QVERIFY(panel->toolTip().isEmpty());
