@@ -73,20 +73,33 @@ struct Word {
     int weak = 0; // characters among the weak keys
 };
 
+// A line of drill ("фа ыв ва ол лд дж", "авоф жлдо дл жа") is mostly fragments: a token of it that
+// looks like a word is a fragment all the same. Words are taken from lines of words only.
+bool isLineOfWords(const QStringList& tokens) {
+    const auto real =
+        std::count_if(tokens.cbegin(), tokens.cend(), [](const QString& t) { return isRealWord(t); });
+    return !tokens.isEmpty() && real * 2 >= tokens.size();
+}
+
 // The real words of the texts that use allowed characters only, each once, in the order found.
 QVector<Word> wordsOf(const QStringList& texts, const QSet<QChar>& allowed, const QString& keys) {
-    static const QRegularExpression blank(QStringLiteral("\\s+"));
+    static const QRegularExpression blank(QStringLiteral("[ \\t]+"));
     QVector<Word> words;
     QSet<QString> seen;
     for (const QString& text : texts) {
-        for (const QString& w : text.split(blank, Qt::SkipEmptyParts)) {
-            if (seen.contains(w) ||
-                !std::all_of(w.cbegin(), w.cend(), [&](QChar c) { return allowed.contains(c); }) ||
-                !isRealWord(w))
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            const QStringList tokens = line.split(blank, Qt::SkipEmptyParts);
+            if (!isLineOfWords(tokens))
                 continue;
-            seen.insert(w);
-            words << Word{
-                w, int(std::count_if(w.cbegin(), w.cend(), [&](QChar c) { return keys.contains(c); }))};
+            for (const QString& w : tokens) {
+                if (seen.contains(w) ||
+                    !std::all_of(w.cbegin(), w.cend(), [&](QChar c) { return allowed.contains(c); }) ||
+                    !isRealWord(w))
+                    continue;
+                seen.insert(w);
+                words << Word{
+                    w, int(std::count_if(w.cbegin(), w.cend(), [&](QChar c) { return keys.contains(c); }))};
+            }
         }
     }
     return words;

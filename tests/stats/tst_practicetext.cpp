@@ -105,6 +105,17 @@ private slots:
         QCOMPARE(PracticeText::isRealWord(word), real);
     }
 
+    // A line of drill is left out whole: its tokens that look like words are fragments too.
+    void drillLinesGiveNoWords() {
+        PracticeText::Input in = input(8, QStringLiteral("фжлд"));
+        in.words =
+            QStringList{QStringLiteral("авоф жлдо дл жа фыв ола фыв ола жд дж\nдал жал ждал ложа лад")};
+        const PracticeText::Result result = PracticeText::build(in, 1);
+        QVERIFY2(!result.text.isEmpty(), qPrintable(result.message));
+        for (const QString& w : result.text.split(QLatin1Char(' ')))
+            QVERIFY2(!QStringLiteral("авоф жлдо").contains(w), qPrintable(result.text));
+    }
+
     // A third of the words of an early practice were drill fragments once; none is left.
     void earlyPracticeHasNoFragments() {
         for (quint32 seed = 1; seed <= 20; ++seed) {
