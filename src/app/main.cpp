@@ -17,7 +17,6 @@
 #include <QLibraryInfo>
 #include <QTabWidget>
 #include <QTextStream>
-#include <QTimer>
 #include <QTranslator>
 
 namespace {
@@ -45,7 +44,16 @@ int copyToServer(const CommandLine& options) {
                 << Qt::endl;
             return CommandLine::Misused;
         }
-        const QString folder = chosenFolder(options).folder;
+        // Only tables that are there are copied: nothing is made here, not even a folder.
+        const QString folder = TablesFolder::existingTables(QCoreApplication::applicationDirPath(),
+                                                            TablesFolder::userFolder(), options.dataDir());
+        if (folder.isEmpty()) {
+            err << QStringLiteral("Таблиц с учениками нет в папке %1: копировать нечего.")
+                       .arg(QDir::toNativeSeparators(options.dataDir().isEmpty() ? TablesFolder::userFolder()
+                                                                                 : options.dataDir()))
+                << Qt::endl;
+            return 1;
+        }
         out << QStringLiteral("Копирование учеников из папки %1 на сервер (%2)…")
                    .arg(QDir::toNativeSeparators(folder), server->shown())
             << Qt::endl;
@@ -55,6 +63,25 @@ int copyToServer(const CommandLine& options) {
         err << e.message() << Qt::endl;
         return 1;
     }
+}
+
+// A folder asked for with --data-dir that cannot hold the tables: what is wrong, on standard
+// error, in the language of the command line's own messages.
+QString folderFault(const TablesFolder::Choice& place) {
+    const QString folder = QDir::toNativeSeparators(place.folder);
+    const bool russian = CommandLine::language() == CommandLine::Language::Russian;
+    if (place.fault == TablesFolder::Choice::Fault::NotAFolder)
+        return russian
+                   ? QStringLiteral("vendrix: «%1» — это файл, а не папка: таблицам нужна папка.\n")
+                         .arg(folder)
+                   : QStringLiteral("vendrix: '%1' is a file, not a folder for the tables.\n").arg(folder);
+    return russian
+               ? QStringLiteral("vendrix: не удаётся создать папку для таблиц «%1»: проверьте путь и права "
+                                "записи в папку над ней.\n")
+                     .arg(folder)
+               : QStringLiteral("vendrix: cannot make the folder '%1' for the tables: check the path and "
+                                "the permissions of the folder above it.\n")
+                     .arg(folder);
 }
 
 } // namespace
@@ -78,6 +105,13 @@ int main(int argc, char* argv[]) {
     if (qtTexts.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
+    // A folder that cannot be used ends the program before its window.
+    const TablesFolder::Choice place = chosenFolder(options);
+    if (place.fault != TablesFolder::Choice::Fault::None) {
+        QTextStream(stderr) << folderFault(place);
+        return CommandLine::Misused;
+    }
+
     SystemClock clock;
     Beep beep;
     MessageBoxes dialogs;
@@ -91,15 +125,15 @@ int main(int argc, char* argv[]) {
         dialogs.error(e.message());
         return 1;
     }
-    const TablesFolder::Choice place = chosenFolder(options);
     // Every page of the existing files is read on a worker while the window comes up; its
     // verdict reaches the trainer through the event loop.
     trainer.store().setServer(server);
-    trainer.FormCreate(place.folder, true);
+    if (server)
+        trainer.FormCreate(place.folder, true);
+    else
+        trainer.FormCreate(place, true);
     window.show();
     trainer.FormShow();
-    if (!server && !place.notice.isEmpty()) // once the window is on the screen
-        QTimer::singleShot(0, &window, [&] { dialogs.warning(place.notice); });
     // The sound module is loaded when the lesson tab is first shown, before a key can be wrong.
     QObject::connect(window.pages(), &QTabWidget::currentChanged, &beep, [&](int index) {
         if (index == int(Navigation::tabs().indexOf(Ctl::tbsh1)))

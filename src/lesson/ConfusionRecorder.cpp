@@ -28,7 +28,7 @@ void ConfusionRecorder::firstKey(QChar current) {
 }
 
 void ConfusionRecorder::correctKey(QChar current, double seconds) {
-    if (!m_previous.isNull() && KeyRows::hasRow(current)) {
+    if (!m_previous.isNull() && KeyRows::hasRow(current) && seconds <= LongestPairSeconds) {
         Sum& sum = m_pairs[QString(m_previous) + current];
         sum.count += 1;
         sum.seconds += seconds;

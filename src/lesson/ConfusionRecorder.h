@@ -16,6 +16,10 @@ class TableStore;
 // never judged, so nothing of it could reach the summary either.
 class ConfusionRecorder {
 public:
+    // A longer time between two keys is a pause (a look away, a question), not the student's
+    // speed on that pair: it is left out of the pair's figures.
+    static constexpr double LongestPairSeconds = 2.0;
+
     explicit ConfusionRecorder(TableStore& store);
 
     // Lesson start for student `id`: their current-exercise rows are emptied, the sums forgotten.
@@ -25,7 +29,8 @@ public:
     // The lesson's first correct key: it starts the first pair.
     void firstKey(QChar current);
     // A correct key `current`, `seconds` after the key before it. It makes a pair with the
-    // previous correct key when no error and no line start came between.
+    // previous correct key when no error and no line start came between, and at most
+    // LongestPairSeconds passed.
     void correctKey(QChar current, double seconds);
     // The next correct key starts no pair (a new line begins).
     void breakPair() { m_previous = QChar(); }

@@ -59,6 +59,10 @@ void LessonEngine::initControls() {
     f.setMaximum(Ctl::p7, 100);
     f.setSize(Ctl::re0, 10, 20);
     f.setTop(Ctl::re0, 5);
+    m_ctx.lesson.Paused = false;
+    showPauseControls();
+    f.setText(Ctl::weakKeysLine, QString());
+    f.setVisible(Ctl::weakKeysLine, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -96,6 +100,10 @@ void LessonEngine::resetOptionsAndPanel() {
     setChecked(Ctl::CheckBox1, false);
     setChecked(Ctl::chbxEnter, false);
     f.setVisible(Ctl::re0, true);
+    m_ctx.lesson.Paused = false;
+    showPauseControls();
+    f.setText(Ctl::weakKeysLine, QString());
+    f.setVisible(Ctl::weakKeysLine, false);
 }
 
 void LessonEngine::resetLessonState() {
@@ -129,7 +137,8 @@ void LessonEngine::loadExercise() {
 }
 
 // A text file the student chooses; a cancelled choice leaves the text empty. Returns false
-// when a big file is being read on a worker (fileLoaded then makes the lesson ready).
+// when a big file is being read on a worker (fileLoaded then makes the lesson ready), or when
+// the file was refused.
 bool LessonEngine::loadTextFile() {
     FormModel& f = m_ctx.form;
     // A practice made by the program is typed as a file would be, once.
@@ -151,13 +160,25 @@ bool LessonEngine::loadTextFile() {
         m_loader.start(path);
         return false;
     }
-    takeFile(TextFile::load(path));
+    if (!takeFile(TextFile::load(path))) {
+        refuseFile();
+        return false;
+    }
     return true;
 }
 
 void LessonEngine::loadPracticeText(const QString& text) {
     FormModel& f = m_ctx.form;
     m_ctx.lesson.TextFileName.clear();
+    // The student sees what the practice is for.
+    const QString keys = std::exchange(m_ctx.lesson.PracticeKeys, QString());
+    if (!keys.isEmpty()) {
+        QStringList shown;
+        for (QChar c : keys)
+            shown << QString(c);
+        f.setText(Ctl::weakKeysLine, QStringLiteral("Слабые клавиши: ") + shown.join(QStringLiteral(", ")));
+        f.setVisible(Ctl::weakKeysLine, true);
+    }
     setChecked(Ctl::chbxEnter, true);
     f.setEnabled(Ctl::chbxEnter, false);
     f.setText(Ctl::stbar1Lesson, QStringLiteral("Слабые места"));
@@ -172,22 +193,34 @@ void LessonEngine::fileLoaded(const TextFile::Result& file) {
     // Called from the event loop, not from a handler of the window: errors are shown here.
     try {
         m_ctx.form.setText(Ctl::stbar1Lesson, QStringLiteral("Текст "));
-        takeFile(file);
-        readyText();
+        if (takeFile(file))
+            readyText();
+        else
+            refuseFile();
     } catch (const VendrixError& e) {
         m_ctx.dialogs.error(e.message());
     }
 }
 
-void LessonEngine::takeFile(const TextFile::Result& file) {
+bool LessonEngine::takeFile(const TextFile::Result& file) {
     if (!file.error.isEmpty()) {
         m_ctx.dialogs.warning(file.error);
-        return;
+        return false;
     }
     m_retext.addLines(file.lines);
     // The lesson would stop at the first character that no key types: the student is told.
     if (!file.untypable.isEmpty())
         m_ctx.dialogs.warning(TextFile::untypableWarning(file.untypable));
+    return true;
+}
+
+// A file that cannot be a lesson (too big, unreadable, not text) was named to the student: there
+// is nothing to type, and the student tab comes back for another choice.
+void LessonEngine::refuseFile() {
+    m_finished = true;
+    m_retext.clear();
+    m_ctx.form.setText(Ctl::re0, QString());
+    m_ctx.nav.windowShown();
 }
 
 void LessonEngine::showStudentAndNorms() {
@@ -270,7 +303,7 @@ bool LessonEngine::isTyping() const {
 }
 
 bool LessonEngine::keyDown(int key) {
-    if (!isTyping())
+    if (!isTyping() || m_ctx.lesson.Paused)
         return false;
     if (ApplicationEvents1ShortCut(key))
         return false;
@@ -281,7 +314,7 @@ bool LessonEngine::keyDown(int key) {
 }
 
 void LessonEngine::keyPress(QChar character) {
-    if (!isTyping())
+    if (!isTyping() || m_ctx.lesson.Paused)
         return;
     if (!reKeyPress(character))
         return;
@@ -292,9 +325,58 @@ void LessonEngine::keyPress(QChar character) {
 }
 
 void LessonEngine::keyUp(int key) {
-    if (!isTyping())
+    if (!isTyping() || m_ctx.lesson.Paused)
         return;
     reKeyUp(key);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pause
+
+bool LessonEngine::isPaused() const {
+    return m_ctx.lesson.Paused;
+}
+
+void LessonEngine::btnPauseClick() {
+    if (m_ctx.lesson.Paused)
+        resume();
+    else if (isTyping())
+        pause();
+}
+
+void LessonEngine::pause() {
+    FormModel& f = m_ctx.form;
+    LessonState& s = m_ctx.lesson;
+    s.Paused = true;
+    s.PauseStart = moment();
+    m_timer1WasOn = f.isEnabled(Ctl::Timer1);
+    m_timer2WasOn = f.isEnabled(Ctl::Timer2);
+    f.setEnabled(Ctl::Timer1, false);
+    f.setEnabled(Ctl::Timer2, false);
+    showPauseControls();
+}
+
+void LessonEngine::resume() {
+    FormModel& f = m_ctx.form;
+    LessonState& s = m_ctx.lesson;
+    // Every moment a figure is measured from moves on by the pause: the lesson time, the speed,
+    // the reaction, the rhythm, the pairs and the countdown then count none of it.
+    const qint64 paused = qMax<qint64>(0, s.PauseStart.msecsTo(moment()));
+    for (QDateTime* from : {&s.StartTime, &s.LastKeyTime, &s.LastRecordTime, &s.CountdownStart}) {
+        if (from->isValid())
+            *from = from->addMSecs(paused);
+    }
+    s.Paused = false;
+    f.setEnabled(Ctl::Timer1, m_timer1WasOn);
+    f.setEnabled(Ctl::Timer2, m_timer2WasOn);
+    showPauseControls();
+    f.setFocus(Ctl::re);
+}
+
+void LessonEngine::showPauseControls() {
+    const bool paused = m_ctx.lesson.Paused;
+    m_ctx.form.setText(Ctl::btnPause, paused ? QStringLiteral("Продолжить") : QStringLiteral("Пауза"));
+    m_ctx.form.setVisible(Ctl::pauseCover, paused);
 }
 
 bool LessonEngine::ApplicationEvents1ShortCut(int key) {

@@ -75,6 +75,10 @@ public:
     void chbxfontClick();
     void chbxArtClick();
     void chbxTimeClick();
+    // "Пауза" (also the keys Pause and F5): stops the lesson's clocks and covers its texts;
+    // pressed again, the lesson goes on as if the paused time had not been.
+    void btnPauseClick();
+    bool isPaused() const;
     void rbtndownClick();
     void rbtnupClick();
 
@@ -102,6 +106,9 @@ private:
     void progressKeyUp();
     void startLine();
     void stopClocks();
+    void pause();
+    void resume();
+    void showPauseControls();
     // The map shows the exercise just typed, on the statistics tab with the other tabs back.
     void showLessonStatistics();
     void addToDay(Table& day, qint64 lesson, qint64 typed, qint64 errors);
@@ -110,7 +117,8 @@ private:
     qint64 lessonTime() const; // milliseconds since the first correct character
     // The lesson start after the text is chosen: status, lines, counters, the first character.
     void readyText();
-    void takeFile(const TextFile::Result& file);
+    bool takeFile(const TextFile::Result& file); // false: the file was refused, and why was said
+    void refuseFile();
     void fileLoaded(const TextFile::Result& file);
     const QString& keyFilter(QChar expected, const QString& id);
     // The lesson's moments serve only for spans between them: they are taken in UTC (see Clock).
@@ -122,6 +130,9 @@ private:
     int m_total = 0;         // characters of the lesson's text
     bool m_finished = false; // FinishLesson has run for the current lesson
     bool m_loading = false;  // the text file is being read on a worker
+    // The clocks that a pause stopped, to start again after it.
+    bool m_timer1WasOn = false;
+    bool m_timer2WasOn = false;
     TextFileLoader m_loader;
     ConfusionRecorder m_weak; // the lesson's confusions and pairs of characters
     // The filter that selects the student's row of a character, made once per character.

@@ -61,6 +61,8 @@ void LessonEngine::abandonLesson() {
 
 void LessonEngine::stopClocks() {
     FormModel& f = m_ctx.form;
+    m_ctx.lesson.Paused = false;
+    showPauseControls();
     f.setEnabled(Ctl::Timer1, false);
     if (m_ctx.lesson.WorkMode == WorkMode::Fail) {
         f.setEnabled(Ctl::Timer2, false);

@@ -18,6 +18,8 @@ struct LessonState {
     QString TextFileName;
     // A practice text that the next lesson of WorkMode "fail" types instead of asking for a file.
     QString PracticeText;
+    // The weak keys that practice stresses ("опр"), shown while it is typed.
+    QString PracticeKeys;
     int CharNo = 0;
     int LineCount = 0;
     int LinesDone = 0;
@@ -37,6 +39,9 @@ struct LessonState {
     bool EscPressed = false;
     bool BlindMode = false;
     bool ArtifactFix = false;
+    // The lesson is paused: its clocks stand, its keys are ignored, its texts are covered.
+    bool Paused = false;
+    QDateTime PauseStart;
     QDateTime StartTime;
     QDateTime LastKeyTime;
     QDateTime LastRecordTime;

@@ -15,7 +15,7 @@ VENDRIX_CONTROL(N5)        // menu item "О программе"
 VENDRIX_CONTROL(pgcn)      // page control of the five tabs
 VENDRIX_CONTROL(tbsh3)     // tab "Ученик": the students
 VENDRIX_CONTROL(tbsh1)     // tab "Работа": the lesson
-VENDRIX_CONTROL(tbsh2)     // tab "Статистка": keyboard map and assessment
+VENDRIX_CONTROL(tbsh2)     // tab "Статистика": keyboard map and assessment
 VENDRIX_CONTROL(tbsh4)     // tab "Развернутая статистика": per-character tables
 VENDRIX_CONTROL(tbsh5)     // tab "Статистика по дням": per-day table
 VENDRIX_CONTROL(Timer1)    // lesson clock, once a second
@@ -89,6 +89,11 @@ VENDRIX_CONTROL(chbxTime)    // timer mode on
 VENDRIX_CONTROL(sped1)       // countdown minutes
 VENDRIX_CONTROL(lblTime)     // countdown left
 VENDRIX_CONTROL(OpenDialog1) // open-file dialog of a file lesson
+VENDRIX_CONTROL(btnPause)    // button "Пауза" / "Продолжить"
+
+// The pause and the practice of weak keys
+VENDRIX_CONTROL(pauseCover)   // the cover over the texts while the lesson is paused
+VENDRIX_CONTROL(weakKeysLine) // the weak keys a practice was made for
 
 // Tab tbsh2: keyboard map and assessment
 VENDRIX_FAMILY(L, "L", 1, 191)        // map labels: character, clicks, errors, time of key k at 4k-3 .. 4k

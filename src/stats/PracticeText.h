@@ -33,9 +33,19 @@ struct Result {
     QString message;  // why there is no text
 };
 
-inline constexpr int Length = 300;      // characters, about
-inline constexpr double MinShare = 0.3; // of the characters, the weak keys at least
-inline constexpr int MinTyped = 10;     // correct keystrokes before a key's figures count
+inline constexpr int Length = 300; // characters, about
+// The share of the characters that the weak keys should have. Real words of the letters taught
+// may hold them more thinly (in the first exercises, "ж" comes in "жал" and "ложа" at most): the
+// text then has the share that its densest MinWords words give.
+inline constexpr double MinShare = 0.3;
+inline constexpr int MinWords = 4;  // different words, at the least, that stress the weak keys
+inline constexpr int MinTyped = 10; // correct keystrokes before a key's figures count
+
+// Whether a word of the exercise base is a real Russian word, and not a fragment of a drill
+// ("фф", "лдж", "ле", "фыва"). Signs around it ("(дом)", "мяч.") are no part of the judgement.
+// Words of up to three letters are few and are known by name; a longer one needs a vowel,
+// no letter three times over, a Russian beginning and end, and is no run of a keyboard row.
+bool isRealWord(const QString& word);
 
 // The characters that the reached exercises use, the space included.
 QSet<QChar> allowedCharacters(const QStringList& reached);

@@ -28,7 +28,8 @@ QVector<PairRow> read(TableStore& store, const QString& id, int scope, int limit
 }
 
 QStringList titles() {
-    return {QStringLiteral("Пара"), QStringLiteral("Раз"), QStringLiteral("Ср. время")};
+    // The times of the pairs leave out pauses (see ConfusionRecorder::LongestPairSeconds).
+    return {QStringLiteral("Пара"), QStringLiteral("Раз"), QStringLiteral("Ср. время без пауз")};
 }
 
 QVector<QStringList> cells(const QVector<PairRow>& rows) {

@@ -7,7 +7,7 @@
 class TableStore;
 
 // A pair of characters typed one after the other without an error: how often, and the mean time
-// from the first key to the second.
+// from the first key to the second. A longer time than a pause's (two seconds) was never counted.
 struct PairRow {
     QString pair;
     qint64 count = 0;

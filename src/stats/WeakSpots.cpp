@@ -101,5 +101,6 @@ void WeakSpots::practiceButtonClick() {
     }
     m_ctx.lesson.WorkMode = WorkMode::Fail;
     m_ctx.lesson.PracticeText = result.text;
+    m_ctx.lesson.PracticeKeys = result.weakKeys;
     m_ctx.nav.lessonAccepted();
 }

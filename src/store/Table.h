@@ -48,6 +48,8 @@ public:
     bool isReadOnly() const;
     // The file was missing or empty and was built, empty, by the last opening.
     bool wasBuilt() const { return m_built; }
+    // Built in place of a file that was there but held no table (an empty file, for instance).
+    bool replacedFile() const { return m_replaced; }
 
     // Filtering off, new expression, filtering on; the cursor goes to the first row.
     // An empty text switches filtering off.
@@ -169,4 +171,5 @@ private:
     QString m_indexName;
     State m_state = Browsing;
     bool m_built = false;
+    bool m_replaced = false;
 };

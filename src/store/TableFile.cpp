@@ -191,6 +191,7 @@ void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* d
     }
     close();
     m_built = false;
+    m_replaced = false;
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         throw StoreError(
@@ -242,6 +243,7 @@ void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* d
         throw StoreError(QStringLiteral("Нет права записи в папку %1: не удаётся создать файл %2")
                              .arg(QDir::toNativeSeparators(dir.absolutePath()), m_schema.fileName));
     m_built = fresh;
+    m_replaced = fresh && existed;
     if (fresh)
         buildFile(m_schema, info.isSymLink() ? info.symLinkTarget() : path); // a link stays a link
     else if (deferredCheck)

@@ -64,6 +64,7 @@ QVariant asStored(const QVariant& v, FieldType type) {
 void Table::openOnServer(std::shared_ptr<ServerLink> link) {
     close();
     m_built = false;
+    m_replaced = false;
     d->server = std::move(link);
     d->serverGeneration = d->server->generation();
     d->server->addStatementHolder(this, [this] { d->queries.clear(); });

@@ -394,6 +394,14 @@ void TableStore::reconcile() {
             m_notes << QStringLiteral("Таблица %1 отсутствовала или была пуста и создана заново: %2.")
                            .arg(lost.table->name(), QString::fromUtf8(lost.what));
     }
+    // The weak-spots tables are missing in a folder of an older version, which is no loss; a file
+    // that was there and held no table lost what it had.
+    for (const Lost& lost : {Lost{&tblconfusion, "частые ошибки учеников потеряны"},
+                             Lost{&tblpairs, "медленные переходы учеников потеряны"}}) {
+        if (lost.table->replacedFile() && tbluser.recordCount() > 0)
+            m_notes << QStringLiteral("Таблица %1 была пуста и создана заново: %2.")
+                           .arg(lost.table->name(), QString::fromUtf8(lost.what));
+    }
     // Every student needs both sets of key rows, or no exercise could be added to the summary.
     // Only a table built anew at this start can lack them: registration and deletion change
     // all the tables as one (see recover).

@@ -55,7 +55,8 @@ void Assessment::Zachet() {
         form.setText(kVerdict, QString());
         form.setFontColor(kVerdict, color);
         form.setText(kVerdict, text);
-        form.setVisible(Ctl::btnAddStat, true);
+        // Tables that cannot be written take nothing: the button would only fail.
+        form.setVisible(Ctl::btnAddStat, m_ctx.store.writable());
     };
 
     if (!finished) {

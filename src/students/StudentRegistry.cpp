@@ -27,6 +27,25 @@ constexpr qint64 kNobody = 0; // row keys start at 1
 QString idText(qint64 idUser) {
     return QString::number(idUser);
 }
+
+// A name is shown in the list, the status bar and the message boxes: a character that moves or
+// hides the others (a control character, a direction override, a zero-width mark) could make
+// one name read as another.
+bool hasHiddenCharacters(const QString& name) {
+    for (QChar c : name) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Other_Format ||
+            category == QChar::Other_NotAssigned || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph || c.isNonCharacter())
+            return true;
+    }
+    return false;
+}
+
+// Two names are one student's when they differ only in case or in spaces around them.
+QString nameKey(const QString& name) {
+    return name.trimmed().toCaseFolded();
+}
 } // namespace
 
 StudentRegistry::StudentRegistry(Context& ctx) : m_ctx(ctx) {}
@@ -88,7 +107,7 @@ void StudentRegistry::btnRegClick() {
     // that is half made, and a failure leaves nothing behind.
     m_ctx.store.beginChange();
     try {
-        const qint64 idUser = postNewStudent(form.text(Ctl::eduser), storedPassword, rowBefore);
+        const qint64 idUser = postNewStudent(form.text(Ctl::eduser).trimmed(), storedPassword, rowBefore);
         addNewStudentRows(idUser, rowBefore);
         m_ctx.store.commitChange();
     } catch (...) {
@@ -97,6 +116,10 @@ void StudentRegistry::btnRegClick() {
     }
 
     setActionsEnabled(true);
+    // The next student to register starts from empty boxes: a password left in its box would
+    // wait there for anyone who sits down next.
+    m_ctx.form.setText(Ctl::eduser, QString());
+    m_ctx.form.setText(Ctl::edPassword, QString());
     // The insert announced the new row while it was still blank; show it now that it is
     // complete, so the password box accepts input at once.
     tbluserAfterScroll();
@@ -107,6 +130,12 @@ bool StudentRegistry::registrationComplete() {
     if (form.text(Ctl::eduser).isEmpty() || form.text(Ctl::edPassword).isEmpty()) {
         m_ctx.sound.beep();
         m_ctx.dialogs.warning(QStringLiteral("Необходимо заполнить все поля"));
+        return false;
+    }
+    const QString refused = nameRefused(form.text(Ctl::eduser));
+    if (!refused.isEmpty()) {
+        m_ctx.sound.beep();
+        m_ctx.dialogs.warning(refused);
         return false;
     }
     // The window's spin boxes keep to these ranges; they are checked here all the same, so that
@@ -130,6 +159,23 @@ bool StudentRegistry::registrationComplete() {
         }
     }
     return true;
+}
+
+QString StudentRegistry::nameRefused(const QString& name) const {
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("Имя не может состоять из одних пробелов");
+    if (hasHiddenCharacters(name))
+        return QStringLiteral("В имени есть невидимые или управляющие символы (например, скопированные "
+                              "вместе с текстом). Наберите имя заново с клавиатуры.");
+    const Table& users = m_ctx.store.tbluser;
+    const QString key = nameKey(name);
+    for (int row = 0; row < users.recordCount(); ++row) {
+        const QString existing = users.value(row, UserField::User).toString();
+        if (nameKey(existing) == key)
+            return QStringLiteral("Ученик с именем «%1» уже есть. Выберите другое имя.")
+                .arg(existing.trimmed());
+    }
+    return QString();
 }
 
 qint64 StudentRegistry::postNewStudent(const QString& name, const QString& storedPassword, int rowBefore) {

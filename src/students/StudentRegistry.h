@@ -52,6 +52,8 @@ private:
     // The steps of a registration: the boxes checked, the student's row stored, then the
     // student's other rows.
     bool registrationComplete();
+    // Why `name` cannot be a new student's (hidden characters, blank, taken), or empty.
+    QString nameRefused(const QString& name) const;
     qint64 postNewStudent(const QString& name, const QString& storedPassword, int rowBefore);
     void addNewStudentRows(qint64 idUser, int rowBefore);
     void addStudentRows(qint64 idUser);

@@ -1,5 +1,6 @@
 #include "TablesFolder.h"
 
+#include "StudentPrefs.h"
 #include "store/Schema.h"
 
 #include <QDir>
@@ -77,14 +78,35 @@ bool copyTables(const QString& from, const QString& to) {
             copied << name;
         }
     }
+    // The students' own choices go with their tables.
+    const QString prefs = StudentPrefs::FileName;
+    if (QFileInfo::exists(source.filePath(prefs)) && !QFileInfo::exists(target.filePath(prefs)) &&
+        QFile::copy(source.filePath(prefs), target.filePath(prefs)))
+        QFile::setPermissions(target.filePath(prefs), QFile::ReadOwner | QFile::WriteOwner);
     return true;
+}
+
+QString existingTables(const QString& programFolder, const QString& userFolder, const QString& requested,
+                       const std::function<bool(const QString&)>& writable) {
+    QString folder;
+    if (!requested.isEmpty())
+        folder = QDir(requested).absolutePath();
+    else if (holdsTables(programFolder) && (writable(programFolder) || !holdsTables(userFolder)))
+        folder = programFolder;
+    else
+        folder = userFolder;
+    return holdsTables(folder) ? folder : QString();
 }
 
 Choice choose(const QString& programFolder, const QString& userFolder, const QString& requested,
               const std::function<bool(const QString&)>& writable) {
     if (!requested.isEmpty()) {
         const QString folder = QDir(requested).absolutePath();
-        QDir().mkpath(folder); // when it cannot be made, opening the tables says so
+        const QFileInfo info(folder);
+        if (info.exists() && !info.isDir())
+            return {folder, false, QString(), Choice::Fault::NotAFolder};
+        if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+            return {folder, false, QString(), Choice::Fault::CannotMake};
         if (holdsTables(folder) && !writable(folder))
             return readOnlyChoice(folder);
         return {folder, false, QString()};

@@ -47,7 +47,7 @@ struct Trainer::Parts {
     QHash<ControlName, std::function<void()>> clicks;
     bool tablesOpen = false;
     // Where the tables were asked for, and whether opening them failed for want of the server.
-    QString folder;
+    TablesFolder::Choice place;
     bool checkInBackground = false;
     bool openLost = false;
 };
@@ -59,9 +59,11 @@ Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
     : QObject(parent), d(std::make_unique<Parts>(clock, sound, dialogs)) {
     Parts& p = *d;
     p.ctx.hooks.statUrok = [&p] { p.map.StatUrok(); };
+    // The line of confusions is the exercise's before the verdict's boxes come up (a pass
+    // adds the exercise to the summary and says so in a box, over the line).
     p.ctx.hooks.zachet = [&p] {
-        p.assessment.Zachet();
         p.weak.showConfusionsLine();
+        p.assessment.Zachet();
     };
     p.ctx.hooks.addToSummary = [&p](int nextExercise) { p.map.addToSummary(nextExercise); };
     p.ctx.hooks.clearLabel = [&p] { p.engine.ClearLabel(); };
@@ -107,6 +109,7 @@ Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
     c[Ctl::chbxfont] = [&p] { p.engine.chbxfontClick(); };
     c[Ctl::chbxArt] = [&p] { p.engine.chbxArtClick(); };
     c[Ctl::chbxTime] = [&p] { p.engine.chbxTimeClick(); };
+    c[Ctl::btnPause] = [&p] { p.engine.btnPauseClick(); };
     c[Ctl::rbtndown] = [&p] { p.engine.rbtndownClick(); };
     c[Ctl::rbtnup] = [&p] { p.engine.rbtnupClick(); };
     // The navigator of the student list moves the student table's cursor.
@@ -222,8 +225,12 @@ void Trainer::initControls() {
 }
 
 void Trainer::FormCreate(const QString& folder, bool checkInBackground) {
+    FormCreate(TablesFolder::Choice{folder, false, QString()}, checkInBackground);
+}
+
+void Trainer::FormCreate(const TablesFolder::Choice& place, bool checkInBackground) {
     Parts& p = *d;
-    p.folder = folder;
+    p.place = place;
     p.checkInBackground = checkInBackground;
     p.openLost = false;
     p.tablesOpen = guarded([this] { openTables(); });
@@ -234,12 +241,13 @@ void Trainer::FormCreate(const QString& folder, bool checkInBackground) {
 
 void Trainer::openTables() {
     Parts& p = *d;
+    const TablesFolder::Choice& place = p.place;
     try {
         if (!p.checkInBackground) {
-            p.store.open(p.folder);
+            p.store.open(place.folder);
         } else {
             // The verdict comes on the check's own thread; it is taken on this one, between events.
-            p.store.open(p.folder, TableStore::DeepCheck::InBackground, [this] {
+            p.store.open(place.folder, TableStore::DeepCheck::InBackground, [this] {
                 QMetaObject::invokeMethod(this, &Trainer::takeTablesCheck, Qt::QueuedConnection);
             });
         }
@@ -254,7 +262,13 @@ void Trainer::openTables() {
         throw;
     }
     // Tables built anew beside students' rows, or that cannot be written: said once, now.
-    for (const QString& note : p.store.openingNotes())
+    QStringList notes = p.store.openingNotes();
+    if (!place.notice.isEmpty()) {
+        if (place.readOnly && !p.store.writable())
+            notes.clear(); // the store's note says only what the notice says with more
+        notes.prepend(place.notice);
+    }
+    for (const QString& note : notes)
         p.ctx.dialogs.warning(note);
     p.prefs.setFolder(p.store.folder());
     p.lesson = LessonState{};
@@ -379,7 +393,7 @@ void Trainer::keyUp(int key) {
 bool Trainer::setAsideKey(quint32 scanCode, const QString& text) {
     Parts& p = *d;
     p.lastScanCode = scanCode;
-    if (!p.engine.isTyping())
+    if (!p.engine.isTyping() || p.engine.isPaused())
         return false;
     const LessonState& s = p.lesson;
     const bool waits = s.Accepting && !s.EscPressed && s.Column >= 1 && s.Column <= s.CurrentLine.size();

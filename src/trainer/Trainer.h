@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TablesFolder.h"
+
 #include "platform/ControlName.h"
 #include <QObject>
 #include <QString>
@@ -35,7 +37,12 @@ public:
     // With `checkInBackground`, the pages of the existing files are read on a worker thread
     // while the window comes up; writes take the check over if it has not finished, and its
     // verdict is taken (takeTablesCheck) by the event loop as soon as it is in.
+    // `place` also says why the tables are where they are: its notice is shown with the store's
+    // own notes, once. When the folder cannot be written, its notice (which says what to do)
+    // takes the place of the store's note that says the same; when the tables are refused,
+    // the error alone is shown.
     void FormCreate(const QString& folder, bool checkInBackground = false);
+    void FormCreate(const TablesFolder::Choice& place, bool checkInBackground);
     // The background check of the tables: whether its verdict is in, and taking it. A damaged
     // file is shown in the general error box, every table is closed and the window returns to
     // its start state, as if FormCreate had found it.

@@ -49,6 +49,12 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    // Pause and F5 stop the lesson and start it again; they type nothing.
+    if (key->key() == Qt::Key_Pause || key->key() == Qt::Key_F5) {
+        if (type == QEvent::KeyPress && !key->isAutoRepeat())
+            m_trainer.click(Ctl::btnPause);
+        return true;
+    }
     if (type == QEvent::KeyPress) {
         if (m_trainer.setAsideKey(key->nativeScanCode(), key->text())) {
             m_setAside.insert(key->nativeScanCode());

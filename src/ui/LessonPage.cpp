@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -49,6 +50,7 @@ LessonPage::LessonPage(FormModel& form, LessonEngine& engine, QWidget* parent)
     buildTextViews();
     buildOptions();
     buildTimerBox();
+    buildPause();
     followEngine();
     showEngineText();
 }
@@ -94,7 +96,7 @@ void LessonPage::buildTextViews() {
 void LessonPage::buildOptions() {
     checkBox(this, Ctl::chbxback, QStringLiteral("Включить использование backspace"), 484, 292, 241);
     checkBox(this, Ctl::CheckBox1, QStringLiteral("Отключить подчеркивание символа"), 484, 308, 241);
-    checkBox(this, Ctl::chbxEnter, QStringLiteral("Выключть \"Enter\""), 484, 324, 241);
+    checkBox(this, Ctl::chbxEnter, QStringLiteral("Выключить \"Enter\""), 484, 324, 241);
     checkBox(this, Ctl::chbxfont, QStringLiteral("Включить слепую печать"), 484, 340, 241);
     checkBox(this, Ctl::chbxArt, QStringLiteral("Устранить артефакты"), 156, 336, 245);
 
@@ -108,6 +110,26 @@ void LessonPage::buildOptions() {
     auto* up = new QRadioButton(QStringLiteral("вверху"), upDown);
     up->setObjectName(Ctl::rbtnup.toString());
     up->setGeometry(120, 17, 90, 17);
+}
+
+// "Пауза" beside the panel's place, and the cover it puts over the texts.
+void LessonPage::buildPause() {
+    auto* button = new QPushButton(QStringLiteral("Пауза"), this);
+    button->setObjectName(Ctl::btnPause.toString());
+    button->setGeometry(405, 292, 75, 25);
+    button->setFocusPolicy(Qt::NoFocus); // the typing field keeps the focus
+    button->setToolTip(QStringLiteral("Пауза и продолжение урока: клавиша Pause или F5"));
+
+    m_cover = new QLabel(QStringLiteral("Пауза\n\nВремя урока остановлено.\nЧтобы продолжить, нажмите "
+                                        "«Продолжить», Pause или F5."),
+                         this);
+    m_cover->setObjectName(Ctl::pauseCover.toString());
+    m_cover->setGeometry(0, 5, 725, 280);
+    m_cover->setAlignment(Qt::AlignCenter);
+    m_cover->setFont(Fonts::ui(14, true));
+    m_cover->setAutoFillBackground(true);
+    m_cover->setFrameShape(QFrame::Box);
+    m_cover->hide();
 }
 
 void LessonPage::buildTimerBox() {
@@ -225,6 +247,7 @@ void LessonPage::placeOverlay() {
     m_re0->setGeometry(qFloor(left), origin.y() + qFloor(top), width, qCeil(height));
     m_re0->setVisible(s.visible && index >= 0);
     m_re0->raise();
+    m_cover->raise(); // nothing of the text shows through a pause
 }
 
 void LessonPage::showEvent(QShowEvent* event) {

@@ -34,6 +34,7 @@ private:
     void buildTextViews();
     void buildOptions();
     void buildTimerBox();
+    void buildPause();
     void followEngine();
     void showSourceLines();
     void showEngineText();
@@ -43,4 +44,5 @@ private:
     QTextEdit* m_retext;
     QTextEdit* m_re;
     UnderlineCursor* m_re0;
+    QLabel* m_cover = nullptr; // pauseCover
 };

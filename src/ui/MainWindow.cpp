@@ -25,7 +25,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
@@ -47,7 +46,7 @@ static void initUiResources() {
 namespace {
 const QStringList& tabCaptions() {
     static const QStringList captions{QStringLiteral("Ученик"), QStringLiteral("Работа"),
-                                      QStringLiteral("Статистка"), QStringLiteral("Развернутая статистика"),
+                                      QStringLiteral("Статистика"), QStringLiteral("Развернутая статистика"),
                                       QStringLiteral("Статистика по дням")};
     return captions;
 }
@@ -114,6 +113,15 @@ void MainWindow::buildPages() {
         m_pgcn->addTab(m_pages[i], tabCaptions().at(i));
     }
 
+    // In a lesson its tab is the only one: the rest of the tab bar's row says what a practice
+    // of weak keys trains.
+    auto* weakKeys = new QLabel(m_pgcn);
+    weakKeys->setObjectName(Ctl::weakKeysLine.toString());
+    weakKeys->setGeometry(200, 2, 536, 20);
+    weakKeys->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    weakKeys->setFont(Fonts::ui(11, true));
+    weakKeys->hide();
+
     buildProgressPanel(central);
     buildStatusBar();
 }
@@ -162,6 +170,10 @@ void MainWindow::bindModel() {
                 timer->stop();
         });
     }
+    m_binder->setApplier(Ctl::stbar1Student, [this](FormModel::Property property) {
+        if (property == FormModel::Text)
+            showElided(Ctl::stbar1Student);
+    });
     m_binder->setApplier(Ctl::pgcn, [this](FormModel::Property property) {
         if (property != FormModel::Geometry)
             return;
@@ -317,8 +329,6 @@ QWidget* MainWindow::buildProgressPanel(QWidget* parent) {
                 {"Ошибок", 352, 16, "Label5", 472},         {"Время реакции (с)", 352, 28, "Label6", 472},
                 {"Аритмия %", 560, 8, "Label8", 636}};
     const QFont small = Fonts::mono(11);
-    const QPixmap ground = panel->grab(); // the panel before any text is on it
-    QList<QLabel*> values;
     for (const auto& row : rows) {
         auto* caption = new QLabel(QString::fromUtf8(row.caption), panel);
         caption->setFont(small);
@@ -326,18 +336,9 @@ QWidget* MainWindow::buildProgressPanel(QWidget* parent) {
         auto* value = new QLabel(panel);
         value->setObjectName(QString::fromLatin1(row.value));
         value->setFont(small);
+        // Transparent, on the panel's own painting: a picture of the panel taken once matches
+        // neither a screen of another density nor a panel drawn again in another style.
         value->setGeometry(row.valueLeft, row.top, row.valueLeft == 636 ? 97 : 76, 13);
-        values << value;
-    }
-    // The values are opaque, with the picture of the panel under them as their ground: a value
-    // that changes at every key then repaints itself only, not the panel and the window beneath.
-    for (QLabel* value : values) {
-        QPalette palette = value->palette();
-        // Without an alpha channel, so that the window counts the label as opaque.
-        const QImage under = ground.copy(value->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
-        palette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(under)));
-        value->setPalette(palette);
-        value->setAutoFillBackground(true);
     }
     m_p7 = new SegmentBar(panel);
     m_p7->setObjectName(Ctl::p7.toString());
@@ -351,7 +352,9 @@ void MainWindow::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(Ctl::stbar1.toString());
     bar->setSizeGripEnabled(false);
-    const int widths[] = {100, 100, 450, 75};
+    // The student's panel is wider than the others need: a name of 20 letters fits whole. The
+    // norms' text takes about 280 pixels.
+    const int widths[] = {220, 100, 330, 75};
     for (int i = 0; i < 4; ++i) {
         auto* panel = new QLabel(bar);
         panel->setObjectName(ControlName::numbered(Ctl::stbar1Panel, i).toString());
@@ -362,6 +365,18 @@ void MainWindow::buildStatusBar() {
         bar->addWidget(panel);
     }
     bar->setFixedHeight(21);
+}
+
+// A text too long for its status panel ends in "…", and the panel's tooltip shows it whole.
+void MainWindow::showElided(ControlName panelName) {
+    auto* panel = findChild<QLabel*>(panelName.toString());
+    if (!panel)
+        return;
+    const QString text = m_trainer.form().text(panelName);
+    const int room = panel->contentsRect().width() - 2 * panel->margin() - 4;
+    const QString shown = panel->fontMetrics().elidedText(text, Qt::ElideRight, room);
+    panel->setText(shown);
+    panel->setToolTip(shown == text ? QString() : text);
 }
 
 void MainWindow::connectButtons(QWidget* root) {

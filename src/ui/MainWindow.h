@@ -59,6 +59,7 @@ private:
     QWidget* buildProgressPanel(QWidget* parent);
     void buildMenu();
     void buildStatusBar();
+    void showElided(ControlName panelName);
     void connectButtons(QWidget* root);
     void showTabFromModel(ControlName tab);
     void buildPage(int index);

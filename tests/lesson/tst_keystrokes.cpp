@@ -140,6 +140,37 @@ private slots:
         QCOMPARE(rig.lesson.ErrorCount, 0);
     }
 
+    void fileThatCannotBeALessonIsTold_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addRow("over the limit, read on a worker") << qint64(25'000'000);
+        QTest::addRow("not text") << qint64(-1);
+    }
+    // A file over the size limit, or not text, is named with what is wrong; no lesson begins
+    // (neither an empty one nor one of the "too short" warning), and the student tab is back.
+    void fileThatCannotBeALessonIsTold() {
+        QFETCH(qint64, size);
+        LessonRig rig;
+        QTemporaryDir files;
+        const QString path = files.filePath(QStringLiteral("урок.txt"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (size > 0)
+            QVERIFY(f.resize(size));
+        else
+            f.write(QByteArray("\x00\x01\x02\x03 binary \x00\x00", 14));
+        f.close();
+        rig.startFile(path);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.nav.shownTab(), Ctl::tbsh3, 10000);
+        QCOMPARE(rig.dialogs.shown.size(), 2); // the file dialog, then what is wrong
+        QCOMPARE(rig.dialogs.shown.last().kind, QStringLiteral("warning"));
+        if (size > 0)
+            QVERIFY2(rig.dialogs.last().contains(QStringLiteral("слишком велик для урока (больше 20 МБ)")),
+                     qPrintable(rig.dialogs.last()));
+        QVERIFY(!rig.nav.isTabVisible(Ctl::tbsh1));
+        QVERIFY(rig.engine.retext().lines().isEmpty());
+        QVERIFY(!rig.engine.isTyping());
+    }
+
     void enterAtLineEnd() {
         LessonRig rig;
         rig.startExercise(QStringLiteral("абв\nгдежзийклм"));

@@ -4,6 +4,8 @@
 #include "store/ExerciseBase.h"
 
 #include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -45,17 +47,22 @@ private slots:
         QTest::addColumn<int>("urokN");
         QTest::addColumn<QString>("weak");
         QTest::addColumn<quint32>("seed");
-        QTest::addRow("first exercise") << 1 << QStringLiteral("фж") << 1u;
-        QTest::addRow("new keys п р") << 4 << QStringLiteral("пр") << 2u;
-        QTest::addRow("к е") << 8 << QStringLiteral("ке") << 3u;
-        QTest::addRow("one weak key") << 20 << QStringLiteral("о") << 4u;
-        QTest::addRow("е and ё kept apart") << 93 << QStringLiteral("ё") << 5u;
-        QTest::addRow("all exercises") << 93 << QStringLiteral("щъэ") << 6u;
+        QTest::addColumn<double>("least"); // share of the weak keys
+        // The first exercise teaches no real word with "ф", and only "жал", "ждал" and "ложа" with
+        // "ж": real words cannot give these keys the usual share.
+        QTest::addRow("first exercise") << 1 << QStringLiteral("фж") << 1u << 0.15;
+        QTest::addRow("new keys п р") << 4 << QStringLiteral("пр") << 2u << PracticeText::MinShare;
+        QTest::addRow("к е") << 8 << QStringLiteral("ке") << 3u << PracticeText::MinShare;
+        QTest::addRow("one weak key") << 20 << QStringLiteral("о") << 4u << PracticeText::MinShare;
+        // Keys that real words seldom hold twice.
+        QTest::addRow("е and ё kept apart") << 93 << QStringLiteral("ё") << 5u << 0.2;
+        QTest::addRow("all exercises") << 93 << QStringLiteral("щъэ") << 6u << 0.2;
     }
     void built() {
         QFETCH(int, urokN);
         QFETCH(QString, weak);
         QFETCH(quint32, seed);
+        QFETCH(double, least);
         PracticeText::Input in = input(urokN, weak);
         const PracticeText::Result result = PracticeText::build(in, seed);
         QVERIFY2(!result.text.isEmpty(), qPrintable(result.message));
@@ -64,14 +71,59 @@ private slots:
             QVERIFY2(allowed.contains(c), qPrintable(QStringLiteral("«%1» not taught yet").arg(c)));
         for (QChar c : weak)
             QVERIFY2(result.weakKeys.contains(c), qPrintable(result.weakKeys));
-        QVERIFY2(PracticeText::share(result.text, result.weakKeys) >= PracticeText::MinShare,
-                 qPrintable(result.text));
+        QVERIFY2(PracticeText::share(result.text, result.weakKeys) >= least, qPrintable(result.text));
         QVERIFY(result.text.size() >= PracticeText::Length);
         QVERIFY(result.text.size() < PracticeText::Length + 40);
-        // Real words of the base, each of them.
-        const QString words = in.words.join(QLatin1Char(' '));
+        // Real words of the base, each of them, and never the drill's fragments; several of them.
+        const QStringList baseWords =
+            in.words.join(QLatin1Char(' ')).split(QRegularExpression(QStringLiteral("\\s+")));
+        const QStringList words = result.text.split(QLatin1Char(' '));
+        for (const QString& w : words) {
+            QVERIFY2(baseWords.contains(w), qPrintable(w));
+            QVERIFY2(PracticeText::isRealWord(w), qPrintable(w));
+        }
+        QVERIFY2(QSet<QString>(words.cbegin(), words.cend()).size() >= 3, qPrintable(result.text));
+        for (int i = 1; i < words.size(); ++i)
+            QVERIFY2(words.at(i) != words.at(i - 1), qPrintable(result.text));
+    }
+
+    void realWords_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("real");
+        for (const char* fragment : {"фф", "ффф", "лдж", "жжж", "ле", "пе", "фыва", "олдж", "фыв", "ыва",
+                                     "ать", "подъ", "Аа", "Ъ", "ьбю", "123", "((("})
+            QTest::addRow("fragment %s", fragment) << QString::fromUtf8(fragment) << false;
+        for (const char* word :
+             {"а", "и", "да", "он", "жал", "ждал", "ложа", "вода", "олово", "ввод", "Москва", "(дом)",
+              "быстро.", "ура!", "кто-то", "ёж", "Ёлка", "подъезд", "объявление"})
+            QTest::addRow("word %s", word) << QString::fromUtf8(word) << true;
+    }
+    // The practice takes real words, not the fragments that the first exercises drill.
+    void realWords() {
+        QFETCH(QString, word);
+        QFETCH(bool, real);
+        QCOMPARE(PracticeText::isRealWord(word), real);
+    }
+
+    // A line of drill is left out whole: its tokens that look like words are fragments too.
+    void drillLinesGiveNoWords() {
+        PracticeText::Input in = input(8, QStringLiteral("фжлд"));
+        in.words =
+            QStringList{QStringLiteral("авоф жлдо дл жа фыв ола фыв ола жд дж\nдал жал ждал ложа лад")};
+        const PracticeText::Result result = PracticeText::build(in, 1);
+        QVERIFY2(!result.text.isEmpty(), qPrintable(result.message));
         for (const QString& w : result.text.split(QLatin1Char(' ')))
-            QVERIFY2(words.contains(w), qPrintable(w));
+            QVERIFY2(!QStringLiteral("авоф жлдо").contains(w), qPrintable(result.text));
+    }
+
+    // A third of the words of an early practice were drill fragments once; none is left.
+    void earlyPracticeHasNoFragments() {
+        for (quint32 seed = 1; seed <= 20; ++seed) {
+            const PracticeText::Result result = PracticeText::build(input(8, QStringLiteral("фжлд")), seed);
+            QVERIFY2(!result.text.isEmpty(), qPrintable(result.message));
+            for (const QString& w : result.text.split(QLatin1Char(' ')))
+                QVERIFY2(PracticeText::isRealWord(w), qPrintable(result.text));
+        }
     }
 
     void sameSeedSameText() {

@@ -147,18 +147,55 @@ private slots:
         QCOMPARE(f.store.tbluser.recordCount(), 1);
     }
 
-    void spaceNameAndSameNamePass() {
+    // A name is refused when it is blank, hides characters that could make it read as another
+    // (control characters, a NUL, direction overrides, zero-width marks), or is an existing
+    // student's name but for case and the spaces around it. Nothing is stored then.
+    void unclearNameIsRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message"); // a part of it; empty: the name is taken
+        const QString hidden = QStringLiteral("невидимые или управляющие символы");
+        const QString taken = QStringLiteral("Ученик с именем «Аноним» уже есть");
+        QTest::addRow("spaces only") << QStringLiteral("   ") << QStringLiteral("из одних пробелов");
+        QTest::addRow("a control character") << QStringLiteral("Ан\u0001я") << hidden;
+        QTest::addRow("a tab") << QStringLiteral("Ан\tя") << hidden;
+        QTest::addRow("an embedded NUL")
+            << (QStringLiteral("Аня") + QChar(0) + QStringLiteral("x")) << hidden;
+        QTest::addRow("a direction override") << (QChar(0x202E) + QStringLiteral("лорап")) << hidden;
+        QTest::addRow("a zero-width space") << QStringLiteral("Ан\u200Bя") << hidden;
+        QTest::addRow("the same name") << QStringLiteral("Аноним") << taken;
+        QTest::addRow("the same but for case") << QStringLiteral("аНОНИМ") << taken;
+        QTest::addRow("the same with spaces around") << QStringLiteral("  Аноним ") << taken;
+        QTest::addRow("another name") << QStringLiteral("Аноним 2") << QString();
+    }
+    void unclearNameIsRefused() {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
         StudentFixture f;
-        const qint64 space = f.addStudent(QStringLiteral(" "), QStringLiteral("x"));
-        const qint64 anon1 = f.addStudent(QStringLiteral("Аноним"), QStringLiteral("1"));
-        const qint64 anon2 = f.addStudent(QStringLiteral("Аноним"), QStringLiteral("2"));
+        f.addStudent(QStringLiteral("Аноним"), QStringLiteral("1"));
+        const TableTotals before = totalsOf(f.dir.path());
+        f.addStudent(name, QStringLiteral("2"));
+        if (message.isEmpty()) {
+            QVERIFY2(f.dialogs.shown.isEmpty(), qPrintable(f.dialogs.last()));
+            QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("2"));
+            return;
+        }
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        QCOMPARE(f.dialogs.shown.first().kind, QStringLiteral("warning"));
+        QVERIFY2(f.dialogs.last().contains(message), qPrintable(f.dialogs.last()));
+        QCOMPARE(f.sound.beeps, 1);
+        QCOMPARE(totalsOf(f.dir.path()), before);
+        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("1"));
+    }
+
+    // A name is stored without the spaces around it, and the registration boxes are emptied for
+    // the next student: no password waits in them.
+    void registrationEmptiesItsBoxes() {
+        StudentFixture f;
+        f.addStudent(QStringLiteral(" Маша "), QStringLiteral("пароль"));
         QVERIFY(f.dialogs.shown.isEmpty());
-        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("3"));
-        QVERIFY(anon1 != anon2 && space != anon1);
-        for (qint64 id : {space, anon1, anon2})
-            QVERIFY(rowsOf(f.dir.path(), id).whole());
-        f.store.tbluser.first();
-        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral(" "));
+        QCOMPARE(f.store.tbluser.asText(UserField::User), QStringLiteral("Маша"));
+        QCOMPARE(f.form.text(Ctl::eduser), QString());
+        QCOMPARE(f.form.text(Ctl::edPassword), QString());
     }
 
     // The window limits the name box to 20 characters; a longer name from elsewhere is refused

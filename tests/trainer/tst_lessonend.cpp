@@ -182,6 +182,8 @@ private slots:
         QCOMPARE(rig.form().text(Ctl::Label3), QString::number(Text.size()));
         if (!fileLesson)
             QCOMPARE(rig.form().text(Ctl::RichEdit1), QStringLiteral("Упражнение зачтено"));
+        // Nothing can be added to the summary: the button that could only fail is not offered.
+        QVERIFY(!rig.form().isVisible(Ctl::btnAddStat));
         for (const auto& shown : rig.dialogs.shown)
             QVERIFY2(shown.kind != QLatin1String("error"), qPrintable(shown.text));
         QCOMPARE(rig.dialogs.shown.size(), fileLesson ? 1 : 0); // the file dialog
@@ -191,6 +193,78 @@ private slots:
 
     // With a table write-protected, a registration or a deletion is refused before it begins:
     // a deletion begun would be finished at the next start that can write.
+    // The figures a lesson leaves, typed at one key a second.
+    static QStringList figures(Rig& rig) {
+        Table& day = rig.trainer.store().tblStatDate;
+        return {rig.form().text(Ctl::Label7),
+                rig.form().text(Ctl::Label9),
+                rig.form().text(Ctl::Label6),
+                rig.form().text(Ctl::Label8),
+                rig.form().text(Ctl::lblTime),
+                QString::number(rig.keyField(QChar(u'е'), BukvaField::Time)),
+                QString::number(rig.keyField(QChar(u'е'), BukvaField::Summa)),
+                day.asText(StatDateField::Time),
+                day.asText(StatDateField::Skorost)};
+    }
+
+    void pausedTimeCountsNowhere_data() {
+        QTest::addColumn<bool>("timedFile");
+        QTest::addRow("exercise") << false;
+        QTest::addRow("file with the countdown") << true;
+    }
+    // A pause stops the clocks and ignores the keys; once it ends the lesson goes on as if it had
+    // not been: its time, speed, reaction, rhythm, the key rows, the day and the countdown are
+    // those of the same lesson typed without it.
+    void pausedTimeCountsNowhere() {
+        QFETCH(bool, timedFile);
+        QList<QStringList> results;
+        for (const bool pause : {false, true}) {
+            Rig rig;
+            if (timedFile)
+                rig.startTimedFile(1);
+            else
+                rig.startExercise();
+            rig.type(Text.left(5));
+            rig.trainer.tick(Ctl::Timer1);
+            if (pause) {
+                const QString shownTime = rig.form().text(Ctl::Label7);
+                QVERIFY(rig.trainer.click(Ctl::btnPause));
+                QVERIFY(rig.trainer.engine().isPaused());
+                QVERIFY(rig.form().isVisible(Ctl::pauseCover));
+                QCOMPARE(rig.form().text(Ctl::btnPause), QStringLiteral("Продолжить"));
+                QVERIFY(!rig.form().isEnabled(Ctl::Timer1));
+                QVERIFY(!rig.form().isEnabled(Ctl::Timer2));
+                // Keys are ignored, right or wrong, and the clocks stand.
+                for (int i = 0; i < 90; ++i) {
+                    rig.clock.advance(1000);
+                    rig.trainer.tick(Ctl::Timer1);
+                    rig.trainer.tick(Ctl::Timer2);
+                }
+                rig.type(QStringLiteral("еЖ"));
+                QCOMPARE(rig.lesson().CharNo, 6);
+                QCOMPARE(rig.lesson().ErrorCount, 0);
+                QCOMPARE(rig.sound.beeps, 0);
+                QCOMPARE(rig.trainer.engine().re().text(), Text.left(5));
+                QCOMPARE(rig.form().text(Ctl::Label7), shownTime);
+                QVERIFY(rig.form().isVisible(Ctl::tbsh1)); // the countdown did not end it
+                QVERIFY(rig.trainer.click(Ctl::btnPause));
+                QVERIFY(!rig.trainer.engine().isPaused());
+                QVERIFY(!rig.form().isVisible(Ctl::pauseCover));
+                QCOMPARE(rig.form().text(Ctl::btnPause), QStringLiteral("Пауза"));
+                QVERIFY(rig.form().isEnabled(Ctl::Timer1));
+                QCOMPARE(rig.form().isEnabled(Ctl::Timer2), timedFile);
+            }
+            rig.type(Text.mid(5, 5));
+            rig.trainer.tick(Ctl::Timer1);
+            rig.tickCountdown(1);
+            rig.type(Text.mid(10));
+            QVERIFY(!rig.form().isVisible(Ctl::tbsh1));
+            QVERIFY(!rig.form().isVisible(Ctl::pauseCover));
+            results << figures(rig);
+        }
+        QCOMPARE(results.at(1), results.at(0));
+    }
+
     void readOnlyTablesRefuseStudentChanges() {
         SKIP_ON_SERVER("write-protected table files");
         Rig rig;

@@ -17,6 +17,10 @@ private slots:
     void choice();
     void copiedTablesKeepTheirRows();
     void readOnlyFolderWithTablesIsCopied();
+    void studentChoicesMoveWithTheTables();
+    void unusableFolderIsRefused_data();
+    void unusableFolderIsRefused();
+    void tablesToCopyAreFoundWithoutMakingAnything();
 };
 
 namespace {
@@ -175,6 +179,66 @@ void TestTablesFolder::readOnlyFolderWithTablesIsCopied() {
     QCOMPARE(choice.folder, user);
     QVERIFY(choice.notice.contains(QStringLiteral("скопированы")));
     QVERIFY(TablesFolder::holdsTables(user));
+}
+
+// The students' own choices (students.ini) go with their tables, and stay the owner's.
+void TestTablesFolder::studentChoicesMoveWithTheTables() {
+    QTemporaryDir root;
+    const QString program = root.filePath(QStringLiteral("program"));
+    const QString user = root.filePath(QStringLiteral("user"));
+    makeTables(program);
+    QFile prefs(QDir(program).filePath(QStringLiteral("students.ini")));
+    QVERIFY(prefs.open(QIODevice::WriteOnly));
+    prefs.write("[1]\nkeyboard=false\n");
+    prefs.close();
+    QVERIFY(TablesFolder::copyTables(program, user));
+    QFile copy(QDir(user).filePath(QStringLiteral("students.ini")));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), QByteArray("[1]\nkeyboard=false\n"));
+    QCOMPARE(copy.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void TestTablesFolder::unusableFolderIsRefused_data() {
+    QTest::addColumn<QString>("requested"); // under the temporary folder, which holds a file "file"
+    QTest::addColumn<int>("fault");
+    QTest::addRow("a file") << "file" << int(TablesFolder::Choice::Fault::NotAFolder);
+    QTest::addRow("a folder under a file") << "file/tables" << int(TablesFolder::Choice::Fault::CannotMake);
+    QTest::addRow("a new folder") << "new/tables" << int(TablesFolder::Choice::Fault::None);
+}
+
+// --data-dir at a file, or where no folder can be made: the choice says what is wrong.
+void TestTablesFolder::unusableFolderIsRefused() {
+    QFETCH(QString, requested);
+    QFETCH(int, fault);
+    QTemporaryDir root;
+    QFile file(root.filePath(QStringLiteral("file")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const TablesFolder::Choice choice =
+        TablesFolder::choose(root.filePath(QStringLiteral("program")), root.filePath(QStringLiteral("user")),
+                             root.filePath(requested));
+    QCOMPARE(int(choice.fault), fault);
+    QCOMPARE(QFileInfo(root.filePath(requested)).isDir(), fault == int(TablesFolder::Choice::Fault::None));
+    QVERIFY(QFileInfo(root.filePath(QStringLiteral("file"))).isFile());
+}
+
+// The tables that --copy-to-server copies are looked for, never made.
+void TestTablesFolder::tablesToCopyAreFoundWithoutMakingAnything() {
+    QTemporaryDir root;
+    const QString program = root.filePath(QStringLiteral("program"));
+    const QString user = root.filePath(QStringLiteral("user"));
+    const QString asked = root.filePath(QStringLiteral("asked"));
+    QCOMPARE(TablesFolder::existingTables(program, user), QString());
+    QCOMPARE(TablesFolder::existingTables(program, user, asked), QString());
+    QVERIFY(QDir(root.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    makeTables(user);
+    QCOMPARE(TablesFolder::existingTables(program, user), user);
+    makeTables(program);
+    QCOMPARE(TablesFolder::existingTables(program, user), program);
+    QCOMPARE(TablesFolder::existingTables(program, user, {}, [](const QString&) { return false; }), user);
+    makeTables(asked);
+    QCOMPARE(TablesFolder::existingTables(program, user, asked), asked);
 }
 
 QTEST_GUILESS_MAIN(TestTablesFolder)

@@ -36,6 +36,9 @@ private slots:
     void linkToAMissingTable();
     void newTablesAreTheOwners();
     void readOnlyTablesAreToldAtStart();
+    void readOnlyFolderIsToldOnce_data();
+    void readOnlyFolderIsToldOnce();
+    void studentChoicesAreTheOwners();
     void tablesFolder();
 
 private:
@@ -276,6 +279,8 @@ void TestTrainer::lostTable_data() {
     QTest::addRow("summary") << "bukva.db";
     QTest::addRow("current exercise") << "bukva2.db";
     QTest::addRow("days") << "StatDate.db";
+    QTest::addRow("confusions") << "confusion.db";
+    QTest::addRow("pairs") << "pairs.db";
 }
 
 // An emptied per-student table is built anew, the user is told, and every student has both
@@ -364,6 +369,70 @@ void TestTrainer::readOnlyTablesAreToldAtStart() {
     QCOMPARE(store.tblbukva.recordCount(), 95);
     QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("user.db")),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+}
+
+void TestTrainer::readOnlyFolderIsToldOnce_data() {
+    QTest::addColumn<bool>("logBeside"); // a log of changes beside user.db, unreadable there
+    QTest::addRow("tables opened for reading") << false;
+    QTest::addRow("tables refused") << true;
+}
+
+// A folder that cannot be written is told once, with what to do; when its tables cannot even be
+// read, only that is told, and nothing says that the student can go on.
+void TestTrainer::readOnlyFolderIsToldOnce() {
+    QFETCH(bool, logBeside);
+    QTemporaryDir dir;
+    {
+        Rig first(dir.path());
+        first.registerStudent(QStringLiteral("Аня"), 100);
+    }
+    if (logBeside) {
+        QFile log(dir.filePath(QStringLiteral("user.db-wal")));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write(QByteArray(4096, 'x'));
+        log.close();
+        QFile::remove(dir.filePath(QStringLiteral("user.db-shm")));
+    }
+    const TablesFolder::Choice place =
+        TablesFolder::choose(dir.filePath(QStringLiteral("program")), dir.filePath(QStringLiteral("user")),
+                             dir.path(), [](const QString&) { return false; });
+    QVERIFY(place.readOnly);
+    StoreFaults::protectTables(StoreFaults::Protection::Folder);
+    FakeClock clock;
+    FakeSound sound;
+    FakeDialogs dialogs;
+    Trainer trainer(clock, sound, dialogs);
+    trainer.FormCreate(place, false);
+    trainer.FormShow();
+    StoreFaults::protectTables(StoreFaults::Protection::None);
+    QCOMPARE(trainer.tablesOpen(), !logBeside);
+    QCOMPARE(dialogs.shown.size(), 1);
+    if (logBeside) {
+        QCOMPARE(dialogs.shown.first().kind, QStringLiteral("error"));
+        QVERIFY2(dialogs.last().contains(QStringLiteral("Таблицы не открыты")), qPrintable(dialogs.last()));
+    } else {
+        QCOMPARE(dialogs.last(), place.notice);
+    }
+    QCOMPARE(trainer.form().text(Ctl::lbUser),
+             logBeside ? QStringLiteral("Таблицы не открыты") : QStringLiteral("Аня"));
+}
+
+// A student's choices (students.ini) are read by no other account.
+void TestTrainer::studentChoicesAreTheOwners() {
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    rig.registerStudent(QStringLiteral("Аня"), 100);
+    rig.trainer.setKeyboardShown(false);
+    const QString file = dir.filePath(QStringLiteral("students.ini"));
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(!rig.trainer.keyboardShown());
+    // One written by an earlier version is made the owner's when the tables are opened.
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    Rig again(dir.path());
+    QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void TestTrainer::tablesFolder() {

@@ -1,9 +1,12 @@
 // Confusions and pairs of characters through the trainer: what a scripted lesson records, how
 // adding to the summary and deleting the student treat them, and the practice of weak keys.
+#include "lesson/ConfusionRecorder.h"
 #include "lesson/LessonEngine.h"
 #include "lesson/LessonState.h"
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
+#include "stats/MapView.h"
+#include "stats/SlowPairs.h"
 #include "stats/WeakSpots.h"
 #include "store/TableStore.h"
 #include "store/WeakRows.h"
@@ -130,6 +133,9 @@ private slots:
         slow << QStringLiteral("вг 1 1,200");
         slow.sort();
         QTest::addRow("a slow transition") << QStringLiteral("абв|гдежзийк") << QStringList() << slow;
+        // Over two seconds between two keys is a pause, not the pair's speed: it is no pair.
+        QTest::addRow("a pause") << QStringLiteral("абв||гдежзийк") << QStringList()
+                                 << allPairs(QStringLiteral("вг"));
     }
     void recordedByLesson() {
         QFETCH(QString, script);
@@ -224,6 +230,50 @@ private slots:
         QCOMPARE(rig.form().text(Ctl::confusionsLine), QStringLiteral("Частые ошибки: б→о (2), г→в (2)"));
     }
 
+    // The line of confusions shows the lesson just typed, also while the box that says it was
+    // added to the summary is open over it.
+    void confusionsLineIsFreshWhenTheLessonIsAdded() {
+        Rig rig;
+        Fixtures::setExerciseText(rig.store(), 2, Text);
+        Table& users = rig.store().tbluser;
+        users.edit();
+        users.setInt(UserField::Error, 20);
+        users.setInt(UserField::Aritm, 50);
+        users.post();
+        QStringList lines;
+        rig.dialogs.whileOpen = [&rig, &lines] {
+            if (rig.dialogs.last() == MapView::AddedText)
+                lines << rig.form().text(Ctl::confusionsLine);
+        };
+        rig.lesson(QStringLiteral("аобвгдежзийк"));
+        rig.lesson(QStringLiteral("абвгдёежзийк"));
+        QCOMPARE(lines, (QStringList{QStringLiteral("Частые ошибки: б→о (1)"),
+                                     QStringLiteral("Частые ошибки: е→ё (1)")}));
+    }
+
+    // A pair typed 7 times, once after a distraction of 10 s, is quick; one typed 9 times at 0.6 s
+    // is the slowest.
+    void slowPairsLeaveOutPauses() {
+        Rig rig;
+        ConfusionRecorder recorder(rig.store());
+        recorder.start(rig.id());
+        for (int i = 0; i < 7; ++i) {
+            recorder.firstKey(QChar(u'а'));
+            recorder.correctKey(QChar(u'б'), i == 3 ? 10.0 : 0.3);
+        }
+        for (int i = 0; i < 9; ++i) {
+            recorder.firstKey(QChar(u'в'));
+            recorder.correctKey(QChar(u'г'), 0.6);
+        }
+        recorder.finish();
+        const QVector<PairRow> rows = SlowPairs::read(rig.store(), rig.id(), WeakScope::Exercise);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).pair, QStringLiteral("вг"));
+        QCOMPARE(rows.at(1).pair, QStringLiteral("аб"));
+        QCOMPARE(rows.at(1).count, 6);
+        QCOMPARE(rows.at(1).mean, 0.3);
+    }
+
     // The practice runs as a file text: recorded and judged, the exercise number unchanged.
     void practiceRunsAsFileText() {
         Rig rig;
@@ -237,6 +287,15 @@ private slots:
         QVERIFY2(rig.trainer.nav().isTabVisible(Ctl::tbsh1), qPrintable(rig.dialogs.last()));
         QCOMPARE(rig.trainer.lesson().WorkMode, WorkMode::Fail);
         QCOMPARE(rig.form().text(Ctl::stbar1Lesson), QStringLiteral("Слабые места"));
+        // The keys it trains are named above it.
+        const QString keys = rig.trainer.weakSpots().practice(5).weakKeys;
+        QVERIFY(!keys.isEmpty());
+        QStringList named;
+        for (QChar c : keys)
+            named << QString(c);
+        QVERIFY(rig.form().isVisible(Ctl::weakKeysLine));
+        QCOMPARE(rig.form().text(Ctl::weakKeysLine),
+                 QStringLiteral("Слабые клавиши: ") + named.join(QStringLiteral(", ")));
         const QString text = rig.trainer.lesson().CurrentLine;
         QVERIFY(!text.isEmpty());
         const qint64 urokN = rig.store().tbluser.asInt(UserField::UrokN);
@@ -254,6 +313,9 @@ private slots:
         QVERIFY(!rig.form().text(Ctl::RichEdit1).isEmpty());
         QCOMPARE(rig.store().tbluser.asInt(UserField::UrokN), urokN);
         QVERIFY(rig.pairs(WeakScope::Exercise).size() > 10);
+        // The next lesson is no practice: the line is gone.
+        rig.lesson(Text);
+        QVERIFY(!rig.form().isVisible(Ctl::weakKeysLine));
     }
 
     // A folder of an earlier version has five tables: the two new ones are made empty, and nothing

@@ -52,6 +52,10 @@ private slots:
     void cursorStaysInsideItsLine();
     void failedDayRowGivesTheTabsBack();
     void windowTitlesAreExact();
+    void captionsAreSpelt();
+    void statusBarShowsTheWholeName();
+    void pauseCoversTheTextAndStopsTheClock_data();
+    void pauseCoversTheTextAndStopsTheClock();
 
 private:
     // Registers "Маша" with password "пароль1", picks her and starts the next exercise.
@@ -140,7 +144,7 @@ void TestMainWindow::startUpState() {
     QCOMPARE(rig.visibleTabs(), QList<ControlName>{Ctl::tbsh3});
     QCOMPARE(rig.shownTab(), Ctl::tbsh3);
     const QStringList captions{QStringLiteral("Ученик"), QStringLiteral("Работа"),
-                               QStringLiteral("Статистка"), QStringLiteral("Развернутая статистика"),
+                               QStringLiteral("Статистика"), QStringLiteral("Развернутая статистика"),
                                QStringLiteral("Статистика по дням")};
     for (int i = 0; i < captions.size(); ++i)
         QCOMPARE(w.pages()->tabText(i), captions.at(i));
@@ -176,7 +180,7 @@ void TestMainWindow::startUpState() {
 
     QCOMPARE(rig.find(Ctl::pgcn)->geometry(), QRect(0, 0, 741, 388));
     QCOMPARE(rig.find(Ctl::grbxHod)->geometry(), QRect(0, 388, 741, 50));
-    const int widths[] = {100, 100, 450, 75};
+    const int widths[] = {220, 100, 330, 75};
     for (int i = 0; i < 4; ++i)
         QCOMPARE(rig.find(ControlName::numbered(Ctl::stbar1Panel, i))->width(), widths[i]);
     QCOMPARE(rig.find<QLabel>(Ctl::stbar1Student)->text(), QStringLiteral("Ученик: "));
@@ -632,3 +636,80 @@ void TestMainWindow::windowTitlesAreExact() {
 
 QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"
+
+// The captions of the tab and the check box that were misspelt once.
+void TestMainWindow::captionsAreSpelt() {
+    WindowRig rig;
+    QCOMPARE(rig.window->pages()->tabText(2), QStringLiteral("Статистика"));
+    QVERIFY(rig.window->lessonPage());
+    QCOMPARE(rig.find<QCheckBox>(Ctl::chbxEnter)->text(), QStringLiteral("Выключить \"Enter\""));
+}
+
+// A name of the greatest length is shown whole in the status bar; a text that cannot fit
+// ends in "…" and the panel's tooltip gives it whole.
+void TestMainWindow::statusBarShowsTheWholeName() {
+    WindowRig rig;
+    const QString name = QStringLiteral("Щербатова-Шумилинаяя");
+    QCOMPARE(name.size(), 20);
+    rig.registerStudent(name, QStringLiteral("пароль1"));
+    pick(rig, 0);
+    rig.replaceText(Ctl::edpsw, QStringLiteral("пароль1"));
+    rig.clickButton(Ctl::btnGo); // the lesson names its student
+    auto* panel = rig.find<QLabel>(Ctl::stbar1Student);
+    QCOMPARE(panel->text(), QStringLiteral("Ученик: ") + name);
+    QVERIFY(panel->toolTip().isEmpty());
+    QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->contentsRect().width());
+
+    const QString longText = QStringLiteral("Ученик: ") + name.repeated(3);
+    rig.form().setText(Ctl::stbar1Student, longText);
+    QVERIFY2(panel->text().endsWith(QChar(0x2026)), qPrintable(panel->text()));
+    QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->contentsRect().width());
+    QCOMPARE(panel->toolTip(), longText);
+
+    // The norms' panel still shows its whole text.
+    auto* norms = rig.find<QLabel>(Ctl::stbar1Norms);
+    QVERIFY(norms->fontMetrics().horizontalAdvance(QStringLiteral(
+                "Норматив: Скор- 500,  Ошибок- 20,  Аритм- 50")) <= norms->contentsRect().width());
+}
+
+void TestMainWindow::pauseCoversTheTextAndStopsTheClock_data() {
+    QTest::addColumn<int>("key"); // 0: the button
+    QTest::addRow("the button") << 0;
+    QTest::addRow("Pause") << int(Qt::Key_Pause);
+    QTest::addRow("F5") << int(Qt::Key_F5);
+}
+
+// "Пауза" by its button or a key: the texts are covered, the clock stops and typed keys do
+// nothing; the same again brings the lesson back with the focus in the typing field.
+void TestMainWindow::pauseCoversTheTextAndStopsTheClock() {
+    QFETCH(int, key);
+    WindowRig rig;
+    startExercise(rig);
+    QTextEdit* re = rig.window->lessonPage()->re();
+    const QString text = rig.trainer->lesson().CurrentLine;
+    rig.type(re, text.left(3), 200);
+    QVERIFY(rig.window->timer(Ctl::Timer1)->isActive());
+    const auto press = [&] {
+        if (key == 0)
+            rig.clickButton(Ctl::btnPause);
+        else
+            QTest::keyClick(re, Qt::Key(key));
+    };
+    press();
+    auto* cover = rig.find<QLabel>(Ctl::pauseCover);
+    QVERIFY(cover && cover->isVisible());
+    for (QWidget* covered :
+         {static_cast<QWidget*>(rig.window->lessonPage()->retext()), static_cast<QWidget*>(re)})
+        QVERIFY(cover->geometry().contains(covered->geometry()));
+    QCOMPARE(rig.find<QAbstractButton>(Ctl::btnPause)->text(), QStringLiteral("Продолжить"));
+    QVERIFY(!rig.window->timer(Ctl::Timer1)->isActive());
+    rig.type(re, text.mid(3, 2), 200);
+    QCOMPARE(re->toPlainText(), text.left(3));
+    QCOMPARE(rig.trainer->lesson().ErrorCount, 0);
+    press();
+    QVERIFY(!cover->isVisible());
+    QVERIFY(rig.window->timer(Ctl::Timer1)->isActive());
+    QCOMPARE(QApplication::focusWidget(), re);
+    rig.type(re, text.mid(3, 2), 200);
+    QCOMPARE(re->toPlainText(), text.left(5));
+}

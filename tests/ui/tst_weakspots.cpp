@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableView>
 #include <QTextEdit>
 
@@ -101,6 +102,13 @@ private slots:
         QCOMPARE(grid(rig, "confusionGrid")->model()->headerData(3, Qt::Horizontal).toString(),
                  QStringLiteral("% ошибок клавиши"));
         QVERIFY(grid(rig, "pairGrid")->model()->rowCount() <= 10);
+        // The window says how the pairs are timed.
+        for (const char* name : {"pairGrid", "pairGrid2"}) {
+            QCOMPARE(grid(rig, name)->model()->headerData(2, Qt::Horizontal).toString(),
+                     QStringLiteral("Ср. время без пауз"));
+            QVERIFY2(grid(rig, name)->toolTip().contains(QStringLiteral("дольше 2 с считается паузой")),
+                     name);
+        }
         if (!folder.isEmpty())
             QVERIFY(rig.window->grab().save(folder + QStringLiteral("/screenshot-weak-spots.png")));
         QTest::mouseClick(toggle, Qt::LeftButton);
@@ -112,6 +120,13 @@ private slots:
         QCOMPARE(rig.shownTab(), Ctl::tbsh1);
         QCOMPARE(rig.trainer->form().text(Ctl::stbar1Lesson), QStringLiteral("Слабые места"));
         QVERIFY(!practice->isEnabled()); // not in the middle of a lesson
+        // The practice names the keys it was made for, in the row of the tabs.
+        auto* weakKeys = rig.find<QLabel>(Ctl::weakKeysLine);
+        QVERIFY(weakKeys && weakKeys->isVisible());
+        QVERIFY2(weakKeys->text().startsWith(QStringLiteral("Слабые клавиши: ")),
+                 qPrintable(weakKeys->text()));
+        QVERIFY(weakKeys->geometry().left() >
+                rig.window->pages()->tabBar()->tabRect(1).right()); // beside the tab, not over it
         QTest::qWait(50);
         if (!folder.isEmpty())
             QVERIFY(rig.window->grab().save(folder + QStringLiteral("/screenshot-practice.png")));

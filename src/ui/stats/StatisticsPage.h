@@ -8,7 +8,7 @@ class FormBinder;
 class KeyboardMapWidget;
 class QPushButton;
 
-// The tab tbsh2 "Статистка": the keyboard map with its four view buttons, and the assessment
+// The tab tbsh2 "Статистика": the keyboard map with its four view buttons, and the assessment
 // of the last exercise (norm and result side by side, the verdict box RichEdit1).
 class StatisticsPage : public QWidget {
     Q_OBJECT

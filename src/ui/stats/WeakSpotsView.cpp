@@ -1,6 +1,7 @@
 #include "WeakSpotsView.h"
 
 #include "TextGridModel.h"
+#include "lesson/ConfusionRecorder.h"
 #include "stats/WeakSpots.h"
 #include "ui/Fonts.h"
 
@@ -31,6 +32,12 @@ WeakSpotsView::WeakSpotsView(WeakSpots& weak, QWidget* parent) : QWidget(parent)
             {0, LowerTop, LeftWidth, 362 - LowerTop}, m_confusions2);
     addGrid(QStringLiteral("pairGrid2"), QStringLiteral("Медленные переходы: текущее упражнение"),
             {RightLeft, LowerTop, RightWidth, 362 - LowerTop}, m_pairs2);
+    const QString pauses =
+        QStringLiteral("Среднее время от одной клавиши до следующей, в секундах. Промежуток "
+                       "дольше %1 с считается паузой и не учитывается.")
+            .arg(ConfusionRecorder::LongestPairSeconds, 0, 'f', 0);
+    for (const char* name : {"pairGrid", "pairGrid2"})
+        findChild<QTableView*>(QString::fromLatin1(name))->setToolTip(pauses);
     connect(&m_weak, &WeakSpots::tablesChanged, this, &WeakSpotsView::showTables);
     showTables();
 }

@@ -1,0 +1,98 @@
+// The program itself, started as a user starts it: what it does with a folder for the tables that
+// cannot be used, and with --copy-to-server when there is nothing to copy or no server.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void unusableDataFolderEndsBeforeTheWindow_data();
+    void unusableDataFolderEndsBeforeTheWindow();
+    void copyToAnUnreachableServerMakesNothing_data();
+    void copyToAnUnreachableServerMakesNothing();
+
+private:
+    struct Run {
+        int exitCode = -1;
+        QString errors;
+    };
+    static Run run(const QTemporaryDir& home, const QStringList& arguments);
+};
+
+// The program with a home of its own (nothing of the real user's is read or made) and no display.
+TestStartup::Run TestStartup::run(const QTemporaryDir& home, const QStringList& arguments) {
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("3"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(VENDRIX_PROGRAM), arguments);
+    Run result;
+    if (!program.waitForFinished(60000)) {
+        program.kill();
+        program.waitForFinished();
+        return result; // a window came up: the program waited for its user
+    }
+    result.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    result.errors = QString::fromUtf8(program.readAllStandardError());
+    return result;
+}
+
+void TestStartup::unusableDataFolderEndsBeforeTheWindow_data() {
+    QTest::addColumn<QString>("folder"); // under the temporary home, which holds a file "file"
+    QTest::addColumn<QString>("told");
+    QTest::addRow("a file") << "file"
+                            << "это файл, а не папка";
+    QTest::addRow("under a file") << "file/tables"
+                                  << "не удаётся создать папку для таблиц";
+}
+
+// --data-dir that names a file, or a folder that cannot be made: the program says what is wrong
+// on its standard error and ends with 2, before any window and without making anything.
+void TestStartup::unusableDataFolderEndsBeforeTheWindow() {
+    QFETCH(QString, folder);
+    QFETCH(QString, told);
+    QTemporaryDir home;
+    QFile file(home.filePath(QStringLiteral("file")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const Run r = run(home, {QStringLiteral("--data-dir"), home.filePath(folder)});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.errors.contains(told), qPrintable(r.errors));
+    QVERIFY2(r.errors.contains(home.filePath(folder)), qPrintable(r.errors));
+    QVERIFY(QFileInfo(home.filePath(QStringLiteral("file"))).isFile());
+    QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("data"))));
+}
+
+void TestStartup::copyToAnUnreachableServerMakesNothing_data() {
+    QTest::addColumn<bool>("dataDir");
+    QTest::addRow("the user's folder") << false;
+    QTest::addRow("--data-dir") << true;
+}
+
+// No tables, and a server that cannot be reached: nothing is made, no folder and no table.
+void TestStartup::copyToAnUnreachableServerMakesNothing() {
+    QFETCH(bool, dataDir);
+    QTemporaryDir home;
+    QStringList arguments{QStringLiteral("--copy-to-server"), QStringLiteral("--server"),
+                          QStringLiteral("postgresql://nobody@127.0.0.1:1/vendrix")};
+    const QString folder = home.filePath(QStringLiteral("tables"));
+    if (dataDir)
+        arguments << QStringLiteral("--data-dir") << folder;
+    const Run r = run(home, arguments);
+    QVERIFY2(r.exitCode != 0 && r.exitCode != -1, qPrintable(r.errors));
+    QVERIFY2(r.errors.contains(QStringLiteral("копировать нечего")), qPrintable(r.errors));
+    const QStringList made =
+        QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QVERIFY2(made.isEmpty(), qPrintable(made.join(QLatin1Char(' '))));
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
