@@ -9,6 +9,7 @@
 #include "lesson/LessonState.h"
 #include "lesson/TextFile.h"
 #include "platform/FormModel.h"
+#include "platform/Navigation.h"
 #include "store/TableStore.h"
 #include "students/PasswordHash.h"
 #include "support/Fakes.h"
@@ -28,6 +29,8 @@ namespace {
 const QString Password = QStringLiteral("секрет");
 const QString TooShort = QStringLiteral("текст не может содержать менее 11 символов");
 const QString Binary = QStringLiteral("Файл не похож на текстовый: в нём есть двоичные данные.");
+// The total of a file that gives no lesson: the student tab comes back.
+constexpr int Refused = -2;
 
 QByteArray cp1251(const QString& text) {
     // The few letters the cases use, enough for a Windows-1251 file.
@@ -195,7 +198,7 @@ private slots:
              QStringLiteral("абвгдежзийк"), 11},
             {"file: binary", "file",
              QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20) + russianUtf8, QString(),
-             {w + Binary, w + TooShort}, 0, TooShort, 42},
+             {w + Binary}, 0, QString(), Refused},
             // Not UTF-8, so read as Windows-1251: "РЎ" for the bytes of "С".
             // Letters of Windows-1251 that no key types are named when the file is loaded.
             {"file: invalid UTF-8", "file", invalidUtf8, QString(),
@@ -213,16 +216,15 @@ private slots:
              QString(), {w + TextFile::untypableWarning(QStringLiteral("abcdefghijklmnop€☺"))}, 0,
              QStringLiteral("abcdefghijklmnop€☺"), 18},
             {"file: missing", "file", QByteArray("<missing>"), QString(),
-             {w + QStringLiteral("Не удалось открыть файл «{dir}/missing.txt»: No such file or directory"),
-              w + TooShort},
-             0, TooShort, 42},
+             {w + QStringLiteral("Не удалось открыть файл «{dir}/missing.txt»: No such file or directory")}, 0,
+             QString(), Refused},
 
             // --- Names and passwords
             {"register: empty name", "register", QByteArray(), Password, {w + fill}, 1, QString(), 0},
             {"register: empty password", "register", QByteArray("Имя"), QString(), {w + fill}, 1, QString(),
              0},
-            {"register: one space", "register", QByteArray(" "), QStringLiteral(" "), {}, 0,
-             QStringLiteral(" "), 0},
+            {"register: one space", "register", QByteArray(" "), QStringLiteral(" "),
+             {w + QStringLiteral("Имя не может состоять из одних пробелов")}, 1, QString(), 0},
             {"register: quotes and apostrophes", "register", QStringLiteral("О'Нил \"Кузя\" «Я»").toUtf8(),
              QStringLiteral("p'a\"s«s»"), {}, 0, QStringLiteral("О'Нил \"Кузя\" «Я»"), 0},
             {"register: SQL in the name", "register", QByteArray("x');DELETE FROM user"),
@@ -240,7 +242,9 @@ private slots:
             {"register: emoji over the length", "register", QStringLiteral("😀").repeated(11).toUtf8(),
              Password, {tooLong}, 0, QString(), 0},
             {"register: control characters", "register", QByteArray("a\tb\nc\x01"), QStringLiteral("\r\n"),
-             {}, 0, QStringLiteral("a\tb\nc\x01"), 0},
+             {w + QStringLiteral("В имени есть невидимые или управляющие символы (например, скопированные вместе "
+                                 "с текстом). Наберите имя заново с клавиатуры.")},
+             1, QString(), 0},
 
             // --- Table folders
             {"folder: user.db is not a database", "folder", QByteArray("garbage user.db"), QString(),
@@ -313,6 +317,12 @@ private slots:
                                      30000);
             QCOMPARE(s.shown(), QStringList{QStringLiteral("file: текстовые (*.txt)")} + messages);
             QCOMPARE(s.sound.beeps, beeps);
+            if (total == Refused) { // no lesson: the student tab again, and nothing written
+                QVERIFY(!s.form().isVisible(Ctl::tbsh1));
+                QCOMPARE(s.trainer.nav().shownTab(), Ctl::tbsh3);
+                QCOMPARE(snapshot(tables), before);
+                return;
+            }
             QVERIFY(s.form().isVisible(Ctl::tbsh1));
             if (total >= 0)
                 QCOMPARE(s.form().text(Ctl::Label4), QString::number(total));
