@@ -81,7 +81,17 @@ private:
 
     void registerStudent() {
         FormModel& f = m_trainer.form();
-        f.setText(Ctl::eduser, QStringLiteral("Ученик %1").arg(m_rng.bounded(1000)));
+        // A name the list does not have yet: a second student of the same name is refused.
+        const Table& users = m_trainer.store().tbluser;
+        QString name;
+        bool taken = true;
+        while (taken) {
+            name = QStringLiteral("Ученик %1").arg(m_rng.bounded(1000000));
+            taken = false;
+            for (int row = 0; row < users.recordCount() && !taken; ++row)
+                taken = users.value(row, UserField::User).toString() == name;
+        }
+        f.setText(Ctl::eduser, name);
         f.setText(Ctl::edPassword, Password);
         f.setPosition(Ctl::spedSkorost, 20);
         f.setPosition(Ctl::spedAritm, 50);

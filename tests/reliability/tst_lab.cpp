@@ -108,6 +108,8 @@ public:
         for (int lesson = 0; typed < m_keys; ++lesson) {
             // Text files and exercises of the base by turns.
             const bool base = lesson % 2 == 1;
+            // Back on the student tab, as a student starts every lesson: the list is read again.
+            m_trainer.showTab(Ctl::tbsh3);
             m_dialogs.clear();
             m_dialogs.fileNames.enqueue(file);
             m_trainer.form().setText(Ctl::edpsw, Password);
@@ -118,7 +120,9 @@ public:
                 pause(100);
                 continue;
             }
-            fact("L %1 %2", m_id, QLatin1String(base ? "u" : "f"));
+            // An exercise names its number in the status bar ("Урок№ 3").
+            fact("L %1 %2 %3", m_id, QLatin1String(base ? "u" : "f"),
+                 base ? m_trainer.form().text(Ctl::stbar1Lesson).section(u' ', 1).toInt() : 0);
             typed += typeLesson();
         }
         _exit(0);
@@ -281,7 +285,7 @@ public:
     std::set<qint64> current{0};  // keystrokes in bukva2.db: those of the last lesson started
     std::set<qint64> summary{0};  // keystrokes in bukva.db: those of every lesson added
     std::set<qint64> day{0};      // characters in StatDate.db: those of every lesson ended
-    std::set<qint64> exercise{1}; // urokN: one more for every exercise passed
+    std::set<qint64> exercise{1}; // urokN: the one after the last exercise passed
 
     // One line of the log, in the order the student's machines wrote them.
     void take(const QList<QByteArray>& f, const std::map<char, qint64>& lessonChars) {
@@ -295,6 +299,7 @@ public:
         if (what == 'L') {
             current = {0};
             m_mode = f.value(2).at(0);
+            m_exercise = f.value(3).toLongLong();
         } else if (what == 'K') {
             current = plus(current, f.value(2).toLongLong());
             day = plus(day, f.value(3).toLongLong());
@@ -327,10 +332,17 @@ private:
         either.insert(done.begin(), done.end());
         return either;
     }
+    // A passed exercise moves the student on to the one after it (a repeated one, nowhere).
+    static std::set<qint64> after(const std::set<qint64>& a, qint64 passed) {
+        std::set<qint64> moved;
+        for (qint64 x : a)
+            moved.insert(std::max(x, passed + 1));
+        return moved;
+    }
     void pass() {
         summary = plus(summary, current);
         if (m_mode == 'u')
-            exercise = plus(exercise, 1);
+            exercise = after(exercise, m_exercise);
     }
     void cut(const std::map<char, qint64>& lessonChars) {
         if (m_pending.isEmpty())
@@ -347,7 +359,7 @@ private:
                 day = maybe(day, plus(day, it == lessonChars.end() ? 0 : it->second));
                 summary = maybe(summary, plus(summary, current));
                 if (m_mode == 'u')
-                    exercise = maybe(exercise, plus(exercise, 1));
+                    exercise = maybe(exercise, after(exercise, m_exercise));
             }
         }
         m_pending.clear();
@@ -355,6 +367,7 @@ private:
 
     QList<QByteArray> m_pending;
     char m_mode = 'f';
+    qint64 m_exercise = 0; // of the lesson being typed, when it is one
 };
 
 QString shown(const std::set<qint64>& values) {
