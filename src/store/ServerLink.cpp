@@ -19,10 +19,17 @@
 namespace {
 std::atomic<int> g_links{0};
 std::function<void()> g_afterNextCommit; // test hook
-// The students' advisory locks carry "VDNX" in their upper half, so that other programs' locks
-// on the same server never meet ours.
-qint64 lockKey(qint64 idUser) {
-    return (qint64(0x56444E58) << 32) | (idUser & 0xFFFFFFFF);
+// A student's advisory lock: its upper half is a hash of the lab's schema, so that the students
+// of two labs on one database (each numbered from 1 in its own schema) never meet, nor other
+// programs' locks; its lower half is the student's IdUser. The hash is FNV-1a, the same in every
+// process and on every machine.
+qint64 lockKey(const QString& schema, qint64 idUser) {
+    quint32 hash = 2166136261u;
+    for (const char c : (QStringLiteral("vendrix:") + schema).toUtf8()) {
+        hash ^= quint8(c);
+        hash *= 16777619u;
+    }
+    return qint64((quint64(hash) << 32) | quint64(idUser & 0xFFFFFFFF));
 }
 
 // The socket of a connection, from the libpq that Qt's PostgreSQL driver has loaded: linking
@@ -275,7 +282,7 @@ bool ServerLink::tryLockStudent(qint64 idUser) {
     waited.start();
     for (;;) {
         const QVector<QVariantList> got =
-            query(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {lockKey(idUser)});
+            query(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {lockKey(m_settings.schema, idUser)});
         if (!got.isEmpty() && got[0].value(0).toBool())
             break;
         if (waited.elapsed() >= LockPatienceMs)
@@ -289,7 +296,7 @@ bool ServerLink::tryLockStudent(qint64 idUser) {
 void ServerLink::unlockStudent(qint64 idUser) {
     if (!m_locks.remove(idUser) || m_broken)
         return;
-    query(QStringLiteral("SELECT pg_advisory_unlock(?)"), {lockKey(idUser)});
+    query(QStringLiteral("SELECT pg_advisory_unlock(?)"), {lockKey(m_settings.schema, idUser)});
 }
 
 namespace StoreFaults {

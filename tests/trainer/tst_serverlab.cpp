@@ -150,6 +150,25 @@ private slots:
         QCOMPARE(second.shown(), Ctl::tbsh1);
     }
 
+    // Two labs on one database, each in a schema of its own: their students are numbered from 1
+    // in each, and the first student of one lab does not hold the first of the other.
+    void twoLabsOnOneDatabaseHoldTheirOwnStudents() {
+        REQUIRE_SERVER(first);
+        const std::optional<ServerSettings> second = ServerRig::fresh();
+        Machine one(*first);
+        Machine other(*second);
+        for (Machine* m : {&one, &other}) {
+            m->registerStudent(QStringLiteral("Аня"));
+            Fixtures::setExerciseText(m->trainer.store(), 1, Text);
+            QCOMPARE(m->trainer.store().tbluser.asInt(UserField::IdUser), 1);
+        }
+        one.startExercise(0);
+        other.startExercise(0);
+        QCOMPARE(other.dialogs.texts(), QStringList());
+        QCOMPARE(one.shown(), Ctl::tbsh1);
+        QCOMPARE(other.shown(), Ctl::tbsh1);
+    }
+
     // A program that ends leaves its server process to end a moment later, with the student's
     // lock: the machine started again at once (or the next test) is not refused for it.
     void aMachineStartedAgainAtOnceIsNotRefused() {
