@@ -431,13 +431,9 @@ private slots:
         REQUIRE_SERVER(server);
         Login login(*server);
         login.away();
-        FakeClock clock;
-        FakeSound sound;
-        FakeDialogs dialogs;
-        Trainer trainer(clock, sound, dialogs);
-        trainer.store().setServer(login.settings());
-        trainer.FormCreate(QString());
-        trainer.FormShow();
+        Machine machine(login.settings());
+        Trainer& trainer = machine.trainer;
+        const FakeDialogs& dialogs = machine.dialogs;
         QVERIFY(!trainer.tablesOpen());
         QCOMPARE(dialogs.shown.size(), 1);
         QVERIFY2(dialogs.last().startsWith(QStringLiteral("Не удаётся соединиться с сервером")),
@@ -483,17 +479,10 @@ private slots:
                 StoreFaults::afterNextCommit(cut);
         };
         StoreFaults::afterNextCommit(cut);
-        FakeClock clock;
-        FakeSound sound;
-        FakeDialogs dialogs;
-        Trainer trainer(clock, sound, dialogs);
-        trainer.store().setServer(login.settings());
-        try {
-            trainer.FormCreate(QString());
-            trainer.FormShow();
-        } catch (const std::exception& e) {
-            QFAIL(qPrintable(QStringLiteral("escaped from the start: ") + QString::fromUtf8(e.what())));
-        }
+        // An exception out of the start fails the test here; in the window it would end the program.
+        Machine machine(login.settings());
+        Trainer& trainer = machine.trainer;
+        const FakeDialogs& dialogs = machine.dialogs;
         StoreFaults::afterNextCommit({});
         QVERIFY(built());
         QVERIFY(!trainer.tablesOpen());
