@@ -51,11 +51,16 @@ StatsForm::StatsForm(FormModel& form, MapView& map, DetailedStats& detailed, Dai
 }
 
 StatsForm::EntryNames StatsForm::entryNames(int entry) {
-    if (entry == KeyboardMap::SpaceEntry)
-        return {ControlName(), mapLabel(189), Ctl::l190, mapLabel(191), Ctl::LMDDrawEdge48};
-    const int k = entry + 1;
-    return {mapLabel(4 * k - 3), mapLabel(4 * k - 2), mapLabel(4 * k - 1), mapLabel(4 * k),
-            ControlName::numbered(Ctl::dr, k)};
+    // Made once: the whole map is written at every change of the picture.
+    static const QVector<EntryNames> names = [] {
+        QVector<EntryNames> all;
+        for (int k = 1; k <= KeyboardMap::KeyCount; ++k)
+            all.append({mapLabel(4 * k - 3), mapLabel(4 * k - 2), mapLabel(4 * k - 1), mapLabel(4 * k),
+                        ControlName::numbered(Ctl::dr, k)});
+        all.append({ControlName(), mapLabel(189), Ctl::l190, mapLabel(191), Ctl::LMDDrawEdge48});
+        return all;
+    }();
+    return names.at(entry);
 }
 
 const QVector<StatsForm::MapText>& StatsForm::legend() {
