@@ -163,9 +163,32 @@ const TableSchema& pairs() {
     return s;
 }
 
+const TableSchema& lessons() {
+    static const TableSchema s = [] {
+        TableSchema t;
+        t.fileName = QStringLiteral("lessons.db");
+        t.tableName = QStringLiteral("lessons");
+        t.fields = {key("id"),
+                    field("IdUser", FieldType::Integer),
+                    field("Nupr", FieldType::Integer),
+                    field("File", FieldType::Text, 255),
+                    field("Date", FieldType::Date),
+                    field("Ended", FieldType::Text, 8),
+                    field("Time", FieldType::Duration),
+                    field("CharSumma", FieldType::Integer),
+                    field("Error", FieldType::Integer),
+                    field("Skorost", FieldType::Float),
+                    field("Aritm", FieldType::Float),
+                    field("Verdict", FieldType::Integer)};
+        t.lookups = {{QStringLiteral("IdUser"), QStringLiteral("Date")}};
+        return t;
+    }();
+    return s;
+}
+
 const QVector<const TableSchema*>& all() {
     static const QVector<const TableSchema*> schemas{&user(),     &urok(),      &bukva(), &bukva2(),
-                                                     &statDate(), &confusion(), &pairs()};
+                                                     &statDate(), &confusion(), &pairs(), &lessons()};
     return schemas;
 }
 

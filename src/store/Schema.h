@@ -46,6 +46,8 @@ const TableSchema& statDate(); // StatDate.db, cursor tblStatDate
 // Rows made on demand (none at registration), each for the current exercise or for the summary:
 const TableSchema& confusion(); // confusion.db, cursor tblconfusion: "expected X, typed Y" counts
 const TableSchema& pairs();     // pairs.db, cursor tblpairs: pairs of characters typed in a row
+// One row per finished lesson, for the progress of a student lesson by lesson:
+const TableSchema& lessons(); // lessons.db, cursor tbllessons
 // All of them, in the order the tables open.
 const QVector<const TableSchema*>& all();
 } // namespace Schemas
@@ -78,3 +80,23 @@ namespace PairField {
 // Time: the summed seconds from the pair's first character to its second, over Summa pairs.
 enum { Id = 0, IdUser = 1, Scope = 2, Pair = 3, Summa = 4, Time = 5 };
 } // namespace PairField
+namespace LessonField {
+// Nupr: the exercise typed, 0 for a text file (named in File). Ended: the time of day the lesson
+// ended ("hh:mm:ss") on Date. Time: the lesson's own time in milliseconds. Verdict: see LessonVerdict.
+enum {
+    Id = 0,
+    IdUser = 1,
+    Nupr = 2,
+    File = 3,
+    Date = 4,
+    Ended = 5,
+    Time = 6,
+    CharSumma = 7,
+    Error = 8,
+    Skorost = 9,
+    Aritm = 10,
+    Verdict = 11
+};
+} // namespace LessonField
+// How a kept lesson was judged, as stored in its Verdict field.
+enum class LessonVerdict : int { Unfinished = 0, Failed = 1, Passed = 2 };

@@ -24,12 +24,12 @@ QString passMark(qint64 idUser) {
 TableStore::TableStore()
     : tbluser(Schemas::user()), tblurok(Schemas::urok()), tblbukva(Schemas::bukva()),
       tblbukva2(Schemas::bukva2()), tblStatDate(Schemas::statDate()), tblconfusion(Schemas::confusion()),
-      tblpairs(Schemas::pairs()) {}
+      tblpairs(Schemas::pairs()), tbllessons(Schemas::lessons()) {}
 
 TableStore::~TableStore() = default;
 
 QList<Table*> TableStore::tables() {
-    return {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs};
+    return {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbllessons};
 }
 
 const ServerSettings& TableStore::serverSettings() const {
@@ -69,7 +69,8 @@ void TableStore::open(const QString& folder, DeepCheck deepCheck, std::function<
     m_folder = folder;
     QVector<FileCheck::File> deferred;
     try {
-        for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs})
+        for (Table* t :
+             {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbllessons})
             t->open(folder, true, deepCheck == DeepCheck::InBackground ? &deferred : nullptr);
         // A lesson posts one page per keystroke; 20,000 pages are far more than a lesson writes.
         tblbukva2.exec(QStringLiteral("PRAGMA wal_autocheckpoint=20000"));
@@ -81,13 +82,15 @@ void TableStore::open(const QString& folder, DeepCheck deepCheck, std::function<
     }
     if (!deferred.isEmpty()) {
         m_check = std::make_shared<FileCheck>(deferred, std::move(checkFinished));
-        for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs})
+        for (Table* t :
+             {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbllessons})
             t->setFileCheck(m_check);
     }
     m_notes.clear();
     if (!writable()) {
         QStringList names;
-        for (const Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
+        for (const Table* t :
+             {&tbluser, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbllessons}) {
             if (t->isReadOnly())
                 names << t->name();
         }
@@ -103,7 +106,8 @@ void TableStore::open(const QString& folder, DeepCheck deepCheck, std::function<
 
 void TableStore::close() {
     m_claimed.reset(); // the server lets go of the lock with the connection
-    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs})
+    for (Table* t :
+         {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbllessons})
         t->close();
     m_server.reset();
     m_check.reset(); // waits for a running check
@@ -122,7 +126,8 @@ void TableStore::awaitFileCheck() {
         close();
         throw;
     }
-    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs})
+    for (Table* t :
+         {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbllessons})
         t->setFileCheck(nullptr);
     m_check.reset();
 }
@@ -131,7 +136,8 @@ void TableStore::checkpoint() {
     if (m_server)
         return;
     tbluser.awaitFileCheck();
-    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
+    for (Table* t :
+         {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbllessons}) {
         // Copying a log into its file is a write: a file that cannot be written keeps its log.
         if (t->isOpen() && !t->isReadOnly())
             t->select(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
@@ -187,7 +193,7 @@ void TableStore::recover() {
     if (!newest.isEmpty() && !newest[0].value(0).isNull()) {
         const qint64 id = newest[0].value(0).toLongLong();
         bool hasRows = false;
-        for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
+        for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbllessons}) {
             hasRows =
                 hasRows || !t->select(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"IdUser\" = ? LIMIT 1")
                                           .arg(t->schema().tableName),
@@ -226,7 +232,7 @@ void TableStore::purgeStudent(qint64 idUser) {
     if (m_server)
         m_server->begin();
     try {
-        for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs})
+        for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbllessons})
             t->exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"IdUser\" = ?").arg(t->schema().tableName),
                     {idUser});
         tbluser.exec(QStringLiteral("DELETE FROM \"user\" WHERE \"IdUser\" = ?"), {idUser});
@@ -237,7 +243,7 @@ void TableStore::purgeStudent(qint64 idUser) {
             m_server->rollback();
         throw;
     }
-    for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbluser})
+    for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbllessons, &tbluser})
         t->refreshCommitted();
 }
 
@@ -286,14 +292,16 @@ void TableStore::releaseStudent() {
 }
 
 void TableStore::beginBulk() {
-    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
+    for (Table* t :
+         {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbllessons}) {
         if (t->isOpen())
             t->beginBulk();
     }
 }
 
 void TableStore::commitBulk() {
-    for (Table* t : {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
+    for (Table* t :
+         {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbllessons}) {
         if (t->isOpen())
             t->commitBulk();
     }
@@ -332,7 +340,8 @@ void TableStore::finishPass(qint64 idUser) {
 }
 
 bool TableStore::writable() const {
-    for (const Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
+    for (const Table* t :
+         {&tbluser, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbllessons}) {
         if (!t->isOpen() || t->isReadOnly())
             return false;
     }
@@ -340,7 +349,8 @@ bool TableStore::writable() const {
 }
 
 void TableStore::requireWritable() const {
-    for (const Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
+    for (const Table* t :
+         {&tbluser, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbllessons}) {
         if (!t->isOpen() || t->isReadOnly())
             throw StoreError(QStringLiteral("Таблица %1: файл открыт только для чтения").arg(t->name()));
     }
@@ -358,7 +368,7 @@ void TableStore::reconcile() {
     // The largest id in use, from each table's index: reading the ids themselves would read
     // every key row of every student at each start.
     qint64 highest = 0;
-    for (Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs}) {
+    for (Table* t : {&tbluser, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbllessons}) {
         const QVector<QVariantList> max =
             t->select(QStringLiteral("SELECT MAX(\"IdUser\") FROM \"%1\"").arg(t->schema().tableName));
         if (!max.isEmpty())
@@ -369,7 +379,7 @@ void TableStore::reconcile() {
     if (tbluser.wasBuilt()) {
         // The students are gone with the old file; their rows in the other tables belong to no one.
         QSet<qint64> orphans;
-        for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs})
+        for (Table* t : {&tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbllessons})
             orphans.unite(studentsIn(*t));
         if (!orphans.isEmpty()) {
             m_notes << QStringLiteral(
@@ -394,10 +404,11 @@ void TableStore::reconcile() {
             m_notes << QStringLiteral("Таблица %1 отсутствовала или была пуста и создана заново: %2.")
                            .arg(lost.table->name(), QString::fromUtf8(lost.what));
     }
-    // The weak-spots tables are missing in a folder of an older version, which is no loss; a file
-    // that was there and held no table lost what it had.
+    // The weak-spots tables and the lessons are missing in a folder of an older version, which is
+    // no loss; a file that was there and held no table lost what it had.
     for (const Lost& lost : {Lost{&tblconfusion, "частые ошибки учеников потеряны"},
-                             Lost{&tblpairs, "медленные переходы учеников потеряны"}}) {
+                             Lost{&tblpairs, "медленные переходы учеников потеряны"},
+                             Lost{&tbllessons, "уроки учеников потеряны"}}) {
         if (lost.table->replacedFile() && tbluser.recordCount() > 0)
             m_notes << QStringLiteral("Таблица %1 была пуста и создана заново: %2.")
                            .arg(lost.table->name(), QString::fromUtf8(lost.what));

@@ -23,11 +23,11 @@ public:
     enum class DeepCheck { BeforeOpen, InBackground };
 
     // Opens the tables from `folder` in the order user.db, uprtekst.db, bukva.db, bukva2.db,
-    // StatDate.db, confusion.db, pairs.db, creating missing files (empty, the exercise base filled).
-    // Stops at the first table that cannot be opened and throws its StoreError; the tables
-    // opened before it are closed again. Finishes any registration or deletion that a crash
-    // interrupted. With DeepCheck::InBackground, `checkFinished` is called on the worker's
-    // thread once the background check has its verdict (see awaitFileCheck).
+    // StatDate.db, confusion.db, pairs.db, lessons.db, creating missing files (empty, the exercise base
+    // filled). Stops at the first table that cannot be opened and throws its StoreError; the tables opened
+    // before it are closed again. Finishes any registration or deletion that a crash interrupted. With
+    // DeepCheck::InBackground, `checkFinished` is called on the worker's thread once the background check has
+    // its verdict (see awaitFileCheck).
     void open(const QString& folder, DeepCheck deepCheck = DeepCheck::BeforeOpen,
               std::function<void()> checkFinished = {});
     // The lab's server that open() takes the tables from instead of the folder's files (checked,
@@ -61,6 +61,7 @@ public:
     // Made empty when missing (a folder of an older version has none): they only gain rows.
     Table tblconfusion;
     Table tblpairs;
+    Table tbllessons;
 
     // Binds the per-student views to the current student (see setViewStudent):
     // "IdUser='id'" on bukva.db and bukva2.db, "(IdUser='id')and(Date='today')" on StatDate.db,

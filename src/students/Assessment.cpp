@@ -1,10 +1,14 @@
 #include "Assessment.h"
 
 #include "lesson/LessonState.h"
+#include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/FormModel.h"
 #include "platform/Format.h"
+#include "store/LessonRows.h"
 #include "store/TableStore.h"
+
+#include <QFileInfo>
 
 namespace {
 constexpr ControlName kVerdict = Ctl::RichEdit1;
@@ -51,7 +55,8 @@ void Assessment::Zachet() {
     const bool finished = form.text(Ctl::Label4) == QString::number(m_ctx.lesson.CharNo - 1) &&
                           !isBlank(form, Ctl::Label9) && !isBlank(form, Ctl::Label8) && typed > 0;
 
-    const auto verdict = [&](const QString& text, Color color) {
+    const auto verdict = [&](const QString& text, Color color, LessonVerdict kept) {
+        keepLesson(kept, shown(form, Ctl::lb4), shown(form, Ctl::lb5));
         form.setText(kVerdict, QString());
         form.setFontColor(kVerdict, color);
         form.setText(kVerdict, text);
@@ -60,14 +65,14 @@ void Assessment::Zachet() {
     };
 
     if (!finished) {
-        verdict(QStringLiteral("Упражнение не закончено"), Colors::Yellow);
+        verdict(QStringLiteral("Упражнение не закончено"), Colors::Yellow, LessonVerdict::Unfinished);
         return;
     }
     if (!(speedOk && rhythmOk && errorsOk)) {
-        verdict(QStringLiteral("Упражнение не зачтено"), Colors::Red);
+        verdict(QStringLiteral("Упражнение не зачтено"), Colors::Red, LessonVerdict::Failed);
         return;
     }
-    verdict(QStringLiteral("Упражнение зачтено"), Colors::Green);
+    verdict(QStringLiteral("Упражнение зачтено"), Colors::Green, LessonVerdict::Passed);
     // Nothing is added (the student stays on this exercise) without the hook, or when the
     // tables cannot be written, which the user was told at start.
     if (!m_ctx.hooks.addToSummary || !m_ctx.store.writable())
@@ -76,4 +81,29 @@ void Assessment::Zachet() {
     // change: an error or a crash leaves both done or neither.
     m_ctx.hooks.addToSummary(m_ctx.lesson.WorkMode == WorkMode::Urok ? int(users.asInt(UserField::UrokN)) + 1
                                                                      : 0);
+}
+
+void Assessment::keepLesson(LessonVerdict verdict, double speed, double arrhythmia) {
+    // Tables that cannot be written were named at start: the lesson is judged, not kept.
+    if (!m_ctx.store.writable())
+        return;
+    const LessonState& s = m_ctx.lesson;
+    const Table& users = m_ctx.store.tbluser;
+    const QDateTime now = m_ctx.clock.now();
+    LessonRows::Row row;
+    row.idUser = users.asInt(UserField::IdUser);
+    // Kept before a pass moves the student on: the exercise is the one just typed.
+    if (s.WorkMode == WorkMode::Urok)
+        row.exercise = int(users.asInt(UserField::UrokN));
+    else
+        row.file = s.TextFileName.isEmpty() ? QStringLiteral("текст") : QFileInfo(s.TextFileName).fileName();
+    row.date = now.date();
+    row.ended = now.time();
+    row.time = s.ClockStarted ? qMax<qint64>(0, s.StartTime.msecsTo(m_ctx.clock.nowUtc())) : 0;
+    row.characters = qMax(0, s.CharNo - 1);
+    row.errors = s.ErrorCount;
+    row.speed = speed;
+    row.arrhythmia = arrhythmia;
+    row.verdict = verdict;
+    LessonRows::append(m_ctx.store, row);
 }

@@ -263,7 +263,7 @@ void StudentRegistry::rollBackChange(int rowBefore) {
 void StudentRegistry::cancelEdits() {
     TableStore& store = m_ctx.store;
     for (Table* table : {&store.tbluser, &store.tblbukva, &store.tblbukva2, &store.tblStatDate,
-                         &store.tblconfusion, &store.tblpairs}) {
+                         &store.tblconfusion, &store.tblpairs, &store.tbllessons}) {
         if (table->state() != Table::Browsing)
             table->cancel();
     }
@@ -414,8 +414,9 @@ void StudentRegistry::deleteStudentRows(qint64 idUser) {
     days.setFilter(QStringLiteral("(IdUser='%1')").arg(idText(idUser)));
     while (!days.eof())
         days.deleteRow();
-    // The confusions and pairs, of the exercise and of the summary, in one transaction each.
-    for (Table* rows : {&store.tblconfusion, &store.tblpairs}) {
+    // The confusions and pairs, of the exercise and of the summary, and the kept lessons, in one
+    // transaction each.
+    for (Table* rows : {&store.tblconfusion, &store.tblpairs, &store.tbllessons}) {
         rows->setFilter(QStringLiteral("IdUser='%1'").arg(idText(idUser)));
         rows->beginBulk();
         try {

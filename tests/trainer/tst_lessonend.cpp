@@ -160,7 +160,7 @@ private slots:
         users.post();
         rig.trainer.store().close();
         const QMap<QString, QByteArray> before = rig.tableHashes();
-        QCOMPARE(before.size(), 7);
+        QCOMPARE(before.size(), 8);
         StoreFaults::protectTables(protection);
         rig.reopen();
         QVERIFY(rig.trainer.tablesOpen());

@@ -1,0 +1,170 @@
+// Every finished lesson is kept as a row of lessons.db: what it typed, when, its figures and its
+// verdict; the rows go with their student.
+#include "lesson/LessonEngine.h"
+#include "lesson/LessonState.h"
+#include "platform/FormModel.h"
+#include "store/LessonRows.h"
+#include "store/TableStore.h"
+#include "students/PasswordHash.h"
+#include "support/Backend.h"
+#include "support/Fakes.h"
+#include "support/Fixtures.h"
+#include "trainer/Trainer.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString Text = QStringLiteral("абвгдежзийк"); // 11 characters, the shortest lesson
+
+struct Rig {
+    QTemporaryDir dir;
+    FakeClock clock{QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0))};
+    FakeSound sound;
+    FakeDialogs dialogs;
+    Trainer trainer{clock, sound, dialogs};
+    QString filePath;
+
+    Rig() {
+        trainer.FormCreate(dir.path());
+        trainer.FormShow();
+        Fixtures::setExerciseText(trainer.store(), 1, Text);
+        Fixtures::setExerciseText(trainer.store(), 2, Text);
+        filePath = dir.filePath(QStringLiteral("рассказ.txt"));
+        QFile file(filePath);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(Text.toUtf8());
+    }
+    FormModel& form() { return trainer.form(); }
+    void registerStudent(const QString& name, int speedNorm) {
+        form().setText(Ctl::eduser, name);
+        form().setText(Ctl::edPassword, QStringLiteral("secret"));
+        trainer.click(Ctl::btnReg);
+        Table& users = trainer.store().tbluser;
+        users.edit();
+        users.setInt(UserField::Skorost, speedNorm);
+        users.setInt(UserField::Aritm, 50);
+        users.setInt(UserField::Error, 20);
+        users.post();
+    }
+    void type(const QString& text, qint64 gap) {
+        for (QChar c : text) {
+            if (trainer.keyDown(Key::Other))
+                trainer.keyPress(c);
+            trainer.keyUp(Key::Other);
+            clock.advance(gap);
+        }
+    }
+    void exercise(qint64 gap) {
+        form().setText(Ctl::edpsw, QStringLiteral("secret"));
+        trainer.click(Ctl::btnGo);
+        type(Text, gap);
+    }
+    void textFile(qint64 gap) {
+        dialogs.fileNames.enqueue(filePath);
+        form().setText(Ctl::edpsw, QStringLiteral("secret"));
+        trainer.click(Ctl::btnLoad);
+        type(Text, gap);
+    }
+    qint64 currentId() { return trainer.store().tbluser.asInt(UserField::IdUser); }
+};
+} // namespace
+
+class TestLessonHistory : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        PasswordHash::setFastForTests(true);
+    }
+
+    // A passed exercise, a failed one and a text file each leave one row with the figures shown.
+    void eachJudgedLessonIsOneRow() {
+        Rig rig;
+        rig.registerStudent(QStringLiteral("Аня"), 50);
+        const qint64 id = rig.currentId();
+
+        rig.exercise(1000); // 60 a minute: passed, the student moves on to exercise 2
+        const QString firstSpeed = rig.form().text(Ctl::Label9);
+        QCOMPARE(rig.form().text(Ctl::RichEdit1), QStringLiteral("Упражнение зачтено"));
+        rig.clock.advance(60 * 1000);
+        rig.exercise(3000); // 20 a minute: failed
+        QCOMPARE(rig.form().text(Ctl::RichEdit1), QStringLiteral("Упражнение не зачтено"));
+        rig.clock.set(QDateTime(QDate(2026, 3, 3), QTime(9, 30, 0)));
+        rig.textFile(1000);
+
+        const QVector<LessonRows::Row> rows = LessonRows::read(rig.trainer.store(), id);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].exercise, 1);
+        QVERIFY(rows[0].file.isEmpty());
+        QCOMPARE(rows[0].date, QDate(2026, 3, 2));
+        QCOMPARE(rows[0].ended, QTime(10, 0, 10)); // at the last key
+        QCOMPARE(rows[0].characters, Text.size());
+        QCOMPARE(rows[0].errors, 0);
+        QCOMPARE(rows[0].speed, firstSpeed.toDouble());
+        QCOMPARE(rows[0].verdict, LessonVerdict::Passed);
+        QCOMPARE(rows[0].time, 10 * 1000); // from the first correct character to the last
+        QCOMPARE(rows[1].exercise, 2);
+        QCOMPARE(rows[1].verdict, LessonVerdict::Failed);
+        QVERIFY(rows[1].speed < 50);
+        QCOMPARE(rows[2].exercise, 0);
+        QCOMPARE(rows[2].file, QStringLiteral("рассказ.txt"));
+        QCOMPARE(rows[2].date, QDate(2026, 3, 3));
+        QCOMPARE(rows[2].ended, QTime(9, 30, 10));
+    }
+
+    // Errors and the arrhythmia are kept as the lesson counted and showed them.
+    void errorsAndArrhythmiaAreKept() {
+        Rig rig;
+        rig.registerStudent(QStringLiteral("Аня"), 10);
+        rig.form().setText(Ctl::edpsw, QStringLiteral("secret"));
+        rig.trainer.click(Ctl::btnGo);
+        rig.type(Text.left(3), 1000);
+        rig.type(QStringLiteral("я"), 1000); // a wrong key
+        rig.type(Text.mid(3), 700);
+        const QVector<LessonRows::Row> rows = LessonRows::read(rig.trainer.store(), rig.currentId());
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].errors, 1);
+        QCOMPARE(rows[0].arrhythmia, rig.form().text(Ctl::Label8).replace(u',', u'.').toDouble());
+    }
+
+    // A lesson left before its end (Esc) is no finished lesson: nothing is kept.
+    void abandonedLessonIsNotKept() {
+        Rig rig;
+        rig.registerStudent(QStringLiteral("Аня"), 10);
+        rig.form().setText(Ctl::edpsw, QStringLiteral("secret"));
+        rig.trainer.click(Ctl::btnGo);
+        rig.type(Text.left(5), 1000);
+        rig.trainer.keyDown(Key::Esc);
+        rig.trainer.keyUp(Key::Esc);
+        QVERIFY(LessonRows::read(rig.trainer.store(), rig.currentId()).isEmpty());
+    }
+
+    // Deleting a student removes the student's lessons and no other's.
+    void deletionRemovesTheStudentsLessons() {
+        Rig rig;
+        rig.registerStudent(QStringLiteral("Аня"), 10);
+        const qint64 anya = rig.currentId();
+        rig.exercise(1000);
+        rig.registerStudent(QStringLiteral("Борис"), 10);
+        const qint64 boris = rig.currentId();
+        rig.exercise(1000);
+        rig.exercise(1000);
+        QCOMPARE(LessonRows::read(rig.trainer.store()).size(), 3);
+
+        Table& users = rig.trainer.store().tbluser;
+        users.first();
+        while (users.asInt(UserField::IdUser) != boris)
+            users.next();
+        rig.form().setText(Ctl::edpsw, QStringLiteral("secret"));
+        rig.dialogs.answers.enqueue(true);
+        rig.trainer.click(Ctl::btnDeleteuser);
+        QVERIFY(LessonRows::read(rig.trainer.store(), boris).isEmpty());
+        QCOMPARE(LessonRows::read(rig.trainer.store(), anya).size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLessonHistory)
+#include "tst_lessonhistory.moc"
