@@ -459,6 +459,44 @@ private slots:
         QCOMPARE(rig.form.text(Ctl::stbar1Today), QStringLiteral("00:00:00"));
     }
 
+    // The lesson's phase and clocks through its life: ready until the first key, typing, paused
+    // and back, finished; a lesson whose tab goes away takes no more keys and its clocks stop.
+    void phasesAndClocks() {
+        LessonRig rig;
+        QCOMPARE(rig.engine.phase(), LessonPhase::Idle);
+        rig.startExercise(Alphabet);
+        QCOMPARE(rig.engine.phase(), LessonPhase::Ready);
+        QVERIFY(!rig.engine.lessonClockRunning());
+        rig.type(QStringLiteral("аб"), 100);
+        QCOMPARE(rig.engine.phase(), LessonPhase::Typing);
+        QCOMPARE(rig.progress().typed, 2);
+        QCOMPARE(rig.column(), 2);
+        QVERIFY(rig.engine.lessonClockRunning());
+        QVERIFY(!rig.engine.countdownRunning()); // an exercise is never timed
+        rig.engine.togglePause();
+        QCOMPARE(rig.engine.phase(), LessonPhase::Paused);
+        QVERIFY(!rig.engine.lessonClockRunning());
+        QVERIFY(!rig.engine.isTyping());
+        rig.engine.togglePause();
+        QCOMPARE(rig.engine.phase(), LessonPhase::Typing);
+        QVERIFY(rig.engine.lessonClockRunning());
+        rig.type(Alphabet.mid(2));
+        QCOMPARE(rig.engine.phase(), LessonPhase::Finished);
+        QVERIFY(!rig.engine.lessonClockRunning());
+        QCOMPARE(rig.progress().typed, Alphabet.size());
+        QVERIFY(rig.progress().stored);
+
+        rig.lesson.WorkMode = WorkMode::Urok;
+        rig.nav.lessonAccepted();
+        rig.type(QStringLiteral("аб"));
+        QVERIFY(rig.engine.lessonClockRunning());
+        rig.nav.windowShown(); // the student tab alone: the lesson's tab goes away
+        QCOMPARE(rig.engine.phase(), LessonPhase::Idle);
+        QVERIFY(!rig.engine.lessonClockRunning());
+        QVERIFY(!rig.engine.keyDown(Key::Other));
+        QCOMPARE(rig.judgeCalls, 1);
+    }
+
     void optionsLockAtTheFirstKey() {
         LessonRig rig;
         rig.startExercise(Alphabet);
