@@ -95,7 +95,7 @@ void TestLessonRows::typeFile(WindowRig& rig) {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(text.toUtf8());
     file.close();
-    MessageBoxes::setNextFileName(file.fileName());
+    rig.dialogs.setNextFileName(file.fileName());
     rig.replaceText(Ctl::edpsw, QStringLiteral("пароль1"));
     rig.clickButton(Ctl::btnLoad);
     QCOMPARE(rig.shownTab(), Ctl::tbsh1);
