@@ -15,10 +15,6 @@ struct Norms {
     qint64 errors = 0;
 };
 
-bool inRange(const QDate& d, const Range& range) {
-    return (range.from.isNull() || d >= range.from) && (range.to.isNull() || d <= range.to);
-}
-
 Mark mark(bool meets) {
     return meets ? Mark::Meets : Mark::Misses;
 }
@@ -39,23 +35,6 @@ void addConfusions(TableStore& store, QHash<qint64, Row*>& rows) {
     }
 }
 
-void addLesson(Row& row, const LessonRows::Row& lesson, const Range& range, QSet<int>& passed) {
-    if (!inRange(lesson.date, range))
-        return;
-    ++row.lessonsAll;
-    if (lesson.date > range.today.addDays(-7) && lesson.date <= range.today) {
-        ++row.lessonsWeek;
-        row.timeWeek += lesson.time;
-    }
-    if (lesson.verdict == LessonVerdict::Passed && lesson.exercise > 0)
-        passed.insert(lesson.exercise);
-    row.bestSpeed = qMax(row.bestSpeed, lesson.speed);
-    // Rows are kept in the order of the lessons: the later one is the last.
-    row.lastDate = lesson.date;
-    row.lastSpeed = lesson.speed;
-    row.errorShare = lesson.errorShare();
-    row.arrhythmia = lesson.arrhythmia;
-}
 } // namespace
 
 QVector<Row> read(TableStore& store, const Range& range) {
@@ -74,14 +53,22 @@ QVector<Row> read(TableStore& store, const Range& range) {
                     users.value(i, UserField::Error).toLongLong()};
         byId.insert(row.idUser, &row);
     }
-    QHash<qint64, QSet<int>> passed;
-    for (const LessonRows::Row& lesson : LessonRows::read(store)) {
-        if (Row* row = byId.value(lesson.idUser))
-            addLesson(*row, lesson, range, passed[lesson.idUser]);
+    for (const LessonRows::Sums& sums : LessonRows::sums(store, range.from, range.to, range.today)) {
+        Row* row = byId.value(sums.idUser);
+        if (!row)
+            continue; // rows of no student (a student table built anew)
+        row->passed = sums.exercisesPassed;
+        row->lessonsAll = sums.lessons;
+        row->lessonsWeek = sums.lessonsInWeek;
+        row->timeWeek = sums.timeInWeek;
+        row->bestSpeed = sums.bestSpeed;
+        row->lastDate = sums.last.date;
+        row->lastSpeed = sums.last.speed;
+        row->errorShare = sums.last.errorShare();
+        row->arrhythmia = sums.last.arrhythmia;
     }
     for (int i = 0; i < rows.size(); ++i) {
         Row& row = rows[i];
-        row.passed = int(passed.value(row.idUser).size());
         if (row.lastDate.isNull())
             continue;
         // As the verdict judges: the speed at least the norm, the others at most theirs.

@@ -2,6 +2,15 @@
 
 #include "TableStore.h"
 
+#include <QHash>
+
+// The sums of lessons.db, run by the tables themselves.
+struct LessonQueries {
+    static QVector<QVariantList> select(TableStore& store, const QString& sql, const QVariantList& values) {
+        return store.tbllessons.select(sql, values);
+    }
+};
+
 namespace LessonRows {
 
 namespace {
@@ -76,6 +85,69 @@ QVector<Row> read(TableStore& store, std::optional<qint64> idUser) {
         lessons.append(r);
     }
     return lessons;
+}
+
+QVector<Sums> sums(TableStore& store, const QDate& from, const QDate& to, const QDate& weekEnd) {
+    QString range = QStringLiteral("1 = 1");
+    QVariantList bounds;
+    if (!from.isNull()) {
+        range += QStringLiteral(" AND \"Date\" >= ?");
+        bounds << from;
+    }
+    if (!to.isNull()) {
+        range += QStringLiteral(" AND \"Date\" <= ?");
+        bounds << to;
+    }
+    const QVariantList week{weekEnd.addDays(-7), weekEnd, weekEnd.addDays(-7), weekEnd};
+    const QVector<QVariantList> totals = LessonQueries::select(
+        store,
+        QStringLiteral(
+            "SELECT \"IdUser\", COUNT(*), SUM(CASE WHEN \"Date\" > ? AND \"Date\" <= ? THEN 1 ELSE 0 "
+            "END), SUM(CASE WHEN \"Date\" > ? AND \"Date\" <= ? THEN \"Time\" ELSE 0 END), "
+            "MAX(\"Skorost\"), COUNT(DISTINCT CASE WHEN \"Verdict\" = %1 AND \"Nupr\" > 0 THEN "
+            "\"Nupr\" END), MAX(\"id\") FROM \"lessons\" WHERE %2 GROUP BY \"IdUser\"")
+            .arg(int(LessonVerdict::Passed))
+            .arg(range),
+        week + bounds);
+    const QVector<QVariantList> lasts = LessonQueries::select(
+        store,
+        QStringLiteral(
+            "SELECT \"id\", \"Nupr\", \"File\", \"Date\", \"Ended\", \"Time\", \"CharSumma\", "
+            "\"Error\", \"Skorost\", \"Aritm\", \"Verdict\" FROM \"lessons\" WHERE \"id\" IN (SELECT "
+            "MAX(\"id\") FROM \"lessons\" WHERE %1 GROUP BY \"IdUser\")")
+            .arg(range),
+        bounds);
+    QHash<qint64, Row> lastById;
+    lastById.reserve(lasts.size());
+    for (const QVariantList& v : lasts) {
+        Row r;
+        r.exercise = v.value(1).toInt();
+        r.file = v.value(2).toString();
+        r.date = dateOf(v.value(3));
+        r.ended = QTime::fromString(v.value(4).toString(), QStringLiteral("hh:mm:ss"));
+        r.time = v.value(5).toLongLong();
+        r.characters = v.value(6).toLongLong();
+        r.errors = v.value(7).toLongLong();
+        r.speed = v.value(8).toDouble();
+        r.arrhythmia = v.value(9).toDouble();
+        r.verdict = verdictOf(v.value(10).toLongLong());
+        lastById.insert(v.value(0).toLongLong(), r);
+    }
+    QVector<Sums> result;
+    result.reserve(totals.size());
+    for (const QVariantList& v : totals) {
+        Sums s;
+        s.idUser = v.value(0).toLongLong();
+        s.lessons = v.value(1).toInt();
+        s.lessonsInWeek = v.value(2).toInt();
+        s.timeInWeek = v.value(3).toLongLong();
+        s.bestSpeed = v.value(4).toDouble();
+        s.exercisesPassed = v.value(5).toInt();
+        s.last = lastById.value(v.value(6).toLongLong());
+        s.last.idUser = s.idUser;
+        result.append(s);
+    }
+    return result;
 }
 
 } // namespace LessonRows

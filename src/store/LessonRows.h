@@ -36,4 +36,17 @@ void append(TableStore& store, const Row& row);
 // tbllessons is left on that view).
 QVector<Row> read(TableStore& store, std::optional<qint64> idUser = std::nullopt);
 
+// Per student, the lessons of [from, to] (a null date leaves that side open), summed by the
+// tables themselves: a class of a thousand students reads only its sums.
+struct Sums {
+    qint64 idUser = 0;
+    int lessons = 0;
+    int lessonsInWeek = 0; // of the seven days that end with weekEnd
+    qint64 timeInWeek = 0;
+    double bestSpeed = 0;
+    int exercisesPassed = 0; // distinct exercises of the base with a pass
+    Row last;                // the latest lesson
+};
+QVector<Sums> sums(TableStore& store, const QDate& from, const QDate& to, const QDate& weekEnd);
+
 } // namespace LessonRows

@@ -119,6 +119,7 @@ signals:
 
 private:
     friend class TableStore;
+    friend struct LessonQueries; // the class table's sums over lessons.db (LessonRows.cpp)
     // Direct statements with bound values, for the store's own bookkeeping.
     void exec(const QString& sql, const QVariantList& values = {});
     QVector<QVariantList> select(const QString& sql, const QVariantList& values = {});
