@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AboutBox.h"
+#include "ClassDialog.h"
 #include "Fonts.h"
 #include "FormBinder.h"
 #include "KeyFilter.h"
@@ -299,6 +300,14 @@ void MainWindow::buildMenu() {
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("Выход"), this, &MainWindow::N2Click);
     exit->setObjectName(Ctl::N2.toString());
+    // The teacher's room, a window of its own that opens only with the teacher's password.
+    QAction* classRoom = bar->addAction(QStringLiteral("Класс"), this, [this] {
+        auto* dialog = new ClassDialog(m_trainer.store(), m_trainer.dialogs());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
+    });
+    classRoom->setObjectName(QStringLiteral("classAction"));
     QMenu* trouble = bar->addMenu(QStringLiteral("Если есть проблемы - жми сюда!"));
     trouble->setObjectName(Ctl::N3.toString());
     QAction* help = trouble->addAction(QStringLiteral("Помощь"), this, &MainWindow::N4Click);
