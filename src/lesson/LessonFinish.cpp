@@ -44,8 +44,8 @@ void LessonEngine::FinishLesson() {
         std::rethrow_exception(failed);
     }
     showLessonStatistics();
-    if (m_ctx.hooks.zachet)
-        m_ctx.hooks.zachet();
+    if (m_ctx.hooks.judgeExercise)
+        m_ctx.hooks.judgeExercise();
 }
 
 void LessonEngine::abandonLesson() {

@@ -1,6 +1,8 @@
 #include "Trainer.h"
 
 #include "StudentPrefs.h"
+#include "form/FormWiring.h"
+#include "form/StudentForm.h"
 #include "lesson/LayoutGuard.h"
 #include "lesson/LessonEngine.h"
 #include "lesson/LessonState.h"
@@ -24,9 +26,10 @@
 #include <QHash>
 
 struct Trainer::Parts {
-    Parts(Clock& clock, Sound& sound, Dialogs& dialogs)
-        : nav(form), ctx{store, form, lesson, nav, clock, sound, dialogs, {}}, engine(ctx), students(ctx),
-          assessment(ctx), map(ctx), detailed(ctx), daily(ctx), weak(ctx) {}
+    Parts(Clock& clock, Sound& sound, Dialogs& dialogs, PasswordHash passwords)
+        : nav(form), ctx{store, form, lesson, nav, clock, sound, dialogs, {}}, engine(ctx),
+          passwords(std::move(passwords)), students(ctx, this->passwords), assessment(ctx),
+          studentForm(form, students, assessment), map(ctx), detailed(ctx), daily(ctx), weak(ctx) {}
 
     TableStore store;
     FormModel form;
@@ -34,8 +37,10 @@ struct Trainer::Parts {
     Navigation nav;
     Context ctx;
     LessonEngine engine;
+    PasswordHash passwords;
     StudentRegistry students;
     Assessment assessment;
+    StudentForm studentForm;
     MapView map;
     DetailedStats detailed;
     DailyStats daily;
@@ -55,68 +60,22 @@ struct Trainer::Parts {
 const QString Trainer::RetryingText =
     QStringLiteral("Нет связи с сервером: новая попытка через несколько секунд");
 
-Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
-    : QObject(parent), d(std::make_unique<Parts>(clock, sound, dialogs)) {
+Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, PasswordHash passwords, QObject* parent)
+    : QObject(parent), d(std::make_unique<Parts>(clock, sound, dialogs, std::move(passwords))) {
     Parts& p = *d;
     p.ctx.hooks.statUrok = [&p] { p.map.StatUrok(); };
     // The line of confusions is the exercise's before the verdict's boxes come up (a pass
     // adds the exercise to the summary and says so in a box, over the line).
-    p.ctx.hooks.zachet = [&p] {
+    p.ctx.hooks.judgeExercise = [&p] {
         p.weak.showConfusionsLine();
-        p.assessment.Zachet();
+        p.studentForm.judgeExercise();
     };
     p.ctx.hooks.addToSummary = [&p](int nextExercise) { p.map.addToSummary(nextExercise); };
     p.ctx.hooks.clearLabel = [&p] { p.engine.ClearLabel(); };
 
-    p.nav.setShowStep(Ctl::tbsh3, [&p] { p.students.tbsh3Show(); });
-    p.nav.setShowStep(Ctl::tbsh1, [this, &p] {
-        p.guard.reset();
-        p.keyboard.flash(0);
-        p.engine.tbsh1Show();
-        followKeyboard();
-    });
     // A big text file comes in after the lesson start.
     connect(&p.engine.retext(), &TextLines::changed, this, &Trainer::followKeyboard);
-    p.nav.setShowStep(Ctl::tbsh2, [&p] { p.map.tbsh2Show(); });
-    p.nav.setShowStep(Ctl::tbsh4, [&p] {
-        p.detailed.tbsh4Show();
-        p.weak.refresh();
-    });
-    p.nav.setLeaveStep(Ctl::tbsh4, [&p] { p.detailed.tbsh4Exit(); });
-    p.nav.setShowStep(Ctl::tbsh5, [&p] { p.daily.tbsh5Show(); });
-    p.nav.setLeaveStep(Ctl::tbsh5, [&p] { p.daily.tbsh5Exit(); });
-
-    auto& c = p.clicks;
-    c[Ctl::btnReg] = [&p] { p.students.btnRegClick(); };
-    c[Ctl::btnGo] = [&p] { p.students.btnGoClick(); };
-    c[Ctl::btnLoad] = [&p] { p.students.btnLoadClick(); };
-    c[Ctl::btnStat] = [&p] { p.students.btnStatClick(); };
-    c[Ctl::btnDeleteuser] = [this, &p] {
-        const qint64 id = currentStudent();
-        const int students = p.store.tbluser.recordCount();
-        p.students.btnDeleteuserClick();
-        if (id >= 0 && p.store.tbluser.recordCount() < students)
-            p.prefs.remove(id);
-    };
-    c[Ctl::btnAbsOtn] = [&p] { p.map.btnAbsOtnClick(); };
-    c[Ctl::btnTblStat] = [&p] { p.map.btnTblStatClick(); };
-    c[Ctl::btnShift] = [&p] { p.map.btnShiftClick(); };
-    c[Ctl::btnAddStat] = [&p] { p.map.btnAddStatClick(); };
-    c[Ctl::practiceButton] = [&p] { p.weak.practiceButtonClick(); };
-    c[Ctl::chbxback] = [&p] { p.engine.chbxbackClick(); };
-    c[Ctl::CheckBox1] = [&p] { p.engine.CheckBox1Click(); };
-    c[Ctl::chbxEnter] = [&p] { p.engine.chbxEnterClick(); };
-    c[Ctl::chbxfont] = [&p] { p.engine.chbxfontClick(); };
-    c[Ctl::chbxArt] = [&p] { p.engine.chbxArtClick(); };
-    c[Ctl::chbxTime] = [&p] { p.engine.chbxTimeClick(); };
-    c[Ctl::btnPause] = [&p] { p.engine.btnPauseClick(); };
-    c[Ctl::rbtndown] = [&p] { p.engine.rbtndownClick(); };
-    c[Ctl::rbtnup] = [&p] { p.engine.rbtnupClick(); };
-    // The navigator of the student list moves the student table's cursor.
-    c[Ctl::DBNavigator2First] = [&p] { p.store.tbluser.first(); };
-    c[Ctl::DBNavigator2Prior] = [&p] { p.store.tbluser.prior(); };
-    c[Ctl::DBNavigator2Next] = [&p] { p.store.tbluser.next(); };
-    c[Ctl::DBNavigator2Last] = [&p] { p.store.tbluser.last(); };
+    p.clicks = FormWiring::wire(*this);
 
     initControls();
 }
@@ -159,55 +118,20 @@ LessonKeyboard& Trainer::lessonKeyboard() {
 WeakSpots& Trainer::weakSpots() {
     return d->weak;
 }
+StudentRegistry& Trainer::students() {
+    return d->students;
+}
+StudentForm& Trainer::studentForm() {
+    return d->studentForm;
+}
 bool Trainer::tablesOpen() const {
     return d->tablesOpen;
 }
 
 void Trainer::initControls() {
     FormModel& f = d->form;
-    for (ControlName tab : Navigation::tabs())
-        f.setVisible(tab, tab == Ctl::tbsh3);
-
-    f.setLeft(Ctl::pgcn, 0);
-    f.setTop(Ctl::pgcn, 0);
-    f.setSize(Ctl::pgcn, 741, 388);
-    f.setLeft(Ctl::grbxHod, 0);
-    f.setTop(Ctl::grbxHod, 388);
-    f.setSize(Ctl::grbxHod, 741, 50);
-    for (ControlName label :
-         {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9}) {
-        f.setText(label, QString());
-        f.setFontColor(label, Colors::Navy);
-    }
-    for (int panel = 0; panel < 4; ++panel)
-        f.setText(ControlName::numbered(Ctl::stbar1Panel, panel), QString());
-
-    // The student tab.
-    f.setFontColor(Ctl::lbUser, Colors::Red);
-    f.setText(Ctl::lbUser, QString());
-    f.setText(Ctl::Label2, QString());
-    f.setText(Ctl::edpsw, QString());
-    f.setText(Ctl::eduser, QStringLiteral("Аноним"));
-    f.setText(Ctl::confusionsLine, QString());
-    f.setText(Ctl::edPassword, QString());
-    f.setMaximum(Ctl::spedSkorost, 500);
-    f.setPosition(Ctl::spedSkorost, 20);
-    f.setMaximum(Ctl::spedAritm, 50);
-    f.setPosition(Ctl::spedAritm, 0);
-    f.setMaximum(Ctl::spedError, 20);
-    f.setPosition(Ctl::spedError, 0);
-    const struct {
-        ControlName name;
-        const char* caption;
-    } buttons[] = {{Ctl::btnGo, "Начать урок"},
-                   {Ctl::btnDeleteuser, "Удалить пользователя"},
-                   {Ctl::btnLoad, "Загрузить из файла"},
-                   {Ctl::btnStat, "Смотреть статистику"},
-                   {Ctl::btnReg, "Зарегистрировать"}};
-    for (const auto& b : buttons) {
-        f.setText(b.name, QString::fromUtf8(b.caption));
-        f.setEnabled(b.name, true);
-    }
+    FormWiring::initControls(f);
+    d->studentForm.initControls();
 
     // The lesson tab and the panel "Ход урока".
     f.setPosition(Ctl::p1, 0);
@@ -311,7 +235,7 @@ void Trainer::retryOpening() {
     const bool studentTabShown = p.nav.shownTab() == Ctl::tbsh3;
     FormShow();
     if (studentTabShown) // already shown, its step did not run again
-        guarded([&] { p.students.tbsh3Show(); });
+        guarded([&] { p.students.showStudents(); });
 }
 
 bool Trainer::tablesCheckFinished() const {
@@ -327,7 +251,7 @@ void Trainer::takeTablesCheck() {
     const bool studentTabShown = p.nav.shownTab() == Ctl::tbsh3;
     FormShow();
     if (studentTabShown) // already shown, its step did not run again
-        guarded([&] { p.students.tbsh3Show(); });
+        guarded([&] { p.students.showStudents(); });
 }
 
 void Trainer::FormShow() {
@@ -416,6 +340,15 @@ qint64 Trainer::currentStudent() const {
     }
 }
 
+void Trainer::deleteStudent() {
+    Parts& p = *d;
+    const qint64 id = currentStudent();
+    const int students = p.store.tbluser.recordCount();
+    p.studentForm.deleteStudent();
+    if (id >= 0 && p.store.tbluser.recordCount() < students)
+        p.prefs.remove(id);
+}
+
 bool Trainer::keyboardShown() const {
     const qint64 id = currentStudent();
     return id < 0 || d->prefs.keyboardShown(id);
@@ -438,7 +371,7 @@ void Trainer::tick(ControlName timer) {
 }
 
 void Trainer::passwordChanged() {
-    guarded([&] { d->students.edpswChange(); });
+    guarded([&] { d->studentForm.passwordTyped(); });
 }
 
 void Trainer::pickStudent(int row) {

@@ -3,6 +3,7 @@
 #include "TablesFolder.h"
 
 #include "platform/ControlName.h"
+#include "students/PasswordHash.h"
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -21,6 +22,8 @@ class DailyStats;
 class LayoutGuard;
 class LessonKeyboard;
 class WeakSpots;
+class StudentRegistry;
+class StudentForm;
 struct LessonState;
 
 // The main window's logic without the window: owns the tables, the model of the controls,
@@ -29,7 +32,9 @@ struct LessonState;
 class Trainer : public QObject {
     Q_OBJECT
 public:
-    Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent = nullptr);
+    // `passwords` hashes the students' passwords at the program's cost unless told otherwise.
+    Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, PasswordHash passwords = PasswordHash(),
+            QObject* parent = nullptr);
     ~Trainer() override;
 
     // Opens the tables from `folder` and gives every control its start state. A table that
@@ -63,6 +68,8 @@ public:
     LayoutGuard& layoutGuard();
     LessonKeyboard& lessonKeyboard();
     WeakSpots& weakSpots();
+    StudentRegistry& students();
+    StudentForm& studentForm();
     // False when FormCreate could not open every table.
     bool tablesOpen() const;
 
@@ -102,6 +109,8 @@ public:
     bool guarded(const std::function<void()>& step);
 
 private:
+    friend class FormWiring;
+
     // Opens the tables and binds the student list to them; on any failure every table is
     // closed again, so that nothing is half open.
     void openTables();
@@ -113,6 +122,8 @@ private:
     // The lesson keyboard follows the lesson after every step that may move it on.
     void followKeyboard();
     qint64 currentStudent() const; // IdUser of the current row of user.db, or -1
+    // Deletes the current student; his own settings go with him.
+    void deleteStudent();
 
     struct Parts;
     std::unique_ptr<Parts> d;

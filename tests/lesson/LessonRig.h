@@ -18,7 +18,7 @@ struct LessonRig : ContextRig {
         store.open(dir.path());
         student = Fixtures::addStudent(store, clock.today(), data);
         ctx.hooks.statUrok = [this] { ++statUrokCalls; };
-        ctx.hooks.zachet = [this] { ++zachetCalls; };
+        ctx.hooks.judgeExercise = [this] { ++zachetCalls; };
         nav.setShowStep(Ctl::tbsh1, [this] { engine.tbsh1Show(); });
         engine.initControls();
         nav.windowShown();

@@ -11,7 +11,7 @@
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
 #include "store/TableStore.h"
-#include "students/PasswordHash.h"
+#include "support/Passwords.h"
 #include "support/Fakes.h"
 #include "trainer/Trainer.h"
 
@@ -95,7 +95,7 @@ struct Session {
     FakeClock clock{QDateTime(QDate(2026, 3, 2), QTime(12, 0))};
     FakeSound sound;
     FakeDialogs dialogs;
-    Trainer trainer{clock, sound, dialogs};
+    Trainer trainer{clock, sound, dialogs, TestPasswords::fast()};
 
     explicit Session(const QString& folder) {
         trainer.FormCreate(folder);
@@ -147,7 +147,6 @@ class TestBadInput : public QObject {
 private slots:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        PasswordHash::setFastForTests(true);
     }
 
     void badInput_data() {

@@ -24,7 +24,7 @@
 #include "stats/MapView.h"
 #include "store/StoreError.h"
 #include "store/TableStore.h"
-#include "students/PasswordHash.h"
+#include "support/Passwords.h"
 #include "support/Children.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
@@ -272,7 +272,7 @@ private:
     FakeClock m_clock;
     FakeSound m_sound;
     FakeDialogs m_dialogs;
-    Trainer m_trainer{m_clock, m_sound, m_dialogs};
+    Trainer m_trainer{m_clock, m_sound, m_dialogs, TestPasswords::fast()};
     qint64 m_id = 0;
 };
 
@@ -385,7 +385,6 @@ class TestLab : public QObject {
 private slots:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        PasswordHash::setFastForTests(true);
     }
 
     void aLabTypesThroughKillsAndAServerCrash() {

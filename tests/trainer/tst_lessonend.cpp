@@ -7,7 +7,7 @@
 #include "stats/KeyboardMap.h"
 #include "stats/MapView.h"
 #include "store/TableStore.h"
-#include "students/PasswordHash.h"
+#include "support/Passwords.h"
 #include "support/Backend.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
@@ -30,7 +30,7 @@ struct Rig {
     FakeClock clock;
     FakeSound sound;
     FakeDialogs dialogs;
-    Trainer trainer{clock, sound, dialogs};
+    Trainer trainer{clock, sound, dialogs, TestPasswords::fast()};
     QString filePath;
 
     Rig() {
@@ -135,7 +135,6 @@ class TestLessonEnd : public QObject {
 private slots:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        PasswordHash::setFastForTests(true);
     }
 
     // Tables that cannot be written were named once at start: a lesson then runs, ends and is

@@ -9,7 +9,7 @@
 #include "stats/MapView.h"
 #include "store/ServerLink.h"
 #include "store/TableStore.h"
-#include "students/PasswordHash.h"
+#include "support/Passwords.h"
 #include "support/Children.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
@@ -32,7 +32,7 @@ struct Machine {
     FakeClock clock;
     FakeSound sound;
     FakeDialogs dialogs;
-    Trainer trainer{clock, sound, dialogs};
+    Trainer trainer{clock, sound, dialogs, TestPasswords::fast()};
 
     explicit Machine(const ServerSettings& server) {
         trainer.store().setServer(server);
@@ -116,7 +116,6 @@ class TestServerLab : public QObject {
 private slots:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        PasswordHash::setFastForTests(true);
     }
 
     void aStudentTypesOnOneMachineAtATime() {

@@ -10,7 +10,7 @@
 #include "stats/WeakSpots.h"
 #include "store/TableStore.h"
 #include "store/WeakRows.h"
-#include "students/PasswordHash.h"
+#include "support/Passwords.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
 #include "trainer/Trainer.h"
@@ -28,7 +28,7 @@ struct Rig {
     FakeClock clock;
     FakeSound sound;
     FakeDialogs dialogs;
-    Trainer trainer{clock, sound, dialogs};
+    Trainer trainer{clock, sound, dialogs, TestPasswords::fast()};
 
     Rig() {
         trainer.FormCreate(dir.path());
@@ -103,7 +103,6 @@ class TestWeakSpots : public QObject {
 private slots:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        PasswordHash::setFastForTests(true);
     }
 
     void recordedByLesson_data() {

@@ -215,7 +215,7 @@ void TestStatsPages::mapShowsTheModelAfterALesson() {
         QVERIFY(!label->text().isEmpty());
         if (i > 3)
             QCOMPARE(label->palette().color(QPalette::WindowText),
-                     WidgetState::resolve(form.fontColor(name), label->palette()));
+                     WidgetState::toneColor(form.tone(name)));
     }
     QCOMPARE(page.findChild<QLabel*>(Ctl::lb1.toString())->text(), QString::number(speedNorm));
     auto* box = page.findChild<QTextEdit*>(Ctl::RichEdit1.toString());

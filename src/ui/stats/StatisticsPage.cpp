@@ -43,7 +43,7 @@ StatisticsPage::StatisticsPage(const StatsServices& services, FormBinder& binder
     for (ControlName name : m_map->names())
         m_binder.setApplier(name, [map](FormModel::Property property) {
             if (map && (property == FormModel::Text || property == FormModel::Filled ||
-                        property == FormModel::FontColor))
+                        property == FormModel::Tone))
                 map->update();
         });
     m_binder.join(this);

@@ -1,0 +1,83 @@
+#include "FormWiring.h"
+
+#include "StudentForm.h"
+#include "lesson/LayoutGuard.h"
+#include "lesson/LessonEngine.h"
+#include "platform/FormModel.h"
+#include "platform/Navigation.h"
+#include "stats/DailyStats.h"
+#include "stats/DetailedStats.h"
+#include "stats/LessonKeyboard.h"
+#include "stats/MapView.h"
+#include "stats/WeakSpots.h"
+#include "store/TableStore.h"
+#include "students/StudentRegistry.h"
+#include "trainer/Trainer.h"
+
+FormWiring::Clicks FormWiring::wire(Trainer& t) {
+    Navigation& nav = t.nav();
+    StudentForm& students = t.studentForm();
+    LessonEngine& engine = t.engine();
+    MapView& map = t.mapView();
+    DetailedStats& detailed = t.detailedStats();
+    DailyStats& daily = t.dailyStats();
+    WeakSpots& weak = t.weakSpots();
+    TableStore& store = t.store();
+
+    nav.setShowStep(Ctl::tbsh3, [&t, &nav] {
+        nav.setTabVisible(Ctl::tbsh3, true);
+        t.students().showStudents();
+    });
+    nav.setShowStep(Ctl::tbsh1, [&t, &engine] {
+        t.layoutGuard().reset();
+        t.lessonKeyboard().flash(0);
+        engine.tbsh1Show();
+        t.followKeyboard();
+    });
+    nav.setShowStep(Ctl::tbsh2, [&map] { map.tbsh2Show(); });
+    nav.setShowStep(Ctl::tbsh4, [&detailed, &weak] {
+        detailed.tbsh4Show();
+        weak.refresh();
+    });
+    nav.setLeaveStep(Ctl::tbsh4, [&detailed] { detailed.tbsh4Exit(); });
+    nav.setShowStep(Ctl::tbsh5, [&daily] { daily.tbsh5Show(); });
+    nav.setLeaveStep(Ctl::tbsh5, [&daily] { daily.tbsh5Exit(); });
+
+    Clicks c;
+    c[Ctl::btnReg] = [&students] { students.registerStudent(); };
+    c[Ctl::btnGo] = [&students] { students.startNextExercise(); };
+    c[Ctl::btnLoad] = [&students] { students.startLessonFromFile(); };
+    c[Ctl::btnStat] = [&students] { students.showStatistics(); };
+    c[Ctl::btnDeleteuser] = [&t] { t.deleteStudent(); };
+    c[Ctl::btnAbsOtn] = [&map] { map.btnAbsOtnClick(); };
+    c[Ctl::btnTblStat] = [&map] { map.btnTblStatClick(); };
+    c[Ctl::btnShift] = [&map] { map.btnShiftClick(); };
+    c[Ctl::btnAddStat] = [&map] { map.btnAddStatClick(); };
+    c[Ctl::practiceButton] = [&weak] { weak.practiceButtonClick(); };
+    c[Ctl::chbxback] = [&engine] { engine.chbxbackClick(); };
+    c[Ctl::CheckBox1] = [&engine] { engine.CheckBox1Click(); };
+    c[Ctl::chbxEnter] = [&engine] { engine.chbxEnterClick(); };
+    c[Ctl::chbxfont] = [&engine] { engine.chbxfontClick(); };
+    c[Ctl::chbxArt] = [&engine] { engine.chbxArtClick(); };
+    c[Ctl::chbxTime] = [&engine] { engine.chbxTimeClick(); };
+    c[Ctl::btnPause] = [&engine] { engine.btnPauseClick(); };
+    c[Ctl::rbtndown] = [&engine] { engine.rbtndownClick(); };
+    c[Ctl::rbtnup] = [&engine] { engine.rbtnupClick(); };
+    // The navigator of the student list moves the student table's cursor.
+    c[Ctl::DBNavigator2First] = [&store] { store.tbluser.first(); };
+    c[Ctl::DBNavigator2Prior] = [&store] { store.tbluser.prior(); };
+    c[Ctl::DBNavigator2Next] = [&store] { store.tbluser.next(); };
+    c[Ctl::DBNavigator2Last] = [&store] { store.tbluser.last(); };
+    return c;
+}
+
+void FormWiring::initControls(FormModel& f) {
+    for (ControlName tab : Navigation::tabs())
+        f.setVisible(tab, tab == Ctl::tbsh3);
+    for (ControlName label :
+         {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9})
+        f.setText(label, QString());
+    for (int panel = 0; panel < 4; ++panel)
+        f.setText(ControlName::numbered(Ctl::stbar1Panel, panel), QString());
+    f.setText(Ctl::confusionsLine, QString());
+}
