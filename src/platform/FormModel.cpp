@@ -7,8 +7,8 @@ namespace {
 // number out of range would otherwise show nothing and read as a blank control.
 void requireKnown(ControlName name) {
     if (!name.isKnown())
-        throw ProgramError(QStringLiteral("Внутренняя ошибка программы: элемента окна «%1» нет")
-                               .arg(name.toString()));
+        throw ProgramError(
+            QStringLiteral("Внутренняя ошибка программы: элемента окна «%1» нет").arg(name.toString()));
 }
 } // namespace
 

@@ -53,8 +53,8 @@ void Assessment::judgeExercise(const ShownResults& results) {
 
     // A lesson that stopped before the speed, the arrhythmia or a single correct character was
     // shown has no results to judge; it counts as not finished, like a text not typed to its end.
-    const bool finished = results.total == QString::number(m_ctx.lesson.CharNo - 1) && !isBlank(results.speed) &&
-                          !isBlank(results.arrhythmia) && typed > 0;
+    const bool finished = results.total == QString::number(m_ctx.lesson.CharNo - 1) &&
+                          !isBlank(results.speed) && !isBlank(results.arrhythmia) && typed > 0;
     if (!finished)
         v.verdict = Verdicts::Verdict::Unfinished;
     else if (!(v.speedOk && v.rhythmOk && v.errorsOk))

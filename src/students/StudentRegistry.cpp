@@ -467,8 +467,9 @@ void StudentRegistry::showStudents() {
     const auto field = [&](int pos) { return haveStudent ? users.asText(pos) : QString(); };
     const auto number = [&](int pos) { return haveStudent ? QString::number(users.asInt(pos)) : QString(); };
     m_status.student = QStringLiteral("Ученик: ") + field(UserField::User);
-    m_status.norms = QStringLiteral("Норматив: Скор- ") + number(UserField::Skorost) + QStringLiteral(",  Ошибок- ") +
-                     number(UserField::Error) + QStringLiteral(",  Аритм- ") + number(UserField::Aritm);
+    m_status.norms = QStringLiteral("Норматив: Скор- ") + number(UserField::Skorost) +
+                     QStringLiteral(",  Ошибок- ") + number(UserField::Error) + QStringLiteral(",  Аритм- ") +
+                     number(UserField::Aritm);
     emit statusChanged(m_status);
 }
 
@@ -499,8 +500,9 @@ void StudentRegistry::showCurrentStudent() {
         emit judgedExerciseWithdrawn();
     // With no row left the caption says so, whichever of the two notifications comes last.
     StudentList list = m_list;
-    list.caption = users.recordCount() > 0 || users.state() == Table::Inserting ? users.asText(UserField::User)
-                                                                                 : kNoStudents;
+    list.caption = users.recordCount() > 0 || users.state() == Table::Inserting
+                       ? users.asText(UserField::User)
+                       : kNoStudents;
     setList(list);
     showCount();
 }

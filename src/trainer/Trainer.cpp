@@ -160,7 +160,7 @@ void Trainer::FormCreate(const TablesFolder::Choice& place, bool checkInBackgrou
     p.tablesOpen = guarded([this] { openTables(); });
     // The tables after the failing one, the bindings and the start values stay undone; a server
     // that could not be reached is tried again while the window runs.
-    p.form.setText(Ctl::stbar1Lesson, p.openLost ? RetryingText : QString());
+    FormWiring::showServerState(p.form, p.openLost ? RetryingText : QString());
 }
 
 void Trainer::openTables() {
@@ -205,7 +205,7 @@ void Trainer::followServer() {
             retryOpening();
         return;
     }
-    if (p.nav.shownTab() != Ctl::tbsh3)
+    if (!FormWiring::studentTabShown(p.nav))
         return;
     try {
         p.students.followOtherMachines();
@@ -225,14 +225,14 @@ void Trainer::retryOpening() {
     } catch (const VendrixError& e) {
         // The server answers, and refuses: that is told once, and not tried again.
         p.openLost = false;
-        p.form.setText(Ctl::stbar1Lesson, QString());
+        FormWiring::showServerState(p.form, QString());
         p.ctx.dialogs.error(e.message());
         return;
     }
     p.openLost = false;
     p.tablesOpen = true;
-    p.form.setText(Ctl::stbar1Lesson, QString());
-    const bool studentTabShown = p.nav.shownTab() == Ctl::tbsh3;
+    FormWiring::showServerState(p.form, QString());
+    const bool studentTabShown = FormWiring::studentTabShown(p.nav);
     FormShow();
     if (studentTabShown) // already shown, its step did not run again
         guarded([&] { p.students.showStudents(); });
@@ -248,7 +248,7 @@ void Trainer::takeTablesCheck() {
         return;
     // The tables are closed: the window comes back as it starts when a table cannot be opened.
     p.tablesOpen = false;
-    const bool studentTabShown = p.nav.shownTab() == Ctl::tbsh3;
+    const bool studentTabShown = FormWiring::studentTabShown(p.nav);
     FormShow();
     if (studentTabShown) // already shown, its step did not run again
         guarded([&] { p.students.showStudents(); });
@@ -256,8 +256,7 @@ void Trainer::takeTablesCheck() {
 
 void Trainer::FormShow() {
     Parts& p = *d;
-    for (ControlName tab : Navigation::tabs())
-        p.nav.setTabVisible(tab, tab == Ctl::tbsh3);
+    FormWiring::showStudentTabOnly(p.nav);
     p.engine.ClearLabel();
     if (p.tablesOpen) {
         guarded([&] {
@@ -284,7 +283,7 @@ bool Trainer::click(ControlName name) {
 void Trainer::showTab(ControlName tab) {
     if (!d->nav.isTabVisible(tab))
         return;
-    if (tab == Ctl::tbsh3 && d->nav.shownTab() == tab) {
+    if (FormWiring::isStudentTab(tab) && d->nav.shownTab() == tab) {
         followServer(); // clicked again: the list is read again
         return;
     }
@@ -395,7 +394,7 @@ bool Trainer::guarded(const std::function<void()>& step) {
 void Trainer::serverLost(const QString& message) {
     Parts& p = *d;
     QString text = message;
-    if (p.nav.shownTab() == Ctl::tbsh1) {
+    if (FormWiring::lessonTabShown(p.nav)) {
         // A lesson cannot go on without its tables: it ends here, unjudged, instead of failing
         // at every key.
         try {

@@ -11,8 +11,8 @@
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
 #include "store/TableStore.h"
-#include "support/Passwords.h"
 #include "support/Fakes.h"
+#include "support/Passwords.h"
 #include "trainer/Trainer.h"
 
 #include <QCryptographicHash>
@@ -145,9 +145,7 @@ class TestBadInput : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
     void badInput_data() {
         // kind: "file" (a file lesson of `input`), "register" (name `input`, password

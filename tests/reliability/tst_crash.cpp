@@ -17,10 +17,10 @@
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
 #include "store/TableStore.h"
-#include "support/Passwords.h"
 #include "support/Children.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
+#include "support/Passwords.h"
 #include "trainer/Trainer.h"
 
 #include <QElapsedTimer>
@@ -471,9 +471,7 @@ class TestCrash : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
     // The child is held inside one step of a registration or a deletion (a trigger that never
     // returns) and killed there; after the recovery the change is either wholly undone

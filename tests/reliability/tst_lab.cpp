@@ -24,10 +24,10 @@
 #include "stats/MapView.h"
 #include "store/StoreError.h"
 #include "store/TableStore.h"
-#include "support/Passwords.h"
 #include "support/Children.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
+#include "support/Passwords.h"
 #include "trainer/Trainer.h"
 
 #include <QElapsedTimer>
@@ -383,9 +383,7 @@ class TestLab : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
     void aLabTypesThroughKillsAndAServerCrash() {
         const QString address = qEnvironmentVariable("VENDRIX_TEST_PG");

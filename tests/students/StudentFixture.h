@@ -21,7 +21,8 @@ struct StudentFixture : ContextRig {
 
     StudentFixture() {
         QObject::connect(&registry, &StudentRegistry::passwordCleared, [this] { password.clear(); });
-        QObject::connect(&registry, &StudentRegistry::registrationCleared, [this] { ++registrationsCleared; });
+        QObject::connect(&registry, &StudentRegistry::registrationCleared,
+                         [this] { ++registrationsCleared; });
         QObject::connect(&registry, &StudentRegistry::judgedExerciseWithdrawn,
                          [this] { ++exerciseWithdrawals; });
         store.open(dir.path());

@@ -74,9 +74,7 @@ QString verdictName(Verdicts::Verdict verdict) {
 class TestAssessment : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
     // Norms are 120 characters a minute, 10 % arrhythmia, 2 % errors.
     void judging_data() {

@@ -22,9 +22,7 @@ const QString kDeleteQuestion =
 class TestRegistry : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
     // ---- Registration ----
 
@@ -552,8 +550,7 @@ private slots:
         QVERIFY(f.actionsEnabled(true));
         QCOMPARE(f.clearLabelCalls, 1);
         QCOMPARE(f.registry.status().student, QStringLiteral("Ученик: Анна"));
-        QCOMPARE(f.registry.status().norms,
-                 QStringLiteral("Норматив: Скор- 150,  Ошибок- 3,  Аритм- 12"));
+        QCOMPARE(f.registry.status().norms, QStringLiteral("Норматив: Скор- 150,  Ошибок- 3,  Аритм- 12"));
     }
 };
 

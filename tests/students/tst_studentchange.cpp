@@ -44,9 +44,7 @@ bool allBrowsing(TableStore& store) {
 class TestStudentChange : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
     void cleanup() { StoreFaults::failAfter(0); }
 
     // Each of the 192 posts of a registration (the student, 95 + 95 key rows, the day) fails in

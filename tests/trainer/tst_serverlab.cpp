@@ -9,10 +9,10 @@
 #include "stats/MapView.h"
 #include "store/ServerLink.h"
 #include "store/TableStore.h"
-#include "support/Passwords.h"
 #include "support/Children.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
+#include "support/Passwords.h"
 #include "support/ServerRig.h"
 #include "trainer/Trainer.h"
 
@@ -114,9 +114,7 @@ class TestServerLab : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
     void aStudentTypesOnOneMachineAtATime() {
         REQUIRE_SERVER(server);

@@ -10,9 +10,9 @@
 #include "stats/WeakSpots.h"
 #include "store/TableStore.h"
 #include "store/WeakRows.h"
-#include "support/Passwords.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
+#include "support/Passwords.h"
 #include "trainer/Trainer.h"
 
 #include <QFile>
@@ -101,9 +101,7 @@ QStringList allPairs(const QString& skip = QString()) {
 class TestWeakSpots : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
     void recordedByLesson_data() {
         QTest::addColumn<QString>("script");

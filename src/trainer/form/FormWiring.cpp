@@ -81,3 +81,24 @@ void FormWiring::initControls(FormModel& f) {
         f.setText(ControlName::numbered(Ctl::stbar1Panel, panel), QString());
     f.setText(Ctl::confusionsLine, QString());
 }
+
+void FormWiring::showServerState(FormModel& form, const QString& text) {
+    form.setText(Ctl::stbar1Lesson, text);
+}
+
+bool FormWiring::isStudentTab(ControlName tab) {
+    return tab == Ctl::tbsh3;
+}
+
+bool FormWiring::studentTabShown(const Navigation& nav) {
+    return nav.shownTab() == Ctl::tbsh3;
+}
+
+bool FormWiring::lessonTabShown(const Navigation& nav) {
+    return nav.shownTab() == Ctl::tbsh1;
+}
+
+void FormWiring::showStudentTabOnly(Navigation& nav) {
+    for (ControlName tab : Navigation::tabs())
+        nav.setTabVisible(tab, tab == Ctl::tbsh3);
+}

@@ -35,7 +35,8 @@ StudentForm::StudentForm(FormModel& form, StudentRegistry& registry, Assessment&
         m_form.setText(Ctl::stbar1Student, status.student);
         m_form.setText(Ctl::stbar1Norms, status.norms);
     });
-    connect(&registry, &StudentRegistry::passwordCleared, this, [this] { m_form.setText(Ctl::edpsw, QString()); });
+    connect(&registry, &StudentRegistry::passwordCleared, this,
+            [this] { m_form.setText(Ctl::edpsw, QString()); });
     connect(&registry, &StudentRegistry::registrationCleared, this, [this] {
         m_form.setText(Ctl::eduser, QString());
         m_form.setText(Ctl::edPassword, QString());
@@ -131,5 +132,6 @@ void StudentForm::passwordTyped() {
 }
 
 void StudentForm::judgeExercise() {
-    m_assessment.judgeExercise({m_form.text(Ctl::Label9), m_form.text(Ctl::Label8), m_form.text(Ctl::Label4)});
+    m_assessment.judgeExercise(
+        {m_form.text(Ctl::Label9), m_form.text(Ctl::Label8), m_form.text(Ctl::Label4)});
 }
