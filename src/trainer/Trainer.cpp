@@ -2,6 +2,7 @@
 
 #include "StudentPrefs.h"
 #include "form/FormWiring.h"
+#include "form/StatsForm.h"
 #include "form/StudentForm.h"
 #include "lesson/LayoutGuard.h"
 #include "lesson/LessonEngine.h"
@@ -29,7 +30,8 @@ struct Trainer::Parts {
     Parts(Clock& clock, Sound& sound, Dialogs& dialogs, PasswordHash passwords)
         : nav(form), ctx{store, form, lesson, nav, clock, sound, dialogs, {}}, engine(ctx),
           passwords(std::move(passwords)), students(ctx, this->passwords), assessment(ctx),
-          studentForm(form, students, assessment), map(ctx), detailed(ctx), daily(ctx), weak(ctx) {}
+          studentForm(form, students, assessment), map(ctx), detailed(ctx), daily(ctx), weak(ctx),
+          statsForm(form, map, detailed, daily, weak) {}
 
     TableStore store;
     FormModel form;
@@ -49,6 +51,7 @@ struct Trainer::Parts {
     StudentPrefs prefs;
     quint32 lastScanCode = 0; // of the last key press, for the key a wrong keystroke hit
     WeakSpots weak;
+    StatsForm statsForm;
     QHash<ControlName, std::function<void()>> clicks;
     bool tablesOpen = false;
     // Where the tables were asked for, and whether opening them failed for want of the server.
@@ -63,7 +66,7 @@ const QString Trainer::RetryingText =
 Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, PasswordHash passwords, QObject* parent)
     : QObject(parent), d(std::make_unique<Parts>(clock, sound, dialogs, std::move(passwords))) {
     Parts& p = *d;
-    p.ctx.hooks.statUrok = [&p] { p.map.StatUrok(); };
+    p.ctx.hooks.statUrok = [&p] { p.map.showExerciseMap(); };
     // The line of confusions is the exercise's before the verdict's boxes come up (a pass
     // adds the exercise to the summary and says so in a box, over the line).
     p.ctx.hooks.judgeExercise = [&p] {
@@ -140,9 +143,7 @@ void Trainer::initControls() {
     d->engine.initControls();
 
     // The statistics tabs.
-    d->map.initControls();
-    d->detailed.initControls();
-    d->daily.initControls();
+    d->statsForm.initControls();
 
     f.setEnabled(Ctl::Timer1, false);
     f.setEnabled(Ctl::Timer2, false);
@@ -276,7 +277,7 @@ bool Trainer::click(ControlName name) {
         return true;
     }
     bool known = false;
-    guarded([&] { known = p.detailed.click(name); });
+    guarded([&] { known = p.statsForm.click(name); });
     return known;
 }
 

@@ -34,14 +34,14 @@ FormWiring::Clicks FormWiring::wire(Trainer& t) {
         engine.tbsh1Show();
         t.followKeyboard();
     });
-    nav.setShowStep(Ctl::tbsh2, [&map] { map.tbsh2Show(); });
+    nav.setShowStep(Ctl::tbsh2, [&map] { map.showKeyboardMap(); });
     nav.setShowStep(Ctl::tbsh4, [&detailed, &weak] {
-        detailed.tbsh4Show();
+        detailed.showTables();
         weak.refresh();
     });
-    nav.setLeaveStep(Ctl::tbsh4, [&detailed] { detailed.tbsh4Exit(); });
-    nav.setShowStep(Ctl::tbsh5, [&daily] { daily.tbsh5Show(); });
-    nav.setLeaveStep(Ctl::tbsh5, [&daily] { daily.tbsh5Exit(); });
+    nav.setLeaveStep(Ctl::tbsh4, [&detailed] { detailed.leaveTables(); });
+    nav.setShowStep(Ctl::tbsh5, [&daily] { daily.showDays(); });
+    nav.setLeaveStep(Ctl::tbsh5, [&daily] { daily.leaveDays(); });
 
     Clicks c;
     c[Ctl::btnReg] = [&students] { students.registerStudent(); };
@@ -49,11 +49,11 @@ FormWiring::Clicks FormWiring::wire(Trainer& t) {
     c[Ctl::btnLoad] = [&students] { students.startLessonFromFile(); };
     c[Ctl::btnStat] = [&students] { students.showStatistics(); };
     c[Ctl::btnDeleteuser] = [&t] { t.deleteStudent(); };
-    c[Ctl::btnAbsOtn] = [&map] { map.btnAbsOtnClick(); };
-    c[Ctl::btnTblStat] = [&map] { map.btnTblStatClick(); };
-    c[Ctl::btnShift] = [&map] { map.btnShiftClick(); };
-    c[Ctl::btnAddStat] = [&map] { map.btnAddStatClick(); };
-    c[Ctl::practiceButton] = [&weak] { weak.practiceButtonClick(); };
+    c[Ctl::btnAbsOtn] = [&map] { map.toggleRelative(); };
+    c[Ctl::btnTblStat] = [&map] { map.toggleSource(); };
+    c[Ctl::btnShift] = [&map] { map.toggleShiftLayer(); };
+    c[Ctl::btnAddStat] = [&map] { map.addExerciseToSummary(); };
+    c[Ctl::practiceButton] = [&weak] { weak.practiseWeakSpots(); };
     c[Ctl::chbxback] = [&engine] { engine.chbxbackClick(); };
     c[Ctl::CheckBox1] = [&engine] { engine.CheckBox1Click(); };
     c[Ctl::chbxEnter] = [&engine] { engine.chbxEnterClick(); };
