@@ -14,7 +14,8 @@ constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDev
 constexpr qint64 MaxFileSize = 512;
 } // namespace
 
-TeacherPassword::TeacherPassword(const QString& folder) : m_folder(folder) {}
+TeacherPassword::TeacherPassword(const QString& folder, PasswordHash passwords)
+    : m_folder(folder), m_passwords(passwords) {}
 
 QString TeacherPassword::fileName() {
     return QStringLiteral("teacher.psw");
@@ -56,7 +57,7 @@ bool TeacherPassword::change(const QString& current, const QString& next) {
 void TeacherPassword::write(const QString& password) {
     if (password.isEmpty())
         throw VendrixError(QStringLiteral("Пароль учителя не может быть пустым"));
-    const QString hash = PasswordHash::hash(password);
+    const QString hash = m_passwords.hash(password);
     // Written beside the old file and put in its place at once: a crash leaves the old password
     // or the new one, never half a file. The rights are set before anything is written.
     QSaveFile file(path());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PasswordHash.h"
+
 #include <QString>
 
 // The teacher's password, kept as an Argon2id hash (like the students') in a file of the tables
@@ -7,7 +9,8 @@
 // new one; once set, nothing of the room opens without it.
 class TeacherPassword {
 public:
-    explicit TeacherPassword(const QString& folder);
+    // `passwords` hashes a new password at the program's cost unless told otherwise.
+    explicit TeacherPassword(const QString& folder, PasswordHash passwords = PasswordHash());
 
     static QString fileName(); // "teacher.psw"
     QString path() const;
@@ -24,4 +27,5 @@ private:
     void write(const QString& password);
 
     QString m_folder;
+    PasswordHash m_passwords;
 };

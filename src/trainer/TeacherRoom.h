@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stats/ClassTable.h"
+#include "students/PasswordHash.h"
 
 #include <QString>
 #include <QVector>
@@ -12,7 +13,7 @@ class TableStore;
 // every step of it refuses before it reads or changes anything.
 class TeacherRoom {
 public:
-    explicit TeacherRoom(TableStore& store);
+    explicit TeacherRoom(TableStore& store, PasswordHash passwords = PasswordHash());
 
     // No password yet: the first opening sets one.
     bool passwordSet() const;
@@ -31,5 +32,6 @@ private:
     void requireOpen() const;
 
     TableStore& m_store;
+    PasswordHash m_passwords;
     bool m_open = false;
 };

@@ -59,8 +59,8 @@ QList<QStandardItem*> items(const ClassTable::Row& row) {
 }
 } // namespace
 
-ClassDialog::ClassDialog(TableStore& store, Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), m_room(store), m_dialogs(dialogs) {
+ClassDialog::ClassDialog(TableStore& store, Dialogs& dialogs, PasswordHash passwords, QWidget* parent)
+    : QDialog(parent), m_room(store, passwords), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("classDialog"));
     setWindowTitle(QStringLiteral("Класс"));
     resize(1000, 520);

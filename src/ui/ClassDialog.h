@@ -22,7 +22,8 @@ class TableStore;
 class ClassDialog : public QDialog {
     Q_OBJECT
 public:
-    ClassDialog(TableStore& store, Dialogs& dialogs, QWidget* parent = nullptr);
+    ClassDialog(TableStore& store, Dialogs& dialogs, PasswordHash passwords = PasswordHash(),
+                QWidget* parent = nullptr);
 
     // Reads the class table again (after a change of the range).
     void showClass();

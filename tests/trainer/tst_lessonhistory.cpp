@@ -5,10 +5,10 @@
 #include "platform/FormModel.h"
 #include "store/LessonRows.h"
 #include "store/TableStore.h"
-#include "students/PasswordHash.h"
 #include "support/Backend.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
+#include "support/Passwords.h"
 #include "trainer/Trainer.h"
 
 #include <QFile>
@@ -24,7 +24,7 @@ struct Rig {
     FakeClock clock{QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0))};
     FakeSound sound;
     FakeDialogs dialogs;
-    Trainer trainer{clock, sound, dialogs};
+    Trainer trainer{clock, sound, dialogs, TestPasswords::fast()};
     QString filePath;
 
     Rig() {
@@ -75,10 +75,7 @@ struct Rig {
 class TestLessonHistory : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        PasswordHash::setFastForTests(true);
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
     // A passed exercise, a failed one and a text file each leave one row with the figures shown.
     void eachJudgedLessonIsOneRow() {

@@ -4,11 +4,11 @@
 #include "platform/Error.h"
 #include "platform/FormModel.h"
 #include "store/TableStore.h"
-#include "students/PasswordHash.h"
 #include "students/TeacherPassword.h"
 #include "support/Backend.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
+#include "support/Passwords.h"
 #include "trainer/TeacherRoom.h"
 #include "trainer/Trainer.h"
 
@@ -27,7 +27,7 @@ struct Rig {
     FakeClock clock{QDateTime(Today, QTime(10, 0, 0))};
     FakeSound sound;
     FakeDialogs dialogs;
-    Trainer trainer{clock, sound, dialogs};
+    Trainer trainer{clock, sound, dialogs, TestPasswords::fast()};
 
     Rig() {
         trainer.FormCreate(dir.path());
@@ -87,10 +87,7 @@ const ClassTable::Row& rowOf(const QVector<ClassTable::Row>& rows, const QString
 class TestTeacherRoom : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        PasswordHash::setFastForTests(true);
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
     // Closed, the room shows and changes nothing; the first opening sets the password, which
     // then alone opens it, and only the owner may read its file.
@@ -98,7 +95,7 @@ private slots:
         Rig rig;
         rig.registerStudent(QStringLiteral("Аня"), 10);
         TableStore& store = rig.trainer.store();
-        TeacherRoom room(store);
+        TeacherRoom room(store, TestPasswords::fast());
         QVERIFY(!room.passwordSet());
         QVERIFY(!room.isOpen());
         QVERIFY_THROWS_EXCEPTION(VendrixError, room.classTable({Today, {}, {}}));
@@ -120,7 +117,7 @@ private slots:
         QVERIFY(!hash.contains(QStringLiteral("учитель").toUtf8()));
 
         // The next one at the machine (a student) finds the room closed and cannot set it anew.
-        TeacherRoom next(store);
+        TeacherRoom next(store, TestPasswords::fast());
         QVERIFY(next.passwordSet());
         QVERIFY(!next.isOpen());
         QVERIFY_THROWS_EXCEPTION(VendrixError, next.classTable({Today, {}, {}}));
@@ -146,7 +143,7 @@ private slots:
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         if (QFileInfo(dir.path()).isWritable())
             QSKIP("the superuser writes any folder");
-        TeacherPassword password(dir.path());
+        TeacherPassword password(dir.path(), TestPasswords::fast());
         QVERIFY_THROWS_EXCEPTION(VendrixError, password.setFirst(QStringLiteral("учитель")));
         QVERIFY(!password.isSet());
         QFile::setPermissions(dir.path(),
@@ -171,7 +168,7 @@ private slots:
         rig.exercise(3000); // 20 a minute: failed
         rig.registerStudent(QStringLiteral("Вера"), 10);
 
-        TeacherRoom room(rig.trainer.store());
+        TeacherRoom room(rig.trainer.store(), TestPasswords::fast());
         room.setFirstPassword(QStringLiteral("учитель"));
         const QVector<ClassTable::Row> rows = room.classTable({Today, {}, {}});
         QCOMPARE(rows.size(), 3);

@@ -3,8 +3,8 @@
 #include "ScriptedDialogs.h"
 #include "store/LessonRows.h"
 #include "store/TableStore.h"
-#include "students/PasswordHash.h"
 #include "support/Fixtures.h"
+#include "support/Passwords.h"
 #include "ui/ClassDialog.h"
 
 #include <QFile>
@@ -73,15 +73,12 @@ QStringList column(const QAbstractItemModel& model, int col) {
 class TestClassDialog : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        PasswordHash::setFastForTests(true);
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
     // Closed, the dialog shows no student; the password set twice alike opens it.
     void passwordFirstThenTheClass() {
         Rig rig;
-        ClassDialog dialog(rig.store, rig.dialogs);
+        ClassDialog dialog(rig.store, rig.dialogs, TestPasswords::fast());
         auto* pages = dialog.findChild<QStackedWidget*>();
         QCOMPARE(pages->currentIndex(), 0);
         QCOMPARE(dialog.grid().rowCount(), 0);
@@ -96,7 +93,7 @@ private slots:
 
         // The next opening asks for that password, and another opens nothing.
         rig.dialogs.clearShown();
-        ClassDialog next(rig.store, rig.dialogs);
+        ClassDialog next(rig.store, rig.dialogs, TestPasswords::fast());
         QVERIFY(!Rig::child<QLineEdit>(next, "teacherPasswordAgain")->isVisibleTo(&next));
         rig.enter(next, QStringLiteral("secret"));
         QCOMPARE(rig.dialogs.shown(), QStringList{QStringLiteral("warning: Неправильный пароль учителя")});
@@ -109,7 +106,7 @@ private slots:
     // the rows as sorted, with the titles.
     void sortsAndSavesAsShown() {
         Rig rig;
-        ClassDialog dialog(rig.store, rig.dialogs);
+        ClassDialog dialog(rig.store, rig.dialogs, TestPasswords::fast());
         rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитель"));
         auto& sorted = const_cast<QSortFilterProxyModel&>(dialog.grid());
         sorted.sort(8, Qt::DescendingOrder); // the best speed
