@@ -10,9 +10,8 @@
 #include <functional>
 #include <memory>
 
-class QSqlDatabase;
-class QSqlQuery;
 class ServerLink;
+class TableBackend;
 struct FilterExpression;
 class TableStore;
 
@@ -41,7 +40,9 @@ public:
     // Opens the table in the server's database, over a connection it may share with the other
     // tables of a store (whose schema ServerSchema::prepare has checked).
     void openOnServer(std::shared_ptr<ServerLink> link);
-    bool onServer() const;
+    // Opens the table over a backend made for its schema; `built` and `replaced` as wasBuilt()
+    // and replacedFile() say.
+    void open(std::unique_ptr<TableBackend> backend, bool built = false, bool replaced = false);
     void close();
     bool isOpen() const;
     // The file could only be opened for reading: every write fails.
@@ -118,7 +119,13 @@ signals:
     void currentChanged(int row);
 
 private:
+    // The store and its backends write their own bookkeeping through the cursors.
     friend class TableStore;
+    friend class StoreBackend;
+    friend class FileStore;
+    friend class ServerStore;
+    friend class StudentJournal;
+    friend class IdReconciler;
     // Direct statements with bound values, for the store's own bookkeeping.
     void exec(const QString& sql, const QVariantList& values = {});
     QVector<QVariantList> select(const QString& sql, const QVariantList& values = {});
@@ -132,25 +139,17 @@ private:
     // The server rolled back what this cursor posted in a transaction: a new row posted there
     // is gone, and the view is read again.
     void rolledBack();
+    void readRolledBack(const std::function<void()>& read);
     // Every write first waits for this check of the file and fails when the file is damaged.
     void setFileCheck(std::shared_ptr<FileCheck> check);
     void awaitFileCheck() const;
 
     void prepareStatements();
-    // The server's side of reading a view and writing a row (TableServer.cpp).
-    void readServerView(const QString& sql, QVector<QVector<QVariant>>& rows);
-    int writeServerRow(const QString& sql, const QVector<QVariant>& values);
-    qint64 insertServerRow(const QVector<QVariant>& values);
-    void runQuery(QSqlQuery& q, const QVector<QVariant>& values);
-    bool inServerTransaction() const;
-    static void buildFile(const TableSchema& schema, const QString& path);
-    static void createSchema(const TableSchema& schema, QSqlDatabase& db);
     void forgetOnDemand();
     // A row's fields read on demand (FieldDef::onDemand), read from the file.
     const QVector<QVariant>& onDemand(const QVariant& key) const;
     void ensureView() const;
     void requireOpen() const;
-    QSqlQuery& prepared(const QString& sql);
     void checkBrowse();
     void readView();
     void showRows(QVector<QVector<QVariant>>&& rows);
@@ -160,7 +159,9 @@ private:
     const QString& updateSql(quint64 fields);
     void place(int row);
     void moved();
-    void failIfFaulted();
+    // Asked before every write: waits for the file check, and throws when the table cannot be
+    // written.
+    void requireWritable();
     const QVariant& current(int pos) const;
     QVariant& writable(int pos);
 

@@ -4,7 +4,9 @@
 #include "store/ExerciseBase.h"
 #include "store/ServerCopy.h"
 #include "store/StoreError.h"
+#include "support/Backend.h"
 #include "support/ServerRig.h"
+#include "support/StoreFaults.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -456,6 +458,7 @@ private slots:
         qint64 maria = 0;
         {
             TableStore local;
+            useTestBackend(local);
             local.open(dir.path());
             addStudent(local, QStringLiteral("Аня"));
             maria = addStudent(local, QStringLiteral("Мария"), QDate(2026, 3, 1));

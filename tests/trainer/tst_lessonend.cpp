@@ -11,6 +11,7 @@
 #include "support/Backend.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
+#include "support/StoreFaults.h"
 #include "trainer/Trainer.h"
 
 #include <QCryptographicHash>
@@ -31,6 +32,7 @@ struct Rig {
     FakeSound sound;
     FakeDialogs dialogs;
     Trainer trainer{clock, sound, dialogs};
+    TestBackendFor backend{trainer.store()};
     QString filePath;
 
     Rig() {

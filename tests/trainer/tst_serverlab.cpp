@@ -10,10 +10,12 @@
 #include "store/ServerLink.h"
 #include "store/TableStore.h"
 #include "students/PasswordHash.h"
+#include "support/Backend.h"
 #include "support/Children.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
 #include "support/ServerRig.h"
+#include "support/StoreFaults.h"
 #include "trainer/Trainer.h"
 
 #include <QLocale>
@@ -33,9 +35,10 @@ struct Machine {
     FakeSound sound;
     FakeDialogs dialogs;
     Trainer trainer{clock, sound, dialogs};
+    TestBackendFor backend{trainer.store()};
 
     explicit Machine(const ServerSettings& server) {
-        trainer.store().setServer(server);
+        useServer(trainer.store(), server);
         trainer.FormCreate(QString());
         trainer.FormShow();
     }

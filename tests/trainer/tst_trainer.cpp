@@ -4,7 +4,9 @@
 #include "stats/MapView.h"
 #include "store/Schema.h"
 #include "store/TableStore.h"
+#include "support/Backend.h"
 #include "support/Fakes.h"
+#include "support/StoreFaults.h"
 #include "trainer/TablesFolder.h"
 #include "trainer/Trainer.h"
 
@@ -62,6 +64,7 @@ struct Rig {
     FakeSound sound;
     FakeDialogs dialogs;
     Trainer trainer{clock, sound, dialogs};
+    TestBackendFor backend{trainer.store()};
 };
 } // namespace
 
@@ -402,6 +405,7 @@ void TestTrainer::readOnlyFolderIsToldOnce() {
     FakeSound sound;
     FakeDialogs dialogs;
     Trainer trainer(clock, sound, dialogs);
+    useTestBackend(trainer.store());
     trainer.FormCreate(place, false);
     trainer.FormShow();
     StoreFaults::protectTables(StoreFaults::Protection::None);

@@ -3,6 +3,7 @@
 #include "lesson/LessonEngine.h"
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
+#include "support/Backend.h"
 #include "support/Fakes.h"
 #include "trainer/Trainer.h"
 #include "ui/MainWindow.h"
@@ -22,6 +23,7 @@ struct WindowRig {
         MessageBoxes::setAutoAnswer(true);
         MessageBoxes::clearShown();
         trainer = std::make_unique<Trainer>(clock, sound, dialogs);
+        useTestBackend(trainer->store());
         window = std::make_unique<MainWindow>(*trainer);
         trainer->FormCreate(dir.path());
         window->show();
