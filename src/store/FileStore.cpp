@@ -28,7 +28,8 @@ void FileStore::open(const QString& folder, TableStore::DeepCheck deepCheck,
     } catch (const StoreError&) {
         // With one table missing, a registration or a lesson would write only part of its rows
         // (a student without key rows that no recovery can finish): none stays open.
-        s.close();
+        for (Table* t : s.tables())
+            t->close();
         throw;
     }
     if (!deferred.isEmpty()) {

@@ -6,8 +6,8 @@
 
 void ServerStore::open(const QString&, TableStore::DeepCheck, std::function<void()>, QStringList&) {
     auto link = std::make_shared<ServerLink>(m_settings);
-    ServerSchema::prepare(*link, true);
     link->setAfterCommit(m_options.afterCommit);
+    ServerSchema::prepare(*link, true);
     m_link = link;
     for (Table* t : m_store.tables())
         t->open(wrapped(std::make_unique<ServerTable>(t->schema(), link), t->schema()));

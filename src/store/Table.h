@@ -1,6 +1,5 @@
 #pragma once
 
-#include "FileCheck.h"
 #include "Schema.h"
 
 #include <QDate>
@@ -10,13 +9,14 @@
 #include <functional>
 #include <memory>
 
-class ServerLink;
+class FileCheck;
 class TableBackend;
 struct FilterExpression;
 class TableStore;
 
-// One cursor over one table file: a filter, a named index, a current row, editing.
-// All fields are addressed by position. Every error throws StoreError.
+// One cursor over one table: a filter, a named index, a current row, editing. The rows are kept
+// by its backend (a SQLite file, the lab's server; see TableBackend). All fields are addressed by
+// position. Every error throws StoreError.
 //
 // The cursor keeps the rows of its view (the rows that pass the filter, in the index's
 // order) in memory; it reads them again when the filter or the index changes, and after
@@ -32,16 +32,8 @@ public:
     const TableSchema& schema() const { return m_schema; }
     QString name() const { return m_schema.fileName; }
 
-    // Opens <folder>/<file>. A missing file is created empty (with its schema) only when
-    // `create` is true; a file that is not one of our tables is never touched. With
-    // `deferredCheck`, an existing file's pages are not read here: the file is added to the
-    // list for a FileCheck, which the caller then hands to setFileCheck.
-    void open(const QString& folder, bool create = true, QVector<FileCheck::File>* deferredCheck = nullptr);
-    // Opens the table in the server's database, over a connection it may share with the other
-    // tables of a store (whose schema ServerSchema::prepare has checked).
-    void openOnServer(std::shared_ptr<ServerLink> link);
-    // Opens the table over a backend made for its schema; `built` and `replaced` as wasBuilt()
-    // and replacedFile() say.
+    // Opens the table over a backend made for its schema (SqliteTable::open, a ServerTable);
+    // `built` and `replaced` as wasBuilt() and replacedFile() say.
     void open(std::unique_ptr<TableBackend> backend, bool built = false, bool replaced = false);
     void close();
     bool isOpen() const;

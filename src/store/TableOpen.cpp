@@ -1,8 +1,6 @@
 // Opening and closing the cursor over its backend, and the store's direct statements.
 #include "TablePrivate.h"
 
-#include "ServerTable.h"
-#include "SqliteTable.h"
 #include "StoreError.h"
 
 using namespace TableDetail;
@@ -14,18 +12,6 @@ namespace TableDetail {
 }
 
 } // namespace TableDetail
-
-void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* deferredCheck) {
-    close();
-    m_built = false;
-    m_replaced = false;
-    SqliteTable::Opened opened = SqliteTable::open(m_schema, folder, create, deferredCheck);
-    open(std::move(opened.table), opened.built, opened.replaced);
-}
-
-void Table::openOnServer(std::shared_ptr<ServerLink> link) {
-    open(std::make_unique<ServerTable>(m_schema, std::move(link)));
-}
 
 void Table::open(std::unique_ptr<TableBackend> backend, bool built, bool replaced) {
     close();

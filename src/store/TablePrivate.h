@@ -3,6 +3,7 @@
 // What the parts of the table cursor share: the backend, the statements, the rows of the view
 // and the row being edited.
 
+#include "FileCheck.h"
 #include "Filter.h"
 #include "Table.h"
 #include "TableBackend.h"

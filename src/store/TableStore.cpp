@@ -52,7 +52,14 @@ void TableStore::open(const QString& folder, DeepCheck deepCheck, std::function<
     m_folder = folder;
     m_notes.clear();
     m_backend = std::move(backend);
-    m_backend->open(folder, deepCheck, std::move(checkFinished), m_notes);
+    try {
+        m_backend->open(folder, deepCheck, std::move(checkFinished), m_notes);
+    } catch (...) {
+        // Nothing opened: the store stays as closed (what a failed recovery leaves open stays).
+        if (!tbluser.isOpen())
+            m_backend.reset();
+        throw;
+    }
 }
 
 void TableStore::close() {
@@ -60,6 +67,7 @@ void TableStore::close() {
         t->close();
     if (m_backend)
         m_backend->close();
+    m_backend.reset();
 }
 
 bool TableStore::fileCheckFinished() const {

@@ -13,7 +13,8 @@
 
 class StoreBackend;
 
-// The tables of the trainer, each a SQLite file in one folder, with one cursor each.
+// The tables of the trainer, with one cursor each: SQLite files in one folder, or the lab's
+// PostgreSQL database, as the store's backend (StoreBackend) keeps them.
 class TableStore {
 public:
     TableStore();

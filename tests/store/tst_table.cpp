@@ -374,7 +374,7 @@ private slots:
         t.afterScroll = [&] { ++scrolls; };
         t.afterDelete = [&] { ++deletes; };
         QTemporaryDir dir;
-        t.open(dir.path());
+        openTestTable(t, dir.path());
         QCOMPARE(scrolls, 1);
         t.insert();
         QCOMPARE(scrolls, 2);

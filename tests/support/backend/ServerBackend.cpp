@@ -9,6 +9,8 @@
 #include "store/ServerLink.h"
 #include "store/ServerSchema.h"
 #include "store/ServerStore.h"
+#include "store/ServerTable.h"
+#include "store/SqliteTable.h"
 #include "store/StoreError.h"
 
 #include <QCryptographicHash>
@@ -79,8 +81,9 @@ void openTestTable(Table& table, const QString& folder, bool create) {
     if (const std::optional<ServerSettings> server = serverFor(folder)) {
         auto link = std::make_shared<ServerLink>(*server);
         ServerSchema::prepare(*link, create);
-        table.openOnServer(std::move(link));
+        table.open(std::make_unique<ServerTable>(table.schema(), std::move(link)));
         return;
     }
-    table.open(folder, create);
+    SqliteTable::Opened opened = SqliteTable::open(table.schema(), folder, create, nullptr);
+    table.open(std::move(opened.table), opened.built, opened.replaced);
 }
