@@ -11,8 +11,10 @@
 #include "stats/DailyStats.h"
 #include "stats/DetailedStats.h"
 #include "stats/MapView.h"
+#include "stats/WeakSpots.h"
 #include "store/KeyRows.h"
 #include "store/TableStore.h"
+#include "trainer/form/StatsForm.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -57,6 +59,9 @@ struct World {
     MapView map{ctx};
     DetailedStats detailed{ctx};
     DailyStats daily{ctx};
+    WeakSpots weak{ctx};
+    // The steps are measured with the controls they fill, as the window runs them.
+    StatsForm statsForm{form, map, detailed, daily, weak};
 
     World() {
         store.open(dir.path());
@@ -103,9 +108,7 @@ struct World {
         store.commitBulk();
         store.tbluser.setFilter(QString());
         store.tbluser.moveTo(Students / 2);
-        map.initControls();
-        detailed.initControls();
-        daily.initControls();
+        statsForm.initControls();
         form.setText(Ctl::Label3, QStringLiteral("200"));
         form.setText(Ctl::Label5, QStringLiteral("8"));
         store.userTbl(clock.today());
@@ -133,37 +136,37 @@ void BM_tbsh2Show(benchmark::State& state) {
         state.PauseTiming();
         typeLesson();
         state.ResumeTiming();
-        world->map.tbsh2Show();
+        world->map.showKeyboardMap();
     }
 }
 
-void BM_StatUrok(benchmark::State& state, StatSource source) {
-    world->map.tbsh2Show();
+void BM_drawMap(benchmark::State& state, StatSource source) {
+    world->map.showKeyboardMap();
     world->lesson.StatSource = source;
     for (auto _ : state)
-        world->map.StatUrok();
+        world->map.drawMap();
 }
 
 void BM_btnAddStatClick(benchmark::State& state) {
-    world->map.tbsh2Show();
+    world->map.showKeyboardMap();
     for (auto _ : state)
-        world->map.btnAddStatClick();
+        world->map.addExerciseToSummary();
 }
 
 void BM_tbsh4Show(benchmark::State& state) {
     for (auto _ : state) {
-        world->detailed.tbsh4Show();
+        world->detailed.showTables();
         state.PauseTiming();
-        world->detailed.tbsh4Exit();
+        world->detailed.leaveTables();
         state.ResumeTiming();
     }
 }
 
 void BM_tbsh5Show(benchmark::State& state) {
     for (auto _ : state) {
-        world->daily.tbsh5Show();
+        world->daily.showDays();
         state.PauseTiming();
-        world->daily.tbsh5Exit();
+        world->daily.leaveDays();
         state.ResumeTiming();
     }
 }
@@ -181,8 +184,8 @@ int main(int argc, char** argv) {
     world = &w;
 
     configure(benchmark::RegisterBenchmark("tbsh2Show", BM_tbsh2Show));
-    configure(benchmark::RegisterBenchmark("StatUrok/urok", BM_StatUrok, StatSource::Urok));
-    configure(benchmark::RegisterBenchmark("StatUrok/summa", BM_StatUrok, StatSource::Summa));
+    configure(benchmark::RegisterBenchmark("drawMap/urok", BM_drawMap, StatSource::Urok));
+    configure(benchmark::RegisterBenchmark("drawMap/summa", BM_drawMap, StatSource::Summa));
     configure(benchmark::RegisterBenchmark("btnAddStatClick", BM_btnAddStatClick));
     configure(benchmark::RegisterBenchmark("tbsh4Show", BM_tbsh4Show));
     configure(benchmark::RegisterBenchmark("tbsh5Show", BM_tbsh5Show));

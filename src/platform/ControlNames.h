@@ -72,54 +72,52 @@ VENDRIX_CONTROL(btnReg)        // button "Зарегистрировать"
 VENDRIX_CONTROL(Label2)        // number of students
 
 // Tab tbsh1: the lesson
-VENDRIX_CONTROL(retext)      // exercise text
-VENDRIX_CONTROL(p1)          // lesson progress bar
-VENDRIX_CONTROL(re)          // typing field
-VENDRIX_CONTROL(re0)         // underline over the expected character
-VENDRIX_CONTROL(chbxback)    // option: backspace allowed
-VENDRIX_CONTROL(CheckBox1)   // option: no underline
-VENDRIX_CONTROL(chbxEnter)   // option: no Enter at line ends
-VENDRIX_CONTROL(chbxfont)    // option: blind typing
-VENDRIX_CONTROL(chbxArt)     // option: remove artefacts
-VENDRIX_CONTROL(grbxUpDown)  // box of the panel position
-VENDRIX_CONTROL(rbtndown)    // panel at the bottom
-VENDRIX_CONTROL(rbtnup)      // panel at the top
-VENDRIX_CONTROL(grbxTime)    // box "Режим таймера"
-VENDRIX_CONTROL(chbxTime)    // timer mode on
-VENDRIX_CONTROL(sped1)       // countdown minutes
-VENDRIX_CONTROL(lblTime)     // countdown left
-VENDRIX_CONTROL(OpenDialog1) // open-file dialog of a file lesson
-VENDRIX_CONTROL(btnPause)    // button "Пауза" / "Продолжить"
+VENDRIX_CONTROL(retext)     // exercise text
+VENDRIX_CONTROL(p1)         // lesson progress bar
+VENDRIX_CONTROL(re)         // typing field
+VENDRIX_CONTROL(re0)        // underline over the expected character
+VENDRIX_CONTROL(chbxback)   // option: backspace allowed
+VENDRIX_CONTROL(CheckBox1)  // option: no underline
+VENDRIX_CONTROL(chbxEnter)  // option: no Enter at line ends
+VENDRIX_CONTROL(chbxfont)   // option: blind typing
+VENDRIX_CONTROL(chbxArt)    // option: remove artefacts
+VENDRIX_CONTROL(grbxUpDown) // box of the panel position
+VENDRIX_CONTROL(rbtndown)   // panel at the bottom
+VENDRIX_CONTROL(rbtnup)     // panel at the top
+VENDRIX_CONTROL(grbxTime)   // box "Режим таймера"
+VENDRIX_CONTROL(chbxTime)   // timer mode on
+VENDRIX_CONTROL(sped1)      // countdown minutes
+VENDRIX_CONTROL(lblTime)    // countdown left
+VENDRIX_CONTROL(btnPause)   // button "Пауза" / "Продолжить"
 
 // The pause and the practice of weak keys
 VENDRIX_CONTROL(pauseCover)   // the cover over the texts while the lesson is paused
 VENDRIX_CONTROL(weakKeysLine) // the weak keys a practice was made for
 
 // Tab tbsh2: keyboard map and assessment
-VENDRIX_FAMILY(L, "L", 1, 191)        // map labels: character, clicks, errors, time of key k at 4k-3 .. 4k
-VENDRIX_CONTROL(l190)                 // map: errors of the space bar (L190 in lower case)
-VENDRIX_FAMILY(dr, "dr", 1, 47)       // map: edge frame of key k, filled when the key is marked
-VENDRIX_FAMILY(Shape, "Shape", 1, 47) // map: face of key k
-VENDRIX_CONTROL(LMDDrawEdge48)        // map: frame of the space bar
-VENDRIX_CONTROL(LMDDrawEdge1)         // map: frame of the legend
-VENDRIX_CONTROL(LMDSimpleLabel19)     // map legend: "кол-во кликов"
-VENDRIX_CONTROL(LMDSimpleLabel20)     // map legend: "кол-во ошибок"
-VENDRIX_CONTROL(LMDSimpleLabel21)     // map legend: "время реакции"
-VENDRIX_CONTROL(LMDSimpleLabel22)     // map: caption "Сейчас отображается -"
-VENDRIX_CONTROL(lbl1)                 // map: what the map shows
-VENDRIX_CONTROL(btnAbsOtn)            // map: absolute or relative view
-VENDRIX_CONTROL(btnTblStat)           // map: current exercise or summary
-VENDRIX_CONTROL(btnShift)             // map: lower or shifted layer
-VENDRIX_CONTROL(btnAddStat)           // map: add the exercise to the summary
-VENDRIX_CONTROL(lb1)                  // assessment: speed norm
-VENDRIX_CONTROL(lb2)                  // assessment: arrhythmia norm
-VENDRIX_CONTROL(lb3)                  // assessment: error norm
-VENDRIX_CONTROL(lb4)                  // assessment: speed reached
-VENDRIX_CONTROL(lb5)                  // assessment: arrhythmia reached
-VENDRIX_CONTROL(lb6)                  // assessment: share of errors reached
-VENDRIX_CONTROL(RichEdit1)            // assessment: the verdict
-VENDRIX_CONTROL(confusionsLine)       // assessment: the three most frequent confusions
-VENDRIX_CONTROL(practiceButton)       // button "Тренировать слабые места"
+VENDRIX_FAMILY(L, "L", 1, 191)    // map labels: character, clicks, errors, time of key k at 4k-3 .. 4k
+VENDRIX_CONTROL(l190)             // map: errors of the space bar (L190 in lower case)
+VENDRIX_FAMILY(dr, "dr", 1, 47)   // map: edge frame of key k, filled when the key is marked
+VENDRIX_CONTROL(LMDDrawEdge48)    // map: frame of the space bar
+VENDRIX_CONTROL(LMDDrawEdge1)     // map: frame of the legend
+VENDRIX_CONTROL(LMDSimpleLabel19) // map legend: "кол-во кликов"
+VENDRIX_CONTROL(LMDSimpleLabel20) // map legend: "кол-во ошибок"
+VENDRIX_CONTROL(LMDSimpleLabel21) // map legend: "время реакции"
+VENDRIX_CONTROL(LMDSimpleLabel22) // map: caption "Сейчас отображается -"
+VENDRIX_CONTROL(lbl1)             // map: what the map shows
+VENDRIX_CONTROL(btnAbsOtn)        // map: absolute or relative view
+VENDRIX_CONTROL(btnTblStat)       // map: current exercise or summary
+VENDRIX_CONTROL(btnShift)         // map: lower or shifted layer
+VENDRIX_CONTROL(btnAddStat)       // map: add the exercise to the summary
+VENDRIX_CONTROL(lb1)              // assessment: speed norm
+VENDRIX_CONTROL(lb2)              // assessment: arrhythmia norm
+VENDRIX_CONTROL(lb3)              // assessment: error norm
+VENDRIX_CONTROL(lb4)              // assessment: speed reached
+VENDRIX_CONTROL(lb5)              // assessment: arrhythmia reached
+VENDRIX_CONTROL(lb6)              // assessment: share of errors reached
+VENDRIX_CONTROL(RichEdit1)        // assessment: the verdict
+VENDRIX_CONTROL(confusionsLine)   // assessment: the three most frequent confusions
+VENDRIX_CONTROL(practiceButton)   // button "Тренировать слабые места"
 
 // Tab tbsh4: per-character tables
 VENDRIX_CONTROL(gr)                                     // summary table (bukva.db)

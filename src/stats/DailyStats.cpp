@@ -3,22 +3,21 @@
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Dialogs.h"
-#include "platform/FormModel.h"
 #include "platform/Format.h"
 #include "store/TableStore.h"
 
 const QString DailyStats::NoStatisticsText = QStringLiteral("Статистики нет");
 
-DailyStats::DailyStats(Context& ctx) : m_ctx(ctx) {}
+DailyStats::DailyStats(Context& ctx, QObject* parent) : QObject(parent), m_ctx(ctx) {}
 
 const QVector<GridColumn>& DailyStats::columns() {
     static const QVector<GridColumn> list = {
-        {QStringLiteral("Date"), QStringLiteral("Дата"), 72},
-        {QStringLiteral("Time"), QStringLiteral("Время"), 64},
-        {QStringLiteral("CharSumma"), QStringLiteral("Набрано"), 64},
-        {QStringLiteral("Skorost"), QStringLiteral("Ср скор"), 64, 0},
-        {QStringLiteral("Error"), QStringLiteral("Ошибок"), 64},
-        {QStringLiteral("ErrorProc"), QStringLiteral("% ошибок"), 64},
+        {QStringLiteral("Date"), QStringLiteral("Дата")},
+        {QStringLiteral("Time"), QStringLiteral("Время")},
+        {QStringLiteral("CharSumma"), QStringLiteral("Набрано")},
+        {QStringLiteral("Skorost"), QStringLiteral("Ср скор"), 0},
+        {QStringLiteral("Error"), QStringLiteral("Ошибок")},
+        {QStringLiteral("ErrorProc"), QStringLiteral("% ошибок")},
     };
     return list;
 }
@@ -28,32 +27,13 @@ const QString& DailyStats::headings() {
     return text;
 }
 
-const QVector<TotalLabel>& DailyStats::totals() {
-    static const QVector<TotalLabel> list = {
-        {Ctl::Label16, 24},  {Ctl::Label17, 100}, {Ctl::Label18, 196},
-        {Ctl::Label19, 260}, {Ctl::Label20, 324}, {Ctl::Label21, 388},
-    };
-    return list;
-}
-
-void DailyStats::initControls() {
-    m_ctx.form.setText(Ctl::Memo3, headings());
-    m_ctx.form.setText(Ctl::Label16, QStringLiteral("Всего:"));
-    resetTotals();
-}
-
-void DailyStats::resetTotals() {
-    m_ctx.form.setText(Ctl::Label17, QStringLiteral("00:00:00"));
-    for (ControlName name : {Ctl::Label18, Ctl::Label19, Ctl::Label20, Ctl::Label21})
-        m_ctx.form.setText(name, QStringLiteral("0"));
-}
-
-void DailyStats::tbsh5Show() {
+void DailyStats::showDays() {
     using namespace StatDateField;
     Table& t = m_ctx.store.tblStatDate;
     t.setFilter(QStringLiteral("(IdUser='%1')").arg(m_ctx.store.currentUserId()));
     t.first();
-    resetTotals();
+    m_totals = DailyTotals{};
+    emit totalsChanged();
     m_columnsCreated = true;
 
     qint64 seconds = 0; // whole seconds: each addition drops the fraction of a second
@@ -78,14 +58,12 @@ void DailyStats::tbsh5Show() {
     // Characters without any time (never written by a lesson) have no speed rather than an infinite one.
     const double speed = minutes > 0 ? chars / minutes : 0;
     const double errorShare = chars != 0 ? double(errors) / chars * 100 : 0;
-    m_ctx.form.setText(Ctl::Label17, Format::timeText(seconds * 1000));
-    m_ctx.form.setText(Ctl::Label18, QString::number(chars));
-    m_ctx.form.setText(Ctl::Label19, Format::fixed(speed, 0));
-    m_ctx.form.setText(Ctl::Label20, QString::number(errors));
-    m_ctx.form.setText(Ctl::Label21, Format::fixed(errorShare, 2));
+    m_totals = {Format::timeText(seconds * 1000), QString::number(chars), Format::fixed(speed, 0),
+                QString::number(errors), Format::fixed(errorShare, 2)};
+    emit totalsChanged();
 }
 
-void DailyStats::tbsh5Exit() {
+void DailyStats::leaveDays() {
     Table& t = m_ctx.store.tblStatDate;
     t.setFilter(QStringLiteral("(IdUser='%1')and(Date='%2')")
                     .arg(m_ctx.store.currentUserId(), Format::shortDate(m_ctx.clock.today())));

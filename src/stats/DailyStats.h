@@ -1,41 +1,45 @@
 #pragma once
 
 #include "GridColumn.h"
-#include "platform/ControlName.h"
 
+#include <QObject>
 #include <QString>
 #include <QVector>
 
 struct Context;
 
-// A text of the totals line under gr3, each under its column.
-struct TotalLabel {
-    ControlName name;
-    int left = 0;
+// The totals of all the student's days, as shown under the list.
+struct DailyTotals {
+    QString time = QStringLiteral("00:00:00");
+    QString characters = QStringLiteral("0");
+    QString speed = QStringLiteral("0");
+    QString errors = QStringLiteral("0");
+    QString errorShare = QStringLiteral("0");
+    friend bool operator==(const DailyTotals&, const DailyTotals&) = default;
 };
 
-// The tab tbsh5: every day of the student from StatDate.db in gr3, with the totals of all
-// days under the list. While the tab is shown the table yields all the student's days;
-// leaving it returns the table to the student's row of today, which the lesson relies on.
-class DailyStats {
+// The per-day statistics: every day of the student from StatDate.db, with the totals of all
+// days. While they are shown the table yields all the student's days; leaving them returns the
+// table to the student's row of today, which the lesson relies on.
+class DailyStats : public QObject {
+    Q_OBJECT
 public:
-    explicit DailyStats(Context& ctx);
+    explicit DailyStats(Context& ctx, QObject* parent = nullptr);
 
-    void tbsh5Show();
-    void tbsh5Exit();
+    void showDays();
+    void leaveDays();
+    const DailyTotals& totals() const { return m_totals; }
 
     static const QVector<GridColumn>& columns();
     bool columnsCreated() const { return m_columnsCreated; }
-    static const QString& headings();           // Memo3, for a grid without settable titles
-    static const QVector<TotalLabel>& totals(); // Label16 .. Label21, top 330
-    static constexpr int TotalsTop = 330;
+    static const QString& headings(); // for a grid without settable titles
     static const QString NoStatisticsText;
 
-    void initControls();
+signals:
+    void totalsChanged();
 
 private:
-    void resetTotals();
-
     Context& m_ctx;
+    DailyTotals m_totals;
     bool m_columnsCreated = false;
 };

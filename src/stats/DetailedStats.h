@@ -1,104 +1,76 @@
 #pragma once
 
 #include "GridColumn.h"
-#include "platform/ControlName.h"
 
-#include <QRect>
+#include <QObject>
 #include <QString>
 #include <QVector>
 
 struct Context;
 class Table;
 
-// A radio button of the four groups beside the detailed tables.
-struct StatsRadioButton {
-    ControlName name;
-    ControlName group;
+// The two tables of the detailed statistics: the summary (bukva.db) and the current exercise
+// (bukva2.db).
+enum class DetailedTable { Summary, Exercise };
+
+// A sort of a table: its caption and the index it chooses.
+struct DetailedSort {
     QString caption;
-    int left = 0;
-    int top = 0;
-    QString indexName; // sort buttons
-    int finger = -1;   // finger buttons: 1..8, 0 for "ВСЕ"; -1 for sort buttons
+    QString indexName;
 };
 
-struct StatsRadioGroup {
-    ControlName name;
+// A finger filter of a table: its caption and the finger it keeps (1..8; 0 for every finger).
+struct DetailedFinger {
     QString caption;
-    QRect geometry;
-    QString headerLine;   // the navy line above the buttons
-    bool summary = false; // acts on bukva.db (gr) rather than bukva2.db (gr2)
+    int finger = 0;
 };
 
-// The tab tbsh4: the student's typed characters in the summary (gr over bukva.db) and in
-// the current exercise (gr2 over bukva2.db), each with a sort group and a finger group.
-// A sort button chooses its table's index, a finger button its filter; the two combine.
-class DetailedStats {
+// The sort and the finger filter chosen for one table, as indexes into sorts() and fingers();
+// -1 while none has been chosen since the tab was shown.
+struct DetailedChoice {
+    int sort = -1;
+    int finger = -1;
+    friend bool operator==(const DetailedChoice&, const DetailedChoice&) = default;
+};
+
+// The detailed statistics tab: the student's typed characters in the summary and in the current
+// exercise, each table with a sort and a finger filter. A sort chooses its table's index, a
+// finger its filter; the two combine.
+class DetailedStats : public QObject {
+    Q_OBJECT
 public:
-    explicit DetailedStats(Context& ctx);
+    explicit DetailedStats(Context& ctx, QObject* parent = nullptr);
 
-    void tbsh4Show();
-    void tbsh4Exit();
+    // The tab is shown: both tables on the student's typed characters, nothing chosen.
+    void showTables();
+    // The tab is left: both tables back in creation order.
+    void leaveTables();
 
-    // Sorts of the current-exercise table.
-    void rbtn1Click();
-    void rbtn2Click();
-    void rbtn3Click();
-    void rbtn4Click();
-    void rbtn5Click();
-    void rbtn6Click();
-    void rbtn7Click();
-    void rbtn8Click();
-    void rbtn9Click();
-    // Fingers of the current-exercise table.
-    void LMDRadioButton1Click();
-    void LMDRadioButton2Click();
-    void LMDRadioButton3Click();
-    void LMDRadioButton4Click();
-    void LMDRadioButton5Click();
-    void LMDRadioButton6Click();
-    void LMDRadioButton7Click();
-    void LMDRadioButton8Click();
-    void LMDRadioButton9Click();
-    // Sorts of the summary table.
-    void LMDRadioButton10Click();
-    void LMDRadioButton11Click();
-    void LMDRadioButton12Click();
-    void LMDRadioButton13Click();
-    void LMDRadioButton14Click();
-    void LMDRadioButton15Click();
-    void LMDRadioButton16Click();
-    void LMDRadioButton17Click();
-    void LMDRadioButton18Click();
-    // Fingers of the summary table.
-    void LMDRadioButton19Click();
-    void LMDRadioButton20Click();
-    void LMDRadioButton21Click();
-    void LMDRadioButton22Click();
-    void LMDRadioButton23Click();
-    void LMDRadioButton24Click();
-    void LMDRadioButton25Click();
-    void LMDRadioButton26Click();
-    void LMDRadioButton27Click();
+    // Sorts `table` by sorts()[sort], or keeps only the finger of fingers()[finger].
+    void sortBy(DetailedTable table, int sort);
+    void showFinger(DetailedTable table, int finger);
+    DetailedChoice choice(DetailedTable table) const;
 
-    // Runs the click handler of one of the 36 buttons; false for another name.
-    bool click(ControlName name);
+    // The nine sorts (four ascending, the finger order, four descending) and the nine finger
+    // filters (left hand, right hand from the index finger, then every finger).
+    static const QVector<DetailedSort>& sorts();
+    static const QVector<DetailedFinger>& fingers();
 
-    // The start state: the finger legend, no button selected.
-    void initControls();
-
-    // The six columns of gr and gr2, and whether the window has set them up in this run.
+    // The six columns of both tables, and whether the window has set them up in this run.
     static const QVector<GridColumn>& columns();
     bool columnsCreated() const { return m_columnsCreated; }
-    static const QString& headings(); // Memo1/Memo2, for a grid without settable titles
+    static const QString& headings();     // for a grid without settable titles
+    static const QString& fingerLegend(); // the fingers' numbers, under the summary
 
-    static const QVector<StatsRadioGroup>& groups();
-    static const QVector<StatsRadioButton>& buttons();
-    static const QString& fingerLegend(); // Label22
+signals:
+    void choiceChanged();
 
 private:
-    void select(const StatsRadioButton& button);
-    Table& tableOf(const StatsRadioButton& button);
+    Table& tableOf(DetailedTable table);
+    DetailedChoice& choiceOf(DetailedTable table);
 
     Context& m_ctx;
+    DetailedChoice m_summary;
+    DetailedChoice m_exercise;
     bool m_columnsCreated = false;
 };

@@ -1,19 +1,9 @@
 #include "LessonKeyboard.h"
 
-#include "KeyboardMap.h"
 #include "lesson/LessonState.h"
 #include "store/KeyRows.h"
 
 namespace {
-// Rows of faces packed one under another: the lesson's keys carry no value lines above them.
-constexpr int RowPitch = 54;
-constexpr int FirstRowTop = 2;
-constexpr int Face = KeyboardMap::FaceSize;
-
-int rowTop(int keyboardRow) {
-    return FirstRowTop + RowPitch * (keyboardRow - 1);
-}
-
 // A capital or shifted sign is typed with the Shift of the other hand.
 int shiftFor(int finger) {
     return finger <= 4 ? LessonKeyboard::RightShift : LessonKeyboard::LeftShift;
@@ -72,39 +62,6 @@ QString LessonKeyboard::fingerName(int finger) {
         QStringLiteral("большой палец"),
     };
     return finger >= 1 && finger <= 9 ? names[finger] : QString();
-}
-
-QRect LessonKeyboard::keyRect(int key) {
-    if (key >= 1 && key <= KeyRows::KeyCount) {
-        const MapKey& k = KeyboardMap::key(key);
-        return {k.faceLeft, rowTop(k.row), Face, Face};
-    }
-    const QRect map = KeyboardMap::spaceFrameRect();
-    // Shift and Enter fill the row from the outer edge to the neighbouring key.
-    const int lastLeft = KeyboardMap::key(KeyRows::KeyCount).faceLeft + Face + 1;
-    const int rightEdge = KeyboardMap::key(14).faceLeft + Face;
-    switch (key) {
-    case Space:
-        return {map.left(), rowTop(5), map.width(), map.height()};
-    case LeftShift:
-        return {1, rowTop(4), KeyboardMap::key(38).faceLeft - 2, Face};
-    case RightShift:
-        return {lastLeft, rowTop(4), rightEdge - lastLeft, Face};
-    case Enter: {
-        const int left = KeyboardMap::key(37).faceLeft + Face + 1;
-        return {left, rowTop(3), rightEdge - left, Face};
-    }
-    default:
-        return {};
-    }
-}
-
-QRect LessonKeyboard::fingerCaptionRect() {
-    return {1, rowTop(5), keyRect(Space).left() - 8, keyRect(Space).height()};
-}
-
-QSize LessonKeyboard::size() {
-    return {keyRect(14).right() + 2, keyRect(Space).bottom() + 3};
 }
 
 QString LessonKeyboard::lowerLabel(int key) {

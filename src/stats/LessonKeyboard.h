@@ -2,16 +2,14 @@
 
 #include <QList>
 #include <QObject>
-#include <QRect>
 #include <QString>
 
 struct LessonState;
 
 // The keyboard under the typing field of a lesson, as data: which key the lesson waits for,
-// which finger presses it and which Shift goes with it, the key a wrong keystroke hit, and
-// where each key stands. The character keys stand where the statistics map puts them (the
-// same lefts and faces, rows packed without the value lines); the space bar, both Shift keys
-// and Enter complete the picture. The window only paints what this says.
+// which finger presses it and which Shift goes with it, and the key a wrong keystroke hit. The
+// character keys are those of the statistics map; the space bar, both Shift keys and Enter
+// complete them. The window only paints what this says.
 class LessonKeyboard : public QObject {
     Q_OBJECT
 public:
@@ -39,9 +37,6 @@ public:
     // The key that types a character in either layer (1..47 or Space), or 0.
     static int keyOf(QChar character);
 
-    static QRect keyRect(int key);
-    static QRect fingerCaptionRect();
-    static QSize size();
     // The lower and upper character of a character key; "Shift", "Enter" or empty otherwise.
     static QString lowerLabel(int key);
     static QString upperLabel(int key);

@@ -4,29 +4,16 @@
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Dialogs.h"
-#include "platform/FormModel.h"
 #include "platform/Format.h"
 #include "store/StoreError.h"
 #include "store/TableStore.h"
 #include "store/WeakRows.h"
 
-const QString MapView::ShowRelative = QStringLiteral("Показать отн");
-const QString MapView::ShowAbsolute = QStringLiteral("Показать абс");
-const QString MapView::ShowSummary = QStringLiteral("Показать общ статист");
-const QString MapView::ShowCurrent = QStringLiteral("Показать текущ статист");
-const QString MapView::TitleAbsolute = QStringLiteral("абсолютная статистика текущего упражнения");
-const QString MapView::TitleRelative = QStringLiteral("относительная статистика текущего упражнения");
-const QString MapView::TitleSummary = QStringLiteral("общая статистика");
 const QString MapView::EmptySummaryText = QStringLiteral("Таблица общей статистики пуста!");
 const QString MapView::AddedText = QStringLiteral("Текущий результат добавлен в сводную таблицу статистики");
 
 namespace {
 
-constexpr ControlName btnAbsOtn = Ctl::btnAbsOtn;
-constexpr ControlName btnTblStat = Ctl::btnTblStat;
-constexpr ControlName btnShift = Ctl::btnShift;
-constexpr ControlName btnAddStat = Ctl::btnAddStat;
-constexpr ControlName lbl1 = Ctl::lbl1;
 const QString Zero = QStringLiteral("0");
 
 QString studentFilter(const TableStore& store) {
@@ -61,21 +48,30 @@ void writeRow(Table& t, qint64 summa, qint64 error, double time, bool countersCh
     t.post();
 }
 
+// Tells the picture's watchers when a step that changes it ends, however it ends.
+class PictureNotice {
+public:
+    explicit PictureNotice(MapView& view) : m_view(view) {}
+    ~PictureNotice() { emit m_view.pictureChanged(); }
+    PictureNotice(const PictureNotice&) = delete;
+    PictureNotice& operator=(const PictureNotice&) = delete;
+
+private:
+    MapView& m_view;
+};
+
 } // namespace
 
-MapView::MapView(Context& ctx) : m_ctx(ctx), m_map(ctx) {}
-
-void MapView::initControls() {
-    m_map.initControls();
-    m_ctx.form.setText(btnAbsOtn, ShowRelative);
-    m_ctx.form.setText(btnTblStat, ShowSummary);
-    m_ctx.form.setText(btnShift, QStringLiteral("SHIFT"));
-    m_ctx.form.setText(btnAddStat, QStringLiteral("Добавить статистику\nв сводную таблицу"));
-    m_ctx.form.setVisible(btnAddStat, false);
-    m_ctx.form.setText(lbl1, TitleAbsolute);
+MapView::MapView(Context& ctx, QObject* parent) : QObject(parent), m_ctx(ctx) {
+    // Placeholders, never seen: the tab opens only after the map was first drawn.
+    m_picture.entries.fill(KeyFigures{QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3"),
+                                      QStringLiteral("L4"), false},
+                           KeyboardMap::EntryCount);
+    m_picture.entries[KeyboardMap::SpaceEntry].character.clear();
 }
 
-void MapView::StatUrok() {
+void MapView::drawMap() {
+    PictureNotice notice(*this);
     if (m_ctx.lesson.StatSource == StatSource::Urok)
         drawCurrent();
     else if (m_ctx.lesson.StatSource == StatSource::Summa)
@@ -95,22 +91,23 @@ void MapView::drawCurrent() {
     t.setFilter(studentFilter(m_ctx.store));
     t.first();
     skipToLayer(t);
-    for (const MapKey& key : KeyboardMap::keys()) {
+    for (int k = 0; k < KeyboardMap::KeyCount; ++k) {
         if (t.eof())
             return; // a student without a full set of rows: the rest keeps what it showed
-        m_map.setFilled(key.key, t.asInt(Summa) == 0);
-        m_map.setLabel(key.characterLabel(), t.asText(Bukva));
-        m_map.setLabel(key.clicksLabel(), QString::number(t.asInt(Summa)));
-        m_map.setLabel(key.errorsLabel(), QString::number(t.asInt(Error)));
-        m_map.setLabel(key.timeLabel(), Format::fixed(t.asFloat(Time), 3));
-        if (key.key < KeyboardMap::KeyCount)
+        KeyFigures& key = m_picture.entries[k];
+        key.untyped = t.asInt(Summa) == 0;
+        key.character = t.asText(Bukva);
+        key.clicks = QString::number(t.asInt(Summa));
+        key.errors = QString::number(t.asInt(Error));
+        key.time = Format::fixed(t.asFloat(Time), 3);
+        if (k + 1 < KeyboardMap::KeyCount)
             t.next();
     }
     t.last();
-    const MapEntry space = KeyboardMap::spaceEntry();
-    m_map.setLabel(space.clicks, QString::number(t.asInt(Summa)));
-    m_map.setLabel(space.errors, QString::number(t.asInt(Error)));
-    m_map.setLabel(space.time, Format::fixed(t.asFloat(Time), 3));
+    KeyFigures& space = m_picture.entries[KeyboardMap::SpaceEntry];
+    space.clicks = QString::number(t.asInt(Summa));
+    space.errors = QString::number(t.asInt(Error));
+    space.time = Format::fixed(t.asFloat(Time), 3);
 }
 
 qint64 MapView::updateDerived(Table& table) {
@@ -143,87 +140,87 @@ void MapView::drawSummary() {
 
     t.first();
     skipToLayer(t);
-    for (const MapKey& key : KeyboardMap::keys()) {
+    for (int k = 0; k < KeyboardMap::KeyCount; ++k) {
         if (t.eof())
             return;
-        m_map.setLabel(key.characterLabel(), t.asText(Bukva));
-        m_map.setLabel(key.clicksLabel(), share(t.asInt(Summa)));
-        m_map.setLabel(key.errorsLabel(), Format::fixed(t.asFloat(Error2), 2));
-        m_map.setLabel(key.timeLabel(), Format::fixed(t.asFloat(Time2), 2));
-        if (key.key < KeyboardMap::KeyCount)
+        KeyFigures& key = m_picture.entries[k];
+        key.character = t.asText(Bukva);
+        key.clicks = share(t.asInt(Summa));
+        key.errors = Format::fixed(t.asFloat(Error2), 2);
+        key.time = Format::fixed(t.asFloat(Time2), 2);
+        if (k + 1 < KeyboardMap::KeyCount)
             t.next();
     }
     t.last();
-    const MapEntry space = KeyboardMap::spaceEntry();
-    m_map.setLabel(space.clicks, share(t.asInt(Summa)));
-    m_map.setLabel(space.errors, Format::fixed(t.asFloat(Error2), 2));
-    m_map.setLabel(space.time, Format::fixed(t.asFloat(Time2), 2));
+    KeyFigures& space = m_picture.entries[KeyboardMap::SpaceEntry];
+    space.clicks = share(t.asInt(Summa));
+    space.errors = Format::fixed(t.asFloat(Error2), 2);
+    space.time = Format::fixed(t.asFloat(Time2), 2);
 }
 
 void MapView::showRelative() {
-    const QVector<MapEntry>& entries = KeyboardMap::entries();
+    QVector<KeyFigures>& entries = m_picture.entries;
     // The order is fixed: the averages read the clicks as counts before they become shares.
-    for (const MapEntry& e : entries) {
-        const QString clicks = m_map.label(e.clicks);
-        if (clicks != Zero)
-            m_map.setLabel(e.time,
-                           Format::fixed(Format::toNumber(m_map.label(e.time)) / Format::toInt(clicks), 2));
+    for (KeyFigures& e : entries) {
+        if (e.clicks != Zero)
+            e.time = Format::fixed(Format::toNumber(e.time) / Format::toInt(e.clicks), 2);
     }
     // The finished lesson's own counters, as its day row and verdict took them; a lesson without
     // errors or correct characters leaves those shares as they are.
     const double errors = m_ctx.lesson.ErrorCount;
     if (errors != 0) {
-        for (const MapEntry& e : entries)
-            m_map.setLabel(e.errors, Format::fixed(Format::toInt(m_map.label(e.errors)) / errors * 100, 2));
+        for (KeyFigures& e : entries)
+            e.errors = Format::fixed(Format::toInt(e.errors) / errors * 100, 2);
     }
     const double typed = qMax(0, m_ctx.lesson.CharNo - 1);
     if (typed != 0) {
         const double all = typed;
-        for (const MapEntry& e : entries)
-            m_map.setLabel(e.clicks, Format::fixed(Format::toInt(m_map.label(e.clicks)) / all * 100, 2));
+        for (KeyFigures& e : entries)
+            e.clicks = Format::fixed(Format::toInt(e.clicks) / all * 100, 2);
     }
 }
 
-void MapView::btnAbsOtnClick() {
-    FormModel& form = m_ctx.form;
-    const bool onSummary = form.text(btnTblStat) == ShowCurrent;
-    if (form.text(btnAbsOtn) != ShowRelative) {
-        form.setText(lbl1, onSummary ? TitleSummary : TitleAbsolute);
-        StatUrok();
-        form.setText(btnAbsOtn, ShowRelative);
+void MapView::toggleRelative() {
+    PictureNotice notice(*this);
+    MapPicture& p = m_picture;
+    if (p.relative) {
+        p.title = p.summary ? MapTitle::Summary : MapTitle::Absolute;
+        drawMap();
+        p.relative = false;
         return;
     }
-    if (form.text(btnTblStat) == ShowSummary) {
-        form.setText(lbl1, TitleRelative);
+    // The summary has no relative figures: it is drawn again as it is.
+    if (!p.summary) {
+        p.title = MapTitle::Relative;
         showRelative();
-    } else if (onSummary) {
-        form.setText(lbl1, TitleSummary);
-        StatUrok();
-    }
-    form.setText(btnAbsOtn, ShowAbsolute);
-}
-
-void MapView::btnTblStatClick() {
-    FormModel& form = m_ctx.form;
-    if (form.text(btnTblStat) == ShowSummary) {
-        m_ctx.lesson.StatSource = StatSource::Summa;
-        form.setText(btnTblStat, ShowCurrent);
     } else {
-        m_ctx.lesson.StatSource = StatSource::Urok;
-        form.setText(btnTblStat, ShowSummary);
+        p.title = MapTitle::Summary;
+        drawMap();
     }
+    p.relative = true;
+}
+
+void MapView::toggleSource() {
+    PictureNotice notice(*this);
+    m_picture.summary = !m_picture.summary;
+    m_ctx.lesson.StatSource = m_picture.summary ? StatSource::Summa : StatSource::Urok;
     // Switching tables always shows absolute values.
-    form.setText(btnAbsOtn, ShowAbsolute);
-    btnAbsOtnClick();
+    m_picture.relative = true;
+    toggleRelative();
 }
 
-void MapView::btnShiftClick() {
+void MapView::showExerciseMap() {
+    PictureNotice notice(*this);
+    m_ctx.lesson.StatSource = StatSource::Urok;
+    m_picture.title = MapTitle::Absolute;
+    m_picture.relative = false;
+    m_picture.summary = false;
+    drawMap();
+}
+
+void MapView::toggleShiftLayer() {
     m_ctx.lesson.ShiftLayer = !m_ctx.lesson.ShiftLayer;
-    StatUrok();
-}
-
-void MapView::btnAddStatClick() {
-    addToSummary(0);
+    drawMap();
 }
 
 void MapView::addToSummary(int nextExercise) {
@@ -264,13 +261,13 @@ void MapView::addToSummary(int nextExercise) {
         summary.rollbackBulk();
         throw;
     }
-    m_ctx.form.setVisible(btnAddStat, false);
+    emit addedToSummary();
     if (nextExercise > 0 && student > 0)
         store.finishPass(student);
     m_ctx.dialogs.information(AddedText);
 }
 
-void MapView::tbsh2Show() {
+void MapView::showKeyboardMap() {
     m_ctx.store.userTbl(m_ctx.clock.today());
     updateDerived(m_ctx.store.tblbukva);
     updateDerived(m_ctx.store.tblbukva2);

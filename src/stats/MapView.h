@@ -2,46 +2,62 @@
 
 #include "KeyboardMap.h"
 
+#include <QObject>
 #include <QString>
+#include <QVector>
 
 struct Context;
 class Table;
 
-// The views of the keyboard map on the statistics tab tbsh2: the current exercise (absolute
-// or relative) and the summary, in the lower or the shifted layer; adding the current exercise
-// to the summary; bringing the derived per-key fields up to date when the tab is shown.
-// The view's state is StatSource, ShiftLayer and the captions of btnTblStat and btnAbsOtn.
-class MapView {
-public:
-    explicit MapView(Context& ctx);
+// What the map is titled with: the current exercise in absolute or relative figures, or the summary.
+enum class MapTitle { Absolute, Relative, Summary };
 
-    KeyboardMap& map() { return m_map; }
+// What the keyboard map shows, as values: the figures of every entry (KeyboardMap's entry
+// order), the title, and the two choices of the view.
+struct MapPicture {
+    QVector<KeyFigures> entries;
+    MapTitle title = MapTitle::Absolute;
+    bool relative = false; // relative figures shown: the view's next step is the absolute ones
+    bool summary = false;  // the summary chosen: the source's next step is the current exercise
+};
+
+// The views of the keyboard map on the statistics tab: the current exercise (absolute or
+// relative) and the summary, in the lower or the shifted layer; adding the current exercise to
+// the summary; bringing the derived per-key fields up to date when the tab is shown. The table
+// read (StatSource) and the layer (ShiftLayer) are kept in the lesson's state, the rest here.
+class MapView : public QObject {
+    Q_OBJECT
+public:
+    explicit MapView(Context& ctx, QObject* parent = nullptr);
+
+    const MapPicture& picture() const { return m_picture; }
 
     // Draws the map from bukva2.db (StatSource "urok") or bukva.db ("summa").
-    void StatUrok();
-
-    void btnAbsOtnClick();
-    void btnTblStatClick();
-    void btnShiftClick();
-    void btnAddStatClick();
+    void drawMap();
+    // A finished exercise: its own absolute figures, from the current-exercise table.
+    void showExerciseMap();
+    // Between absolute and relative figures (relative ones only for the current exercise).
+    void toggleRelative();
+    // Between the current exercise and the summary; either is shown in absolute figures.
+    void toggleSource();
+    // Between the lower and the shifted layer of the keys.
+    void toggleShiftLayer();
+    // The user adds the current exercise to the summary.
+    void addExerciseToSummary() { addToSummary(0); }
     // Adds the current exercise to the summary; with `nextExercise` above 0 (a passed exercise
     // of the base), also moves the student on to that exercise, all in one change.
     void addToSummary(int nextExercise);
-    void tbsh2Show();
+    // The tab is shown: the derived fields brought up to date, both tables in creation order.
+    void showKeyboardMap();
 
-    // The start state: map placeholders, button captions, btnAddStat hidden.
-    void initControls();
-
-    // Captions of the two view buttons and titles of lbl1.
-    static const QString ShowRelative; // btnAbsOtn: a click asks for the relative view
-    static const QString ShowAbsolute; // btnAbsOtn: a click asks for the absolute view
-    static const QString ShowSummary;  // btnTblStat: the map is on the current exercise
-    static const QString ShowCurrent;  // btnTblStat: the map is on the summary
-    static const QString TitleAbsolute;
-    static const QString TitleRelative;
-    static const QString TitleSummary;
     static const QString EmptySummaryText;
     static const QString AddedText;
+
+signals:
+    // The picture changed (also when a step failed half way: what was drawn is shown).
+    void pictureChanged();
+    // The exercise went into the summary: it cannot be added again.
+    void addedToSummary();
 
 private:
     void drawCurrent();
@@ -54,5 +70,5 @@ private:
     qint64 updateDerived(Table& table);
 
     Context& m_ctx;
-    KeyboardMap m_map;
+    MapPicture m_picture;
 };

@@ -3,7 +3,6 @@
 #include "lesson/LessonState.h"
 #include "platform/Context.h"
 #include "platform/Dialogs.h"
-#include "platform/FormModel.h"
 #include "platform/Navigation.h"
 #include "store/TableStore.h"
 
@@ -32,9 +31,9 @@ void WeakSpots::refresh() {
 void WeakSpots::showConfusionsLine() {
     TableStore& store = m_ctx.store;
     const QString id = store.currentUserId();
-    m_ctx.form.setText(Ctl::confusionsLine,
-                       id.isEmpty() ? QString()
-                                    : Confusions::topLine(Confusions::read(store, id, WeakScope::Exercise)));
+    m_confusionsLine =
+        id.isEmpty() ? QString() : Confusions::topLine(Confusions::read(store, id, WeakScope::Exercise));
+    emit confusionsLineChanged();
 }
 
 PracticeText::Input WeakSpots::practiceInput(const QString& id) {
@@ -89,7 +88,7 @@ bool WeakSpots::selectViewStudent() {
     return false;
 }
 
-void WeakSpots::practiceButtonClick() {
+void WeakSpots::practiseWeakSpots() {
     if (!selectViewStudent()) {
         m_ctx.dialogs.information(NoStudent);
         return;

@@ -29,16 +29,18 @@ public:
 
     // After an assessment: the exercise's three most frequent confusions in their line.
     void showConfusionsLine();
+    const QString& confusionsLine() const { return m_confusionsLine; }
 
     // The practice text for the current student's summary, from `seed`.
     PracticeText::Result practice(quint32 seed);
     // "Тренировать слабые места": builds the practice and starts it as a file lesson, or says
     // why it cannot. Tests fix the seed; otherwise every practice differs.
-    void practiceButtonClick();
+    void practiseWeakSpots();
     void setSeed(std::optional<quint32> seed) { m_seed = seed; }
 
 signals:
     void tablesChanged();
+    void confusionsLineChanged();
 
 private:
     PracticeText::Input practiceInput(const QString& id);
@@ -46,5 +48,6 @@ private:
 
     Context& m_ctx;
     Tables m_tables;
+    QString m_confusionsLine;
     std::optional<quint32> m_seed;
 };

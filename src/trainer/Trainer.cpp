@@ -1,6 +1,7 @@
 #include "Trainer.h"
 
 #include "StudentPrefs.h"
+#include "form/StatsForm.h"
 #include "lesson/LayoutGuard.h"
 #include "lesson/LessonEngine.h"
 #include "lesson/LessonState.h"
@@ -26,7 +27,8 @@
 struct Trainer::Parts {
     Parts(Clock& clock, Sound& sound, Dialogs& dialogs)
         : nav(form), ctx{store, form, lesson, nav, clock, sound, dialogs, {}}, engine(ctx), students(ctx),
-          assessment(ctx), map(ctx), detailed(ctx), daily(ctx), weak(ctx) {}
+          assessment(ctx), map(ctx), detailed(ctx), daily(ctx), weak(ctx),
+          statsForm(form, map, detailed, daily, weak) {}
 
     TableStore store;
     FormModel form;
@@ -44,6 +46,7 @@ struct Trainer::Parts {
     StudentPrefs prefs;
     quint32 lastScanCode = 0; // of the last key press, for the key a wrong keystroke hit
     WeakSpots weak;
+    StatsForm statsForm;
     QHash<ControlName, std::function<void()>> clicks;
     bool tablesOpen = false;
     // Where the tables were asked for, and whether opening them failed for want of the server.
@@ -58,7 +61,7 @@ const QString Trainer::RetryingText =
 Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
     : QObject(parent), d(std::make_unique<Parts>(clock, sound, dialogs)) {
     Parts& p = *d;
-    p.ctx.hooks.statUrok = [&p] { p.map.StatUrok(); };
+    p.ctx.hooks.statUrok = [&p] { p.map.showExerciseMap(); };
     // The line of confusions is the exercise's before the verdict's boxes come up (a pass
     // adds the exercise to the summary and says so in a box, over the line).
     p.ctx.hooks.zachet = [&p] {
@@ -77,14 +80,14 @@ Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
     });
     // A big text file comes in after the lesson start.
     connect(&p.engine.retext(), &TextLines::changed, this, &Trainer::followKeyboard);
-    p.nav.setShowStep(Ctl::tbsh2, [&p] { p.map.tbsh2Show(); });
+    p.nav.setShowStep(Ctl::tbsh2, [&p] { p.map.showKeyboardMap(); });
     p.nav.setShowStep(Ctl::tbsh4, [&p] {
-        p.detailed.tbsh4Show();
+        p.detailed.showTables();
         p.weak.refresh();
     });
-    p.nav.setLeaveStep(Ctl::tbsh4, [&p] { p.detailed.tbsh4Exit(); });
-    p.nav.setShowStep(Ctl::tbsh5, [&p] { p.daily.tbsh5Show(); });
-    p.nav.setLeaveStep(Ctl::tbsh5, [&p] { p.daily.tbsh5Exit(); });
+    p.nav.setLeaveStep(Ctl::tbsh4, [&p] { p.detailed.leaveTables(); });
+    p.nav.setShowStep(Ctl::tbsh5, [&p] { p.daily.showDays(); });
+    p.nav.setLeaveStep(Ctl::tbsh5, [&p] { p.daily.leaveDays(); });
 
     auto& c = p.clicks;
     c[Ctl::btnReg] = [&p] { p.students.btnRegClick(); };
@@ -98,11 +101,11 @@ Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
         if (id >= 0 && p.store.tbluser.recordCount() < students)
             p.prefs.remove(id);
     };
-    c[Ctl::btnAbsOtn] = [&p] { p.map.btnAbsOtnClick(); };
-    c[Ctl::btnTblStat] = [&p] { p.map.btnTblStatClick(); };
-    c[Ctl::btnShift] = [&p] { p.map.btnShiftClick(); };
-    c[Ctl::btnAddStat] = [&p] { p.map.btnAddStatClick(); };
-    c[Ctl::practiceButton] = [&p] { p.weak.practiceButtonClick(); };
+    c[Ctl::btnAbsOtn] = [&p] { p.map.toggleRelative(); };
+    c[Ctl::btnTblStat] = [&p] { p.map.toggleSource(); };
+    c[Ctl::btnShift] = [&p] { p.map.toggleShiftLayer(); };
+    c[Ctl::btnAddStat] = [&p] { p.map.addExerciseToSummary(); };
+    c[Ctl::practiceButton] = [&p] { p.weak.practiseWeakSpots(); };
     c[Ctl::chbxback] = [&p] { p.engine.chbxbackClick(); };
     c[Ctl::CheckBox1] = [&p] { p.engine.CheckBox1Click(); };
     c[Ctl::chbxEnter] = [&p] { p.engine.chbxEnterClick(); };
@@ -216,9 +219,7 @@ void Trainer::initControls() {
     d->engine.initControls();
 
     // The statistics tabs.
-    d->map.initControls();
-    d->detailed.initControls();
-    d->daily.initControls();
+    d->statsForm.initControls();
 
     f.setEnabled(Ctl::Timer1, false);
     f.setEnabled(Ctl::Timer2, false);
@@ -353,7 +354,7 @@ bool Trainer::click(ControlName name) {
         return true;
     }
     bool known = false;
-    guarded([&] { known = p.detailed.click(name); });
+    guarded([&] { known = p.statsForm.click(name); });
     return known;
 }
 

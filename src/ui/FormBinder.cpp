@@ -1,5 +1,6 @@
 #include "FormBinder.h"
 
+#include "OwnWidgetNames.h"
 #include "WidgetState.h"
 
 #include <QAbstractButton>
@@ -10,6 +11,8 @@
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QTextEdit>
+
+#include <stdexcept>
 
 namespace {
 struct Applying {
@@ -33,11 +36,19 @@ QList<ControlName> FormBinder::collect(QWidget* root) {
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
     for (QWidget* w : widgets) {
-        const ControlName name = ControlName::fromString(w->objectName());
-        if (name.isNull() || m_widgets.value(name) == w)
-            continue;
         if (w->window() != root->window())
             continue; // dialogs owned by the page have their own controls
+        const QString objectName = w->objectName();
+        const ControlName name = ControlName::fromString(objectName);
+        // A misspelt control would never follow the model: it is refused where it is made.
+        if (name.isNull() && !objectName.isEmpty() && !OwnWidgetNames::contains(objectName) &&
+            !OwnWidgetNames::isQtPart(objectName))
+            throw std::logic_error(
+                QStringLiteral("FormBinder: the widget \"%1\" (%2) names no control of the form")
+                    .arg(objectName, QString::fromLatin1(w->metaObject()->className()))
+                    .toStdString());
+        if (name.isNull() || m_widgets.value(name) == w)
+            continue;
         m_widgets.insert(name, w);
         connectInput(w, name);
         added.append(name);

@@ -2,7 +2,7 @@
 
 #include "Fonts.h"
 #include "WidgetState.h"
-#include "stats/KeyboardMap.h"
+#include "stats/KeyboardPicture.h"
 #include "stats/LessonKeyboard.h"
 
 #include <QPaintEvent>
@@ -29,7 +29,7 @@ LessonKeyboardWidget::LessonKeyboardWidget(LessonKeyboard& model, QWidget* paren
 }
 
 QSize LessonKeyboardWidget::sizeHint() const {
-    const QSize size = LessonKeyboard::size();
+    const QSize size = KeyboardPicture::lessonSize();
     return {qCeil(size.width() * Scale), qCeil(size.height() * Scale)};
 }
 
@@ -40,8 +40,8 @@ QRect LessonKeyboardWidget::scaled(const QRect& r) {
 }
 
 QRect LessonKeyboardWidget::keyArea(int key) const {
-    const QRect r = key == LessonKeyboard::FingerCaption ? LessonKeyboard::fingerCaptionRect()
-                                                         : LessonKeyboard::keyRect(key);
+    const QRect r = key == LessonKeyboard::FingerCaption ? KeyboardPicture::lessonFingerCaptionRect()
+                                                         : KeyboardPicture::lessonKeyRect(key);
     return scaled(r);
 }
 
@@ -73,21 +73,21 @@ void LessonKeyboardWidget::changeEvent(QEvent* event) {
 QColor LessonKeyboardWidget::faceColor(int key) const {
     const int finger = LessonKeyboard::fingerOf(key);
     return WidgetState::resolve(
-        finger == 9 ? KeyboardMap::spaceLabelColor() : KeyboardMap::fingerColor(finger), palette());
+        finger == 9 ? KeyboardPicture::spaceLabelColor() : KeyboardPicture::fingerColor(finger), palette());
 }
 
 void LessonKeyboardWidget::drawKey(QPainter& p, int key) {
     const LessonKeyboard::Hint hint = m_model.hint();
     const bool awaited = key == hint.key || key == hint.shift;
     const bool flashed = key == m_model.flashed();
-    p.drawPixmap(scaled(LessonKeyboard::keyRect(key)).topLeft(), keyFace(key, awaited, flashed));
+    p.drawPixmap(scaled(KeyboardPicture::lessonKeyRect(key)).topLeft(), keyFace(key, awaited, flashed));
 }
 
 const QPixmap& LessonKeyboardWidget::keyFace(int key, bool awaited, bool flashed) {
     const int id = key * 8 + (awaited ? 1 : 0) + (flashed ? 2 : 0) + (m_model.labelsShown() ? 4 : 0);
     auto it = m_faces.find(id);
     if (it == m_faces.end()) {
-        const QRect r = scaled(LessonKeyboard::keyRect(key));
+        const QRect r = scaled(KeyboardPicture::lessonKeyRect(key));
         const qreal ratio = devicePixelRatioF();
         QPixmap face(r.size() * ratio);
         face.setDevicePixelRatio(ratio);
@@ -139,7 +139,7 @@ void LessonKeyboardWidget::drawLabels(QPainter& p, int key, const QRect& face, c
 
 void LessonKeyboardWidget::drawFingerCaption(QPainter& p) {
     const int finger = m_model.hint().finger;
-    const QRect r = scaled(LessonKeyboard::fingerCaptionRect());
+    const QRect r = scaled(KeyboardPicture::lessonFingerCaptionRect());
     auto it = m_captions.find(finger);
     if (it == m_captions.end()) {
         const qreal ratio = devicePixelRatioF();

@@ -5,25 +5,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QPushButton>
-#include <QQueue>
 
 namespace {
-QQueue<QMessageBox::StandardButton>& answers() {
-    static QQueue<QMessageBox::StandardButton> queue;
-    return queue;
-}
-QQueue<QString>& fileNames() {
-    static QQueue<QString> queue;
-    return queue;
-}
-bool& autoAnswer() {
-    static bool on = false;
-    return on;
-}
-QStringList& record() {
-    static QStringList texts;
-    return texts;
-}
 // "текстовые (*.txt)|*.txt" (a description and its patterns) becomes Qt's "текстовые (*.txt)".
 QString qtFilter(const QString& filter) {
     if (!filter.contains(QLatin1Char('|')))
@@ -45,32 +28,8 @@ QString programTitle() {
 
 const QString MessageBoxes::ErrorTitle = QStringLiteral("Ошибка");
 
-void MessageBoxes::setNextAnswer(QMessageBox::StandardButton button) {
-    answers().enqueue(button);
-}
-void MessageBoxes::setAutoAnswer(bool on) {
-    autoAnswer() = on;
-}
-void MessageBoxes::setNextFileName(const QString& fileName) {
-    fileNames().enqueue(fileName);
-}
-QStringList MessageBoxes::shown() {
-    return record();
-}
-void MessageBoxes::clearShown() {
-    record().clear();
-}
-
 QMessageBox::StandardButton MessageBoxes::show(QMessageBox::Icon icon, const QString& title,
-                                               const QString& text, QMessageBox::StandardButtons buttons,
-                                               QMessageBox::StandardButton fallback, const char* kind) {
-    const bool question = buttons.testFlag(QMessageBox::Yes);
-    record().append(QString::fromLatin1(kind) + QStringLiteral(": ") +
-                    (question ? title + QStringLiteral(" | ") : QString()) + text);
-    if (!answers().isEmpty())
-        return answers().dequeue();
-    if (autoAnswer())
-        return fallback;
+                                               const QString& text, QMessageBox::StandardButtons buttons) {
     QWidget* owner = m_owner ? m_owner : QApplication::activeWindow();
     FontWarmUp::finish(); // a box at start-up may come before the window's first font
     QMessageBox box(icon, title, text, buttons, owner);
@@ -87,41 +46,34 @@ QMessageBox::StandardButton MessageBoxes::show(QMessageBox::Icon icon, const QSt
 }
 
 void MessageBoxes::information(const QString& text) {
-    show(QMessageBox::Information, programTitle(), text, QMessageBox::Ok, QMessageBox::Ok, "information");
+    show(QMessageBox::Information, programTitle(), text, QMessageBox::Ok);
 }
 
 void MessageBoxes::warning(const QString& text) {
-    show(QMessageBox::Warning, programTitle(), text, QMessageBox::Ok, QMessageBox::Ok, "warning");
+    show(QMessageBox::Warning, programTitle(), text, QMessageBox::Ok);
 }
 
 void MessageBoxes::error(const QString& text) {
-    show(QMessageBox::Critical, ErrorTitle, text, QMessageBox::Ok, QMessageBox::Ok, "error");
+    show(QMessageBox::Critical, ErrorTitle, text, QMessageBox::Ok);
 }
 
 bool MessageBoxes::askYesNo(const QString& title, const QString& text) {
-    return show(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
-                "question") == QMessageBox::Yes;
+    return show(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString MessageBoxes::openFileName(const QString& filter) {
-    return askFileName(QStringLiteral("file: "), filter, [this](QWidget* owner, const QString& qt) {
+    return askFileName(filter, [this](QWidget* owner, const QString& qt) {
         return QFileDialog::getOpenFileName(owner, QString(), QString(), qt);
     });
 }
 
 QString MessageBoxes::saveFileName(const QString& filter) {
-    return askFileName(QStringLiteral("save: "), filter, [](QWidget* owner, const QString& qt) {
+    return askFileName(filter, [](QWidget* owner, const QString& qt) {
         return QFileDialog::getSaveFileName(owner, QString(), QString(), qt);
     });
 }
 
-// A queued answer first (tests), then none when boxes answer themselves, else the real dialog.
-QString MessageBoxes::askFileName(const QString& kind, const QString& filter,
+QString MessageBoxes::askFileName(const QString& filter,
                                   const std::function<QString(QWidget*, const QString&)>& dialog) {
-    record().append(kind + filter);
-    if (!fileNames().isEmpty())
-        return fileNames().dequeue();
-    if (autoAnswer())
-        return QString();
     return dialog(m_owner ? m_owner : QApplication::activeWindow(), qtFilter(filter));
 }

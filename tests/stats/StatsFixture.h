@@ -81,17 +81,4 @@ struct StatsFixture : ContextRig {
             setDerived(t, id, row, Format::rounded(time / summa, 2),
                        Format::rounded(double(error) / summa * 100, 2));
     }
-
-    // Every texts of the keyboard map, for "nothing changed" checks.
-    QStringList mapTexts() const {
-        QStringList texts;
-        for (int n = 1; n <= 188; ++n)
-            texts << form.text(ControlName::numbered(Ctl::L, n));
-        texts << form.text(ControlName::numbered(Ctl::L, 189)) << form.text(Ctl::l190)
-              << form.text(ControlName::numbered(Ctl::L, 191));
-        for (int k = 1; k <= 47; ++k)
-            texts << (form.isFilled(ControlName::numbered(Ctl::dr, k)) ? QStringLiteral("filled")
-                                                                       : QStringLiteral("open"));
-        return texts;
-    }
 };

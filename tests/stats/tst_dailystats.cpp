@@ -19,10 +19,8 @@ class TestDailyStats : public QObject {
     qint64 id = 0;
 
     QStringList totals() const {
-        QStringList t;
-        for (ControlName name : {Ctl::Label17, Ctl::Label18, Ctl::Label19, Ctl::Label20, Ctl::Label21})
-            t << f->form.text(name);
-        return t;
+        const DailyTotals& t = daily->totals();
+        return {t.time, t.characters, t.speed, t.errors, t.errorShare};
     }
 
 private slots:
@@ -30,7 +28,6 @@ private slots:
     void init() {
         f = std::make_unique<StatsFixture>();
         daily = std::make_unique<DailyStats>(f->ctx);
-        daily->initControls();
         // Registered a week ago: the registration row has all zeros.
         f->clock.set(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
         id = f->addStudent();
@@ -72,7 +69,7 @@ private slots:
         f->addDay(other, QDate(2026, 3, 4), ms(5, 0, 0), 7777, 77);
         f->selectStudent(id);
 
-        daily->tbsh5Show();
+        daily->showDays();
 
         QCOMPARE(totals(), expected);
         QVERIFY(f->dialogs.shown.isEmpty());
@@ -84,8 +81,14 @@ private slots:
     }
 
     void registrationRowOnly() {
-        f->form.setText(Ctl::Label18, "123"); // left from another student
-        daily->tbsh5Show();
+        // Totals left from another student.
+        const qint64 other = f->addStudent(QStringLiteral("Петров"));
+        f->addDay(other, f->clock.today(), ms(0, 1, 0), 123, 0);
+        daily->showDays();
+        QCOMPARE(totals().at(1), QStringLiteral("123"));
+        f->selectStudent(id);
+        f->dialogs.shown.clear();
+        daily->showDays();
         QCOMPARE(f->dialogs.texts(), QStringList{DailyStats::NoStatisticsText});
         QCOMPARE(totals(), (QStringList{"00:00:00", "0", "0", "0", "0"}));
         QCOMPARE(f->store.tblStatDate.recordCount(), 1);
@@ -94,8 +97,8 @@ private slots:
     void leavingTabThenFinishingKeepsOneRowForToday() {
         f->addDay(id, QDate(2026, 3, 5), ms(0, 10, 0), 600, 6);
         f->addDay(id, f->clock.today(), ms(0, 5, 0), 300, 3);
-        daily->tbsh5Show();
-        daily->tbsh5Exit();
+        daily->showDays();
+        daily->leaveDays();
 
         Table& t = f->store.tblStatDate;
         QCOMPARE(

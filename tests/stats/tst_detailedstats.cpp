@@ -3,7 +3,10 @@
 #include "stats/DetailedStats.h"
 
 #include <QLocale>
+#include <QSignalSpy>
 #include <memory>
+
+Q_DECLARE_METATYPE(DetailedTable)
 
 class TestDetailedStats : public QObject {
     Q_OBJECT
@@ -28,6 +31,9 @@ class TestDetailedStats : public QObject {
         return set;
     }
     Table& table(bool summary) { return summary ? f->store.tblbukva : f->store.tblbukva2; }
+    static DetailedTable which(bool summary) {
+        return summary ? DetailedTable::Summary : DetailedTable::Exercise;
+    }
 
     // The same typed characters in both tables; error percents 10 (ф), 50 (а), 0 (о), 25 (д), 20 (space),
     // and one character with errors only (ы), which no view shows.
@@ -47,7 +53,6 @@ private slots:
     void init() {
         f = std::make_unique<StatsFixture>();
         stats = std::make_unique<DetailedStats>(f->ctx);
-        stats->initControls();
         id = f->addStudent();
         typeSome();
     }
@@ -57,22 +62,26 @@ private slots:
     }
 
     void legendNamesStoredFingers() {
-        QCOMPARE(f->form.text(Ctl::Label22),
+        QCOMPARE(DetailedStats::fingerLegend(),
                  QStringLiteral("Пальцы: 1-лев миз, 2-лев без, 3-лев сред, 4-лев указ, 5-пр указ, 6-пр сред, "
                                 "7-пр без, 8-пр миз, 9-пробел"));
         QCOMPARE(DetailedStats::columns().size(), 6);
         QCOMPARE(DetailedStats::columns().at(4).field, QStringLiteral("time2"));
-        QCOMPARE(DetailedStats::buttons().size(), 36);
+        QCOMPARE(DetailedStats::sorts().size(), 9);
+        QCOMPARE(DetailedStats::fingers().size(), 9);
     }
 
     void showingTabListsTypedCharacters() {
         const qint64 other = f->addStudent(QStringLiteral("Петров"));
         StatsFixture::setCounts(f->store.tblbukva, other, 1, 9, 0, 1);
         f->selectStudent(id);
-        f->form.setChecked(ControlName::numbered(Ctl::rbtn, 3), true);
-        f->form.setChecked(ControlName::numbered(Ctl::LMDRadioButton, 26), true);
+        stats->showTables();
+        stats->sortBy(DetailedTable::Exercise, 2);
+        stats->showFinger(DetailedTable::Summary, 7);
+        stats->leaveTables();
+        QSignalSpy changed(stats.get(), &DetailedStats::choiceChanged);
 
-        stats->tbsh4Show();
+        stats->showTables();
 
         const QString filter = QStringLiteral("(IdUser='%1')and(Summa<>0)").arg(id);
         QCOMPARE(f->store.tblbukva.filter(), filter);
@@ -80,37 +89,38 @@ private slots:
         QCOMPARE(characters(f->store.tblbukva), QStringLiteral("фаод "));
         QCOMPARE(characters(f->store.tblbukva2), QStringLiteral("фаод "));
         QVERIFY(stats->columnsCreated());
-        for (const StatsRadioButton& b : DetailedStats::buttons())
-            QVERIFY2(!f->form.isChecked(b.name), qPrintable(b.name.toString()));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(stats->choice(DetailedTable::Summary), DetailedChoice{});
+        QCOMPARE(stats->choice(DetailedTable::Exercise), DetailedChoice{});
     }
 
     void sortButtons_data() {
-        QTest::addColumn<ControlName>("button");
+        QTest::addColumn<int>("sort");
         QTest::addColumn<bool>("summary");
         QTest::addColumn<QString>("index");
         const QStringList indexes{"summa2ind",     "error2ind",      "error22ind",
                                   "time22ind",     "palez2ind",      "summa2inddesc",
                                   "error2inddesc", "error22inddesc", "time22inddesc"};
         for (int i = 0; i < 9; ++i) {
-            QTest::addRow("rbtn%d", i + 1) << ControlName::numbered(Ctl::rbtn, i + 1) << false << indexes[i];
-            QTest::addRow("LMDRadioButton%d", i + 10)
-                << ControlName::numbered(Ctl::LMDRadioButton, i + 10) << true << indexes[i];
+            QTest::addRow("sort %d, current", i) << i << false << indexes[i];
+            QTest::addRow("sort %d, summary", i) << i << true << indexes[i];
         }
     }
     void sortButtons() {
-        QFETCH(ControlName, button);
+        QFETCH(int, sort);
         QFETCH(bool, summary);
         QFETCH(QString, index);
-        stats->tbsh4Show();
+        stats->showTables();
         const QString otherIndex = table(!summary).indexName();
         const QString filter = table(summary).filter();
 
-        QVERIFY(stats->click(button));
+        stats->sortBy(which(summary), sort);
 
         QCOMPARE(table(summary).indexName(), index);
         QCOMPARE(table(summary).filter(), filter);
         QCOMPARE(table(!summary).indexName(), otherIndex);
-        QVERIFY(f->form.isChecked(button));
+        QCOMPARE(stats->choice(which(summary)), (DetailedChoice{sort, -1}));
+        QCOMPARE(stats->choice(which(!summary)), DetailedChoice{});
         QCOMPARE(table(summary).currentRow(), 0);
 
         // The rows come in the index's order (ties as the store gives them).
@@ -131,36 +141,37 @@ private slots:
     }
 
     void fingerButtons_data() {
-        QTest::addColumn<ControlName>("button");
+        QTest::addColumn<int>("option");
         QTest::addColumn<bool>("summary");
         QTest::addColumn<int>("finger");
         QTest::addColumn<QString>("rows");
         const struct {
-            int current, summary, finger;
+            int finger;
             const char* name;
             const char* rows;
         } cases[] = {
-            {1, 19, 1, "left little", "ф"}, {2, 20, 2, "left ring", ""},    {3, 21, 3, "left middle", ""},
-            {4, 22, 4, "left index", "а"},  {5, 23, 5, "right index", "о"}, {8, 24, 6, "right middle", ""},
-            {7, 25, 7, "right ring", "д"},  {6, 26, 8, "right little", ""}, {9, 27, 0, "all", "фаод "},
+            {1, "left little", "ф"}, {2, "left ring", ""},    {3, "left middle", ""},
+            {4, "left index", "а"},  {5, "right index", "о"}, {6, "right middle", ""},
+            {7, "right ring", "д"},  {8, "right little", ""}, {0, "all", "фаод "},
         };
-        for (const auto& c : cases) {
-            QTest::addRow("%s, current", c.name) << ControlName::numbered(Ctl::LMDRadioButton, c.current)
-                                                 << false << c.finger << QString::fromUtf8(c.rows);
-            QTest::addRow("%s, summary", c.name) << ControlName::numbered(Ctl::LMDRadioButton, c.summary)
-                                                 << true << c.finger << QString::fromUtf8(c.rows);
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            const auto& c = cases[i];
+            QTest::addRow("%s, current", c.name) << i << false << c.finger << QString::fromUtf8(c.rows);
+            QTest::addRow("%s, summary", c.name) << i << true << c.finger << QString::fromUtf8(c.rows);
         }
     }
     void fingerButtons() {
-        QFETCH(ControlName, button);
+        QFETCH(int, option);
         QFETCH(bool, summary);
         QFETCH(int, finger);
         QFETCH(QString, rows);
-        stats->tbsh4Show();
+        stats->showTables();
         const QString otherFilter = table(!summary).filter();
         const QString otherRows = characters(table(!summary));
 
-        QVERIFY(stats->click(button));
+        QCOMPARE(DetailedStats::fingers().at(option).finger, finger);
+        stats->showFinger(which(summary), option);
+        QCOMPARE(stats->choice(which(summary)), (DetailedChoice{-1, option}));
 
         const QString expected =
             finger == 0 ? QStringLiteral("(IdUser='%1')and(Summa<>0)").arg(id)
@@ -182,47 +193,37 @@ private slots:
     }
     void sortAndFingerCombine() {
         QFETCH(bool, summary);
-        auto name = [&](int currentNumber, int summaryNumber, bool rbtn) {
-            if (summary)
-                return ControlName::numbered(Ctl::LMDRadioButton, summaryNumber);
-            return rbtn ? ControlName::numbered(Ctl::rbtn, currentNumber)
-                        : ControlName::numbered(Ctl::LMDRadioButton, currentNumber);
-        };
+        const DetailedTable t = which(summary);
         // Two more characters of the right ring finger; no two error percents are equal.
         StatsFixture::setTyped(table(summary), id, 46, 3, 1, 1);  // ю, error2 33.33
         StatsFixture::setTyped(table(summary), id, 11, 20, 1, 1); // 0, error2 5
-        stats->tbsh4Show();
+        stats->showTables();
 
-        stats->click(name(8, 17, true)); // error percent descending
+        stats->sortBy(t, 7); // error percent descending
         QCOMPARE(characters(table(summary)), QStringLiteral("аюд ф0о"));
-        stats->click(name(7, 25, false)); // right ring finger
+        stats->showFinger(t, 6); // right ring finger
         QCOMPARE(characters(table(summary)), QStringLiteral("юд0"));
-        stats->click(name(3, 12, true)); // error percent ascending, filter kept
+        stats->sortBy(t, 2); // error percent ascending, filter kept
         QCOMPARE(characters(table(summary)), QStringLiteral("0дю"));
-        stats->click(name(9, 27, false)); // all fingers, order kept
+        stats->showFinger(t, 8); // all fingers, order kept
         QCOMPARE(characters(table(summary)), QStringLiteral("о0ф дюа"));
-        QVERIFY(!f->form.isChecked(name(8, 17, true)));
-        QVERIFY(f->form.isChecked(name(3, 12, true)));
-        QVERIFY(f->form.isChecked(name(9, 27, false)));
-        QVERIFY(!f->form.isChecked(name(7, 25, false)));
+        QCOMPARE(stats->choice(t), (DetailedChoice{2, 8}));
     }
 
     void leavingTabRestoresCreationOrder() {
-        stats->tbsh4Show();
-        stats->click(ControlName::numbered(Ctl::rbtn, 6));
-        stats->click(ControlName::numbered(Ctl::LMDRadioButton, 16));
-        stats->tbsh4Exit();
+        stats->showTables();
+        stats->sortBy(DetailedTable::Exercise, 5);
+        stats->sortBy(DetailedTable::Summary, 6);
+        stats->leaveTables();
         QCOMPARE(f->store.tblbukva.indexName(), QStringLiteral("id2ind"));
         QCOMPARE(f->store.tblbukva2.indexName(), QStringLiteral("id2ind"));
 
-        stats->tbsh4Show();
+        stats->showTables();
         QCOMPARE(characters(f->store.tblbukva), QStringLiteral("фаод "));
         QCOMPARE(characters(f->store.tblbukva2), QStringLiteral("фаод "));
-        QVERIFY(!f->form.isChecked(ControlName::numbered(Ctl::rbtn, 6)));
-        QVERIFY(!f->form.isChecked(ControlName::numbered(Ctl::LMDRadioButton, 16)));
+        QCOMPARE(stats->choice(DetailedTable::Exercise), DetailedChoice{});
+        QCOMPARE(stats->choice(DetailedTable::Summary), DetailedChoice{});
     }
-
-    void unknownButton() { QVERIFY(!stats->click(ControlName::fromString(u"LMDRadioButton28"))); }
 };
 
 QTEST_GUILESS_MAIN(TestDetailedStats)

@@ -1,5 +1,4 @@
 #include "lesson/LessonState.h"
-#include "stats/KeyboardMap.h"
 #include "stats/LessonKeyboard.h"
 
 #include <QSignalSpy>
@@ -17,7 +16,6 @@ private slots:
     void hintFollowsTheLesson_data();
     void hintFollowsTheLesson();
     void fingerNames();
-    void keysStandWhereTheMapPutsThem();
     void onlyChangedKeysAreRepainted();
     void blindModeHidesLabelsOnce();
 };
@@ -106,22 +104,6 @@ void TestLessonKeyboard::fingerNames() {
     for (int finger = 1; finger <= 9; ++finger)
         QCOMPARE(LessonKeyboard::fingerName(finger), names.at(finger - 1));
     QVERIFY(LessonKeyboard::fingerName(0).isEmpty());
-}
-
-// The character keys keep the map's lefts and face size; no two keys overlap.
-void TestLessonKeyboard::keysStandWhereTheMapPutsThem() {
-    for (int k = 1; k <= KeyboardMap::KeyCount; ++k) {
-        QCOMPARE(LessonKeyboard::keyRect(k).left(), KeyboardMap::key(k).faceLeft);
-        QCOMPARE(LessonKeyboard::keyRect(k).size(), QSize(50, 50));
-    }
-    QCOMPARE(LessonKeyboard::keyRect(LessonKeyboard::Space).left(), KeyboardMap::spaceFrameRect().left());
-    for (int a = 1; a <= LessonKeyboard::LastKey; ++a) {
-        QVERIFY(QRect(QPoint(0, 0), LessonKeyboard::size()).contains(LessonKeyboard::keyRect(a)));
-        for (int b = a + 1; b <= LessonKeyboard::LastKey; ++b)
-            QVERIFY2(!LessonKeyboard::keyRect(a).intersects(LessonKeyboard::keyRect(b)),
-                     qPrintable(QStringLiteral("%1 and %2").arg(a).arg(b)));
-    }
-    QVERIFY(!LessonKeyboard::fingerCaptionRect().intersects(LessonKeyboard::keyRect(LessonKeyboard::Space)));
 }
 
 void TestLessonKeyboard::onlyChangedKeysAreRepainted() {

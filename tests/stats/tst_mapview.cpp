@@ -6,6 +6,7 @@
 #include "store/StoreError.h"
 
 #include <QLocale>
+#include <QSignalSpy>
 #include <memory>
 
 namespace {
@@ -19,15 +20,21 @@ class TestMapView : public QObject {
     std::unique_ptr<MapView> view;
     qint64 id = 0;
 
-    QString text(ControlName name) const { return f->form.text(name); }
-    // Labels of a key (1..47) or of the space bar (0): clicks, errors, time.
-    QStringList values(int key) const {
-        const MapEntry e = key == 0 ? KeyboardMap::spaceEntry() : KeyboardMap::entries().at(key - 1);
-        return {text(e.clicks), text(e.errors), text(e.time)};
+    const MapPicture& picture() const { return view->picture(); }
+    // What a key (1..47) or the space bar (0) shows.
+    const KeyFigures& entry(int key) const {
+        return picture().entries.at(key == 0 ? KeyboardMap::SpaceEntry : key - 1);
     }
+    // The figures of a key or the space bar: clicks, errors, time.
+    QStringList values(int key) const {
+        const KeyFigures& e = entry(key);
+        return {e.clicks, e.errors, e.time};
+    }
+    // Every figure of the map, for "nothing changed" checks.
+    QVector<KeyFigures> mapFigures() const { return picture().entries; }
     void drawCurrent() {
         f->lesson.StatSource = StatSource::Urok;
-        view->StatUrok();
+        view->drawMap();
     }
 
 private slots:
@@ -35,7 +42,6 @@ private slots:
     void init() {
         f = std::make_unique<StatsFixture>();
         view = std::make_unique<MapView>(f->ctx);
-        view->initControls();
         id = f->addStudent();
     }
     void cleanup() {
@@ -44,12 +50,14 @@ private slots:
     }
 
     void startState() {
-        QCOMPARE(text(Ctl::btnAbsOtn), MapView::ShowRelative);
-        QCOMPARE(text(Ctl::btnTblStat), MapView::ShowSummary);
-        QVERIFY(!f->form.isVisible(Ctl::btnAddStat));
-        QCOMPARE(text(ControlName::numbered(Ctl::L, 45)), QStringLiteral("L1"));
-        QCOMPARE(text(ControlName::numbered(Ctl::L, 188)), QStringLiteral("L4"));
-        QVERIFY(!f->form.isFilled(ControlName::numbered(Ctl::dr, 12)));
+        QVERIFY(!picture().relative);
+        QVERIFY(!picture().summary);
+        QCOMPARE(picture().title, MapTitle::Absolute);
+        QCOMPARE(picture().entries.size(), KeyboardMap::EntryCount);
+        QCOMPARE(entry(12).character, QStringLiteral("L1"));
+        QCOMPARE(entry(47).time, QStringLiteral("L4"));
+        QVERIFY(entry(0).character.isEmpty());
+        QVERIFY(!entry(12).untyped);
     }
 
     void currentExerciseKey_data() {
@@ -96,15 +104,17 @@ private slots:
         StatsFixture::setCounts(f->store.tblbukva2, id, row, summa, error, time);
         // The other layer holds other numbers, so that a wrong row shows.
         StatsFixture::setCounts(f->store.tblbukva2, id, otherRow, 99, 98, 97);
-        // The filled flag must follow the row, not what the frame held before.
-        f->form.setFilled(KeyboardMap::key(key).frame(), !filled);
-
         f->lesson.ShiftLayer = shift;
+        // The untyped mark must follow the row, not what the key showed before.
+        StatsFixture::setCounts(f->store.tblbukva2, id, row, filled ? 1 : 0, error, time);
+        drawCurrent();
+        QCOMPARE(entry(key).untyped, !filled);
+        StatsFixture::setCounts(f->store.tblbukva2, id, row, summa, error, time);
         drawCurrent();
 
-        QCOMPARE(text(KeyboardMap::key(key).characterLabel()), character);
+        QCOMPARE(entry(key).character, character);
         QCOMPARE(values(key), labels);
-        QCOMPARE(f->form.isFilled(KeyboardMap::key(key).frame()), filled);
+        QCOMPARE(entry(key).untyped, filled);
     }
 
     void spaceShowsLastRowInBothLayers_data() {
@@ -124,13 +134,12 @@ private slots:
         StatsFixture::setCounts(f->store.tblbukva2, id, 2, 4, 0, 2);
         StatsFixture::setCounts(f->store.tblbukva2, id, 49, 6, 1, 3);
         drawCurrent();
-        QCOMPARE(text(ControlName::numbered(Ctl::L, 5)), QStringLiteral("1"));
-        view->btnShiftClick();
+        QCOMPARE(entry(2).character, QStringLiteral("1"));
+        view->toggleShiftLayer();
         QVERIFY(f->lesson.ShiftLayer);
-        QCOMPARE(text(ControlName::numbered(Ctl::L, 5)), QStringLiteral("!"));
+        QCOMPARE(entry(2).character, QStringLiteral("!"));
         QCOMPARE(values(2), (QStringList{"6", "1", "3,000"}));
-        QCOMPARE(text(Ctl::btnShift), QStringLiteral("SHIFT"));
-        view->btnShiftClick();
+        view->toggleShiftLayer();
         QCOMPARE(values(2), (QStringList{"4", "0", "2,000"}));
     }
 
@@ -151,7 +160,7 @@ private slots:
         StatsFixture::setCounts(s, id, 50, 30, 0, 3); // other layer, counts in the total
         StatsFixture::setCounts(s, id, 95, 300, 0, 10);
         f->lesson.StatSource = StatSource::Summa;
-        view->StatUrok();
+        view->drawMap();
         QCOMPARE(values(key), labels);
         QVERIFY(f->dialogs.shown.isEmpty());
 
@@ -166,7 +175,7 @@ private slots:
 
     void summaryWithoutTypedKeysShowsZeroShares() {
         f->lesson.StatSource = StatSource::Summa;
-        view->StatUrok();
+        view->drawMap();
         QVERIFY(f->dialogs.shown.isEmpty());
         for (int key = 0; key <= 47; ++key)
             QCOMPARE(values(key).first(), QStringLiteral("0,00"));
@@ -175,16 +184,16 @@ private slots:
     void emptySummaryKeepsMap() {
         StatsFixture::setCounts(f->store.tblbukva2, id, 5, 3, 1, 1.5);
         drawCurrent();
-        const QStringList before = f->mapTexts();
+        const QVector<KeyFigures> before = mapFigures();
         Table& s = f->store.tblbukva;
         s.setFilter(QStringLiteral("IdUser='%1'").arg(id));
         while (!s.eof())
             s.deleteRow();
 
         f->lesson.StatSource = StatSource::Summa;
-        view->StatUrok();
+        view->drawMap();
         QCOMPARE(f->dialogs.texts(), QStringList{MapView::EmptySummaryText});
-        QCOMPARE(f->mapTexts(), before);
+        QCOMPARE(mapFigures(), before);
     }
 
     void relativeView_data() {
@@ -216,20 +225,20 @@ private slots:
         f->lesson.ErrorCount = errorCount;
         f->lesson.CharNo = typedCount + 1;
 
-        view->btnAbsOtnClick();
+        view->toggleRelative();
 
         QCOMPARE(values(20), typed);
         QCOMPARE(values(21), untyped);
         QCOMPARE(values(0), space);
-        QCOMPARE(text(Ctl::lbl1), MapView::TitleRelative);
-        QCOMPARE(text(Ctl::btnAbsOtn), MapView::ShowAbsolute);
-        QVERIFY(f->form.isFilled(ControlName::numbered(Ctl::dr, 21)));
+        QCOMPARE(picture().title, MapTitle::Relative);
+        QVERIFY(picture().relative);
+        QVERIFY(entry(21).untyped);
 
         // Asked again: the absolute view comes back from the table.
-        view->btnAbsOtnClick();
+        view->toggleRelative();
         QCOMPARE(values(20), (QStringList{"10", "2", "4,500"}));
-        QCOMPARE(text(Ctl::lbl1), MapView::TitleAbsolute);
-        QCOMPARE(text(Ctl::btnAbsOtn), MapView::ShowRelative);
+        QCOMPARE(picture().title, MapTitle::Absolute);
+        QVERIFY(!picture().relative);
     }
 
     void tableButtonSwitchesToSummaryAndBack() {
@@ -238,26 +247,45 @@ private slots:
         drawCurrent();
         f->lesson.ErrorCount = 8;
         f->lesson.CharNo = 201;
-        view->btnAbsOtnClick(); // relative view
+        view->toggleRelative(); // relative view
 
-        view->btnTblStatClick();
+        view->toggleSource();
         QCOMPARE(f->lesson.StatSource, StatSource::Summa);
-        QCOMPARE(text(Ctl::lbl1), MapView::TitleSummary);
-        QCOMPARE(text(Ctl::btnAbsOtn), MapView::ShowRelative);
-        QCOMPARE(text(Ctl::btnTblStat), MapView::ShowCurrent);
+        QCOMPARE(picture().title, MapTitle::Summary);
+        QVERIFY(!picture().relative);
+        QVERIFY(picture().summary);
         QCOMPARE(values(20), (QStringList{"100,00", "10,00", "0,20"}));
 
-        // In the summary the other button only flips its caption and draws the summary again.
-        view->btnAbsOtnClick();
-        QCOMPARE(text(Ctl::lbl1), MapView::TitleSummary);
-        QCOMPARE(text(Ctl::btnAbsOtn), MapView::ShowAbsolute);
+        // In the summary the other choice only flips and draws the summary again.
+        view->toggleRelative();
+        QCOMPARE(picture().title, MapTitle::Summary);
+        QVERIFY(picture().relative);
         QCOMPARE(values(20), (QStringList{"100,00", "10,00", "0,20"}));
 
-        view->btnTblStatClick();
+        view->toggleSource();
         QCOMPARE(f->lesson.StatSource, StatSource::Urok);
-        QCOMPARE(text(Ctl::lbl1), MapView::TitleAbsolute);
-        QCOMPARE(text(Ctl::btnAbsOtn), MapView::ShowRelative);
-        QCOMPARE(text(Ctl::btnTblStat), MapView::ShowSummary);
+        QCOMPARE(picture().title, MapTitle::Absolute);
+        QVERIFY(!picture().relative);
+        QVERIFY(!picture().summary);
+        QCOMPARE(values(20), (QStringList{"10", "2", "4,500"}));
+    }
+
+    // A finished exercise shows its own absolute figures, whatever view was chosen before.
+    void exerciseMapAfterALesson() {
+        StatsFixture::setCounts(f->store.tblbukva2, id, 20, 10, 2, 4.5);
+        StatsFixture::setCounts(f->store.tblbukva, id, 20, 50, 5, 10);
+        drawCurrent();
+        view->toggleSource();
+        view->toggleRelative();
+        QSignalSpy changed(view.get(), &MapView::pictureChanged);
+
+        view->showExerciseMap();
+
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(f->lesson.StatSource, StatSource::Urok);
+        QCOMPARE(picture().title, MapTitle::Absolute);
+        QVERIFY(!picture().relative);
+        QVERIFY(!picture().summary);
         QCOMPARE(values(20), (QStringList{"10", "2", "4,500"}));
     }
 
@@ -270,9 +298,9 @@ private slots:
         StatsFixture::setDerived(s, id, 31, 1.5, 3);
         StatsFixture::setCounts(c, id, 31, 0, 2, 0);
         StatsFixture::setCounts(c, id, 95, 7, 0, 2.1);
-        f->form.setVisible(Ctl::btnAddStat, true);
+        QSignalSpy added(view.get(), &MapView::addedToSummary);
 
-        view->btnAddStatClick();
+        view->addExerciseToSummary();
 
         StatsFixture::moveToRow(s, id, 30);
         QCOMPARE(s.asInt(BukvaField::Summa), 120);
@@ -294,7 +322,7 @@ private slots:
         QCOMPARE(c.asInt(BukvaField::Summa), 20);
         QCOMPARE(c.asFloat(BukvaField::Time), 9.0);
 
-        QVERIFY(!f->form.isVisible(Ctl::btnAddStat));
+        QCOMPARE(added.size(), 1);
         QCOMPARE(f->dialogs.texts(), QStringList{MapView::AddedText});
     }
 
@@ -302,17 +330,17 @@ private slots:
         Table& s = f->store.tblbukva;
         StatsFixture::setCounts(f->store.tblbukva2, id, 1, 4, 1, 2);
         StatsFixture::setCounts(f->store.tblbukva2, id, 95, 3, 0, 1);
-        f->form.setVisible(Ctl::btnAddStat, true);
+        QSignalSpy added(view.get(), &MapView::addedToSummary);
         StoreFaults::failAfter(2); // the disk fails after the first changed row
-        QVERIFY_THROWS_EXCEPTION(StoreError, view->btnAddStatClick());
+        QVERIFY_THROWS_EXCEPTION(StoreError, view->addExerciseToSummary());
         StoreFaults::failAfter(0);
         for (int row : {1, 95}) {
             StatsFixture::moveToRow(s, id, row);
             QCOMPARE(s.asInt(BukvaField::Summa), 0);
         }
-        QVERIFY(f->form.isVisible(Ctl::btnAddStat));
+        QVERIFY(added.isEmpty()); // it can still be added
         // Added again once the disk works: counted once.
-        view->btnAddStatClick();
+        view->addExerciseToSummary();
         StatsFixture::moveToRow(s, id, 1);
         QCOMPARE(s.asInt(BukvaField::Summa), 4);
         StatsFixture::moveToRow(s, id, 95);
@@ -321,13 +349,13 @@ private slots:
 
     void passAddsAndMovesOnTogether() {
         StatsFixture::setCounts(f->store.tblbukva2, id, 1, 4, 1, 2);
-        f->form.setVisible(Ctl::btnAddStat, true);
+        QSignalSpy added(view.get(), &MapView::addedToSummary);
         view->addToSummary(8);
         StatsFixture::moveToRow(f->store.tblbukva, id, 1);
         QCOMPARE(f->store.tblbukva.asInt(BukvaField::Summa), 4);
         f->selectStudent(id);
         QCOMPARE(f->store.tbluser.asInt(UserField::UrokN), 8);
-        QVERIFY(!f->form.isVisible(Ctl::btnAddStat));
+        QCOMPARE(added.size(), 1);
         // Nothing is left to finish at the next start.
         f->store.open(f->dir.path());
         StatsFixture::moveToRow(f->store.tblbukva, id, 1);
@@ -342,7 +370,7 @@ private slots:
         StatsFixture::setCounts(f->store.tblbukva2, other, 1, 10, 0, 5);
         f->selectStudent(id);
         StatsFixture::setCounts(f->store.tblbukva2, id, 1, 3, 0, 1);
-        view->btnAddStatClick();
+        view->addExerciseToSummary();
         StatsFixture::moveToRow(f->store.tblbukva, other, 1);
         QCOMPARE(f->store.tblbukva.asInt(BukvaField::Summa), 10);
         StatsFixture::moveToRow(f->store.tblbukva, id, 1);
@@ -354,13 +382,13 @@ private slots:
         drawCurrent();
         StatsFixture::setCounts(f->store.tblbukva, id, 12, 8, 2, 3);
         StatsFixture::setCounts(f->store.tblbukva2, id, 10, 5, 1, 2);
-        const QStringList before = f->mapTexts();
+        const QVector<KeyFigures> before = mapFigures();
         f->store.tblbukva.setIndex("summa2inddesc");
         f->store.tblbukva2.setIndex("time22ind");
 
-        view->tbsh2Show();
+        view->showKeyboardMap();
 
-        QCOMPARE(f->mapTexts(), before);
+        QCOMPARE(mapFigures(), before);
         QCOMPARE(f->store.tblbukva.indexName(), QStringLiteral("id2ind"));
         QCOMPARE(f->store.tblbukva2.indexName(), QStringLiteral("id2ind"));
         QCOMPARE(f->store.tblbukva.filter(), QStringLiteral("IdUser='%1'").arg(id));

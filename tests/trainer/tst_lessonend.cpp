@@ -13,6 +13,7 @@
 #include "support/Fixtures.h"
 #include "support/StoreFaults.h"
 #include "trainer/Trainer.h"
+#include "trainer/form/StatsForm.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -385,18 +386,18 @@ private slots:
         rig.type(Text);
         // The student looks at the summary, then types the next lesson.
         rig.trainer.click(Ctl::btnTblStat);
-        QCOMPARE(rig.form().text(Ctl::btnTblStat), MapView::ShowCurrent);
+        QCOMPARE(rig.form().text(Ctl::btnTblStat), StatsForm::ShowCurrent);
         rig.startExercise();
         rig.type(Text);
 
         QCOMPARE(rig.lesson().StatSource, StatSource::Urok);
-        QCOMPARE(rig.form().text(Ctl::lbl1), MapView::TitleAbsolute);
-        QCOMPARE(rig.form().text(Ctl::btnTblStat), MapView::ShowSummary);
-        QCOMPARE(rig.form().text(Ctl::btnAbsOtn), MapView::ShowRelative);
+        QCOMPARE(rig.form().text(Ctl::lbl1), StatsForm::titleText(MapTitle::Absolute));
+        QCOMPARE(rig.form().text(Ctl::btnTblStat), StatsForm::ShowSummary);
+        QCOMPARE(rig.form().text(Ctl::btnAbsOtn), StatsForm::ShowRelative);
         rig.trainer.click(Ctl::btnAbsOtn);
-        QCOMPARE(rig.form().text(Ctl::lbl1), MapView::TitleRelative);
+        QCOMPARE(rig.form().text(Ctl::lbl1), StatsForm::titleText(MapTitle::Relative));
         rig.trainer.click(Ctl::btnTblStat);
-        QCOMPARE(rig.form().text(Ctl::lbl1), MapView::TitleSummary);
+        QCOMPARE(rig.form().text(Ctl::lbl1), StatsForm::titleText(MapTitle::Summary));
         QCOMPARE(rig.lesson().StatSource, StatSource::Summa);
     }
 
@@ -416,14 +417,13 @@ private slots:
         QCOMPARE(rig.day(StatDateField::Error), errorsBefore + 2);
         QCOMPARE(rig.form().text(Ctl::lb6), QStringLiteral("18,18")); // 2 of 11
         // The relative view shares the errors among the same two.
-        KeyboardMap& map = rig.trainer.mapView().map();
         ControlName errorsOfB;
-        for (const MapKey& key : KeyboardMap::keys())
-            if (map.label(key.characterLabel()) == QStringLiteral("б"))
-                errorsOfB = key.errorsLabel();
-        QCOMPARE(map.label(errorsOfB), QStringLiteral("1"));
+        for (int k = 0; k < KeyboardMap::KeyCount; ++k)
+            if (rig.form().text(StatsForm::entryNames(k).character) == QStringLiteral("б"))
+                errorsOfB = StatsForm::entryNames(k).errors;
+        QCOMPARE(rig.form().text(errorsOfB), QStringLiteral("1"));
         rig.trainer.click(Ctl::btnAbsOtn);
-        QCOMPARE(map.label(errorsOfB), QStringLiteral("50,00"));
+        QCOMPARE(rig.form().text(errorsOfB), QStringLiteral("50,00"));
     }
 };
 

@@ -313,7 +313,7 @@ void TestTrainer::lostTable() {
     rig.trainer.form().setText(Ctl::edpsw, QStringLiteral("secret"));
     rig.dialogs.clear();
     QVERIFY(rig.trainer.click(Ctl::btnStat));
-    rig.trainer.mapView().btnAddStatClick();
+    rig.trainer.mapView().addExerciseToSummary();
     QCOMPARE(rig.dialogs.texts(),
              QStringList{QStringLiteral("Текущий результат добавлен в сводную таблицу статистики")});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScriptedDialogs.h"
 #include "lesson/LessonEngine.h"
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
@@ -7,7 +8,6 @@
 #include "support/Fakes.h"
 #include "trainer/Trainer.h"
 #include "ui/MainWindow.h"
-#include "ui/MessageBoxes.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -20,17 +20,15 @@
 // and message boxes answered at once (their texts recorded).
 struct WindowRig {
     WindowRig() {
-        MessageBoxes::setAutoAnswer(true);
-        MessageBoxes::clearShown();
         trainer = std::make_unique<Trainer>(clock, sound, dialogs);
         useTestBackend(trainer->store());
         window = std::make_unique<MainWindow>(*trainer);
+        dialogs.real.setOwner(window.get());
         trainer->FormCreate(dir.path());
         window->show();
         trainer->FormShow();
         QTest::qWait(0);
     }
-    ~WindowRig() { MessageBoxes::setAutoAnswer(false); }
 
     template <typename T = QWidget> T* find(ControlName name) const {
         return window->findChild<T*>(name.toString());
@@ -79,7 +77,7 @@ struct WindowRig {
     QTemporaryDir dir;
     FakeClock clock;
     FakeSound sound;
-    MessageBoxes dialogs;
+    ScriptedDialogs dialogs;
     std::unique_ptr<Trainer> trainer;
     std::unique_ptr<MainWindow> window;
 };

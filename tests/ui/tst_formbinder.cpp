@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <stdexcept>
+
 // The one mirror between the form model and the widgets: a page made after the model changed
 // joins with one call, takes the model's state and follows it from then on.
 class TestFormBinder : public QObject {
@@ -24,9 +26,8 @@ private slots:
         label->setObjectName(Ctl::Label5.toString());
         auto* box = new QCheckBox(page);
         box->setObjectName(Ctl::chbxback.toString());
-        auto* stranger = new QLabel(QStringLiteral("как было"), page);
-        stranger->setObjectName(QStringLiteral("noControl"));
-        QCOMPARE(label->text(), QString()); // not joined yet
+        auto* stranger = new QLabel(QStringLiteral("как было"), page); // no name: not the model's
+        QCOMPARE(label->text(), QString());                            // not joined yet
 
         binder.join(page);
         QCOMPARE(label->text(), QStringLiteral("3"));
@@ -38,6 +39,37 @@ private slots:
         form.setChecked(Ctl::chbxback, false);
         QCOMPARE(label->text(), QStringLiteral("4"));
         QVERIFY(!box->isChecked());
+    }
+
+    // A widget whose name is no control (a misspelt one) is refused, its name in the error; the
+    // window's own widgets and the parts Qt names itself pass.
+    void misspeltNameIsRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        QTest::addRow("misspelt control") << QStringLiteral("LMDRadioButon3") << true;
+        QTest::addRow("past its family") << QStringLiteral("rbtn10") << true;
+        QTest::addRow("control") << QStringLiteral("rbtn9") << false;
+        QTest::addRow("own widget") << QStringLiteral("KeyboardMap") << false;
+        QTest::addRow("Qt's part") << QStringLiteral("qt_scrollarea_viewport") << false;
+    }
+    void misspeltNameIsRefused() {
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        FormModel form;
+        QWidget window;
+        FormBinder binder(form);
+        binder.join(&window);
+        auto* page = new QWidget(&window);
+        (new QLabel(page))->setObjectName(name);
+        QString error;
+        try {
+            binder.join(page);
+        } catch (const std::logic_error& e) {
+            error = QString::fromStdString(e.what());
+        }
+        QCOMPARE(error.contains(name), refused);
+        if (refused)
+            QVERIFY2(error.contains(QStringLiteral("QLabel")), qPrintable(error));
     }
 
     void applierTakesAControlWithoutWidget() {

@@ -230,7 +230,7 @@ void TestLessonKeyboardWindow::switchIsRememberedPerStudent() {
     endLesson(rig);
     rig.trainer->pickStudent(0);
     rig.replaceText(Ctl::edpsw, QStringLiteral("пароль1"));
-    MessageBoxes::setNextAnswer(QMessageBox::Yes);
+    rig.dialogs.setNextAnswer(QMessageBox::Yes);
     rig.clickButton(Ctl::btnDeleteuser);
     QCOMPARE(rig.trainer->store().tbluser.recordCount(), 1);
     QVERIFY(!QSettings(file, QSettings::IniFormat).childGroups().contains(QString::number(id)));

@@ -91,17 +91,17 @@ void TestMainWindow::normsAreNeverChangedSilently() {
     QTest::keyClick(spin, Qt::Key_Delete);
     rig.type(spin, typed);
     QCOMPARE(spin->text(), typed); // nothing dropped while typing
-    MessageBoxes::clearShown();
+    rig.dialogs.clearShown();
     rig.find(Ctl::eduser)->setFocus();
     QTest::qWait(0);
     if (refused) {
-        QCOMPARE(MessageBoxes::shown().size(), 1);
-        QVERIFY2(MessageBoxes::shown().first().contains(QStringLiteral("от 20 до 500")),
-                 qPrintable(MessageBoxes::shown().first()));
+        QCOMPARE(rig.dialogs.shown().size(), 1);
+        QVERIFY2(rig.dialogs.shown().first().contains(QStringLiteral("от 20 до 500")),
+                 qPrintable(rig.dialogs.shown().first()));
         QCOMPARE(spin->value(), 20);
         QCOMPARE(rig.form().position(Ctl::spedSkorost), 20);
     } else {
-        QVERIFY(MessageBoxes::shown().isEmpty());
+        QVERIFY(rig.dialogs.shown().isEmpty());
         QCOMPARE(rig.form().position(Ctl::spedSkorost), typed.toInt());
     }
 }
@@ -193,7 +193,7 @@ void TestMainWindow::startUpState() {
     QVERIFY(!w.about()->isVisible());
     QVERIFY(QFile::exists(QStringLiteral(":/ui/beep.wav")));
     QVERIFY(!w.windowIcon().isNull());
-    QVERIFY(MessageBoxes::shown().isEmpty());
+    QVERIFY(rig.dialogs.shown().isEmpty());
 }
 
 // "О программе" gives the version the package and --version give, and the folder of the tables,
@@ -237,11 +237,9 @@ void TestMainWindow::tablesOpenAfterTheWindowIsBuilt() {
             Fixtures::addStudent(store, QDate(2026, 3, 2), data);
         }
     }
-    MessageBoxes::setAutoAnswer(true);
-    MessageBoxes::clearShown();
     FakeClock clock;
     FakeSound sound;
-    MessageBoxes dialogs;
+    ScriptedDialogs dialogs;
     Trainer trainer(clock, sound, dialogs);
     useTestBackend(trainer.store());
     MainWindow window(trainer);
@@ -249,8 +247,7 @@ void TestMainWindow::tablesOpenAfterTheWindowIsBuilt() {
     window.show();
     trainer.FormShow();
     QTest::qWait(0);
-    MessageBoxes::setAutoAnswer(false);
-    QVERIFY2(MessageBoxes::shown().isEmpty(), qPrintable(MessageBoxes::shown().join(u'|')));
+    QVERIFY2(dialogs.shown().isEmpty(), qPrintable(dialogs.shown().join(u'|')));
     QCOMPARE(window.findChild<QLabel*>(Ctl::lbUser.toString())->text(), QStringLiteral("Ученик 1"));
     QCOMPARE(window.findChild<QLabel*>(Ctl::Label2.toString())->text(), QStringLiteral("6"));
     for (int i = 0; i < StudentList::Panels; ++i) {
@@ -272,7 +269,7 @@ void TestMainWindow::registrationAndWrongPassword() {
     QCOMPARE(rig.find<QLineEdit>(ControlName::numbered(Ctl::dbeduserRow, 0))->text(), QStringLiteral("Маша"));
     QCOMPARE(rig.find<QLineEdit>(ControlName::numbered(Ctl::dbedskorostRow, 0))->text(),
              QStringLiteral("20"));
-    QVERIFY(MessageBoxes::shown().isEmpty());
+    QVERIFY(rig.dialogs.shown().isEmpty());
 
     QCOMPARE(rig.find<QLabel>(Ctl::lbUser)->text(), QStringLiteral("Маша"));
 
@@ -283,11 +280,11 @@ void TestMainWindow::registrationAndWrongPassword() {
     pick(rig, 0);
     QCOMPARE(rig.find<QLabel>(Ctl::lbUser)->text(), QStringLiteral("Маша"));
     auto* edpsw = rig.find<QLineEdit>(Ctl::edpsw);
-    MessageBoxes::clearShown();
+    rig.dialogs.clearShown();
     rig.replaceText(Ctl::edpsw, QStringLiteral("Пароль1")); // differs in case only
     const int beeps = rig.sound.beeps;
     rig.clickButton(Ctl::btnGo);
-    QCOMPARE(MessageBoxes::shown(), QStringList{QStringLiteral("warning: Неправильный пароль")});
+    QCOMPARE(rig.dialogs.shown(), QStringList{QStringLiteral("warning: Неправильный пароль")});
     QCOMPARE(rig.sound.beeps, beeps + 1);
     QCOMPARE(rig.visibleTabs(), QList<ControlName>{Ctl::tbsh3});
     QCOMPARE(rig.shownTab(), Ctl::tbsh3);
@@ -346,9 +343,9 @@ void TestMainWindow::escNeedsElevenCharacters() {
     const QString line = rig.trainer->engine().retext().line(0);
     QVERIFY(line.size() > 11);
     rig.type(re, line.left(10), 250);
-    MessageBoxes::clearShown();
+    rig.dialogs.clearShown();
     QTest::keyClick(re, Qt::Key_Escape);
-    QCOMPARE(MessageBoxes::shown(),
+    QCOMPARE(rig.dialogs.shown(),
              QStringList{
                  QStringLiteral("warning: Завершить работу можно только после набора не менее 11 символов")});
     QCOMPARE(rig.shownTab(), Ctl::tbsh1);
@@ -376,7 +373,7 @@ void TestMainWindow::enterAndBackspaceWorkOutsideTheLesson() {
     QCOMPARE(returned.count(), 1);
 
     // A real message box closes with Enter.
-    MessageBoxes::setAutoAnswer(false);
+    rig.dialogs.realBoxes = true;
     bool closedByEnter = false;
     QTimer::singleShot(0, this, [&] {
         QWidget* box = QApplication::activeModalWidget();
@@ -422,10 +419,10 @@ void TestMainWindow::deletionAsksFirst() {
     WindowRig rig;
     rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
     rig.replaceText(Ctl::edpsw, QStringLiteral("пароль1"));
-    MessageBoxes::clearShown();
-    MessageBoxes::setNextAnswer(QMessageBox::No);
+    rig.dialogs.clearShown();
+    rig.dialogs.setNextAnswer(QMessageBox::No);
     rig.clickButton(Ctl::btnDeleteuser);
-    QCOMPARE(MessageBoxes::shown(),
+    QCOMPARE(rig.dialogs.shown(),
              QStringList{QStringLiteral("question: Подтверждение удаления пользователя | "
                                         "Действительно хотите удалить пользователя?")});
     QCOMPARE(rig.find<QLabel>(Ctl::Label2)->text(), QStringLiteral("1"));
@@ -433,7 +430,7 @@ void TestMainWindow::deletionAsksFirst() {
     QCOMPARE(rig.find<QLineEdit>(Ctl::edpsw)->text(), QString());
     rig.replaceText(Ctl::edpsw, QStringLiteral("пароль1"));
 
-    MessageBoxes::setNextAnswer(QMessageBox::Yes);
+    rig.dialogs.setNextAnswer(QMessageBox::Yes);
     rig.clickButton(Ctl::btnDeleteuser);
     QCOMPARE(rig.find<QLabel>(Ctl::Label2)->text(), QStringLiteral("0"));
     QCOMPARE(rig.find<QLabel>(Ctl::lbUser)->text(), QStringLiteral("Пользователей нет"));
@@ -448,11 +445,11 @@ void TestMainWindow::fileLessonWithCountdown() {
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write(QStringLiteral("первая строка текста\nвторая строка").toUtf8());
     text.close();
-    MessageBoxes::clearShown();
-    MessageBoxes::setNextFileName(text.fileName());
+    rig.dialogs.clearShown();
+    rig.dialogs.setNextFileName(text.fileName());
     rig.replaceText(Ctl::edpsw, QStringLiteral("пароль1"));
     rig.clickButton(Ctl::btnLoad);
-    QVERIFY(MessageBoxes::shown().value(0).contains(QStringLiteral("текстовые (*.txt)")));
+    QVERIFY(rig.dialogs.shown().value(0).contains(QStringLiteral("текстовые (*.txt)")));
     QCOMPARE(rig.shownTab(), Ctl::tbsh1);
     LessonPage* page = rig.window->lessonPage();
     QCOMPARE(page->retext()->toPlainText(), QStringLiteral("первая строка текста\nвторая строка"));
@@ -530,7 +527,7 @@ void TestMainWindow::screenshots() {
                               "сельского хозяйства.")
                    .toUtf8());
     text.close();
-    MessageBoxes::setNextFileName(text.fileName());
+    rig.dialogs.setNextFileName(text.fileName());
     rig.window->pages()->setCurrentIndex(0);
     rig.clickButton(Ctl::btnLoad);
     QTest::mouseClick(rig.find(Ctl::chbxTime), Qt::LeftButton, {}, QPoint(5, 8));
@@ -590,9 +587,9 @@ void TestMainWindow::failedDayRowGivesTheTabsBack() {
     StoreFaults::failAfter(2); // the last key's row, then the day row
     rig.type(re, text.right(1), 300);
     StoreFaults::failAfter(0);
-    QVERIFY(!MessageBoxes::shown().isEmpty());
-    QVERIFY2(MessageBoxes::shown().last().startsWith(QStringLiteral("error: ")),
-             qPrintable(MessageBoxes::shown().last()));
+    QVERIFY(!rig.dialogs.shown().isEmpty());
+    QVERIFY2(rig.dialogs.shown().last().startsWith(QStringLiteral("error: ")),
+             qPrintable(rig.dialogs.shown().last()));
     QVERIFY(!rig.window->timer(Ctl::Timer1)->isActive());
     QCOMPARE(rig.visibleTabs(), (QList<ControlName>{Ctl::tbsh3, Ctl::tbsh2, Ctl::tbsh4, Ctl::tbsh5}));
     QCOMPARE(rig.shownTab(), Ctl::tbsh2);
@@ -624,7 +621,7 @@ void TestMainWindow::windowTitlesAreExact() {
     about->exec();
     QCOMPARE(aboutTitle, QStringLiteral("О программе"));
 
-    MessageBoxes::setAutoAnswer(false);
+    rig.dialogs.realBoxes = true;
     QString errorTitle;
     QTimer::singleShot(0, rig.window.get(), [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -634,7 +631,7 @@ void TestMainWindow::windowTitlesAreExact() {
         box->accept();
     });
     rig.dialogs.error(QStringLiteral("сбой записи"));
-    MessageBoxes::setAutoAnswer(true);
+    rig.dialogs.realBoxes = false;
     QCOMPARE(errorTitle, QStringLiteral("Ошибка"));
 }
 

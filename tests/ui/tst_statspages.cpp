@@ -10,6 +10,7 @@
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
 #include "trainer/Trainer.h"
+#include "trainer/form/StatsForm.h"
 #include "ui/FormBinder.h"
 #include "ui/MainWindow.h"
 #include "ui/WidgetState.h"
@@ -17,6 +18,7 @@
 #include "ui/stats/DailyPage.h"
 #include "ui/stats/DetailedPage.h"
 #include "ui/stats/KeyboardMapWidget.h"
+#include "ui/stats/KeyboardPicture.h"
 #include "ui/stats/StatisticsPage.h"
 
 #include <QAbstractItemModelTester>
@@ -183,25 +185,29 @@ void TestStatsPages::mapShowsTheModelAfterALesson() {
     KeyboardMapWidget* map = page.map();
     const QImage shot = map->grab().toImage();
     const FormModel& form = rig.form();
-    const QColor buttonFace = WidgetState::resolve(KeyboardMap::filledFrameColor(), map->palette());
+    const QColor buttonFace = WidgetState::resolve(KeyboardPicture::filledFrameColor(), map->palette());
     int filled = 0;
-    for (const MapKey& k : KeyboardMap::keys()) {
-        for (ControlName name : {k.characterLabel(), k.clicksLabel(), k.errorsLabel(), k.timeLabel()}) {
+    for (int key = 1; key <= KeyboardMap::KeyCount; ++key) {
+        const StatsForm::EntryNames k = StatsForm::entryNames(key - 1);
+        for (ControlName name : {k.character, k.clicks, k.errors, k.time}) {
             QCOMPARE(map->paintedText(name), form.text(name));
             QVERIFY2(!form.text(name).startsWith(QLatin1Char('L')),
                      qPrintable(name.toString())); // drawn, not placeholders
         }
-        const bool covered = form.isFilled(k.frame());
-        QCOMPARE(map->paintedFilled(k.key), covered);
+        const bool covered = form.isFilled(k.frame);
+        QCOMPARE(map->paintedFilled(key), covered);
         filled += covered;
         // Below the third value line: the button face over a covered key, else the finger's colour.
-        const QColor expected = covered ? buttonFace : WidgetState::resolve(k.faceColor, map->palette());
-        QCOMPARE(shot.pixelColor(k.faceLeft + 25, k.top + 45), expected);
+        const QColor face =
+            WidgetState::resolve(KeyboardPicture::fingerColor(KeyboardMap::finger(key)), map->palette());
+        const QRect r = KeyboardPicture::faceRect(key);
+        QCOMPARE(shot.pixelColor(r.left() + 25, r.top() + 45), covered ? buttonFace : face);
     }
     QVERIFY(filled > 0 && filled < KeyboardMap::KeyCount);
-    QCOMPARE(shot.pixelColor(KeyboardMap::key(4).faceLeft + 25, KeyboardMap::key(4).top + 45).rgb(),
+    const QRect key4 = KeyboardPicture::faceRect(4);
+    QCOMPARE(shot.pixelColor(key4.left() + 25, key4.top() + 45).rgb(),
              map->paintedFilled(4) ? buttonFace.rgb() : QColor(128, 128, 0).rgb());
-    const MapEntry space = KeyboardMap::spaceEntry();
+    const StatsForm::EntryNames space = StatsForm::entryNames(KeyboardMap::SpaceEntry);
     for (ControlName name : {space.clicks, space.errors, space.time})
         QCOMPARE(map->paintedText(name), form.text(name));
     QCOMPARE(map->paintedText(Ctl::lbl1), QStringLiteral("абсолютная статистика текущего упражнения"));
@@ -325,7 +331,7 @@ void TestStatsPages::sortAndFingerButtonsChangeTheLowerGrid() {
     rig.trainer.showTab(Ctl::tbsh5);
     QCOMPARE(column(gr2, 0), creation);
     rig.trainer.showTab(Ctl::tbsh4);
-    for (const StatsRadioButton& b : DetailedStats::buttons())
+    for (const StatsForm::RadioButton& b : StatsForm::radioButtons())
         QVERIFY2(!page.findChild<QRadioButton*>(b.name.toString())->isChecked(),
                  qPrintable(b.name.toString()));
     QCOMPARE(page.findChild<QLabel*>(Ctl::Label22.toString())->text(), DetailedStats::fingerLegend());

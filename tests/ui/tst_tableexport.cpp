@@ -76,7 +76,7 @@ private slots:
         auto* save = rig.window->findChild<QAction*>(QStringLiteral("saveTableAction"));
         QVERIFY(save && save->isEnabled());
         const QString path = rig.dir.filePath(file);
-        MessageBoxes::setNextFileName(path);
+        rig.dialogs.setNextFileName(path);
         save->trigger();
         if (file.endsWith(QLatin1String(".png"))) {
             const QImage picture(path);
@@ -87,7 +87,7 @@ private slots:
             return;
         }
         const QByteArray bytes = readAll(path);
-        QVERIFY2(bytes.startsWith("\xEF\xBB\xBF"), qPrintable(MessageBoxes::shown().join(QLatin1Char('\n'))));
+        QVERIFY2(bytes.startsWith("\xEF\xBB\xBF"), qPrintable(rig.dialogs.shown().join(QLatin1Char('\n'))));
         const QString titles = QString::fromUtf8(bytes.mid(3)).section(QStringLiteral("\r\n"), 0, 0);
         if (tab == 3)
             QCOMPARE(titles, QStringLiteral("Буква;Клики;Ошибки;%ошибки;Ср. реакция;Палец"));

@@ -82,7 +82,7 @@ private slots:
         // The keyboard map saved as a picture of its size on screen.
         auto* save = rig.window->findChild<QAction*>(QStringLiteral("saveTableAction"));
         QVERIFY(save && save->isEnabled());
-        MessageBoxes::setNextFileName(rig.dir.filePath(QStringLiteral("клавиатура")));
+        rig.dialogs.setNextFileName(rig.dir.filePath(QStringLiteral("клавиатура")));
         save->trigger();
         const QImage map(rig.dir.filePath(QStringLiteral("клавиатура.png")));
         auto* mapWidget = rig.window->findChild<KeyboardMapWidget*>();

@@ -6,25 +6,35 @@
 #include "StatsStyle.h"
 #include "stats/DailyStats.h"
 #include "store/TableStore.h"
+#include "trainer/form/StatsForm.h"
 #include "ui/FormBinder.h"
 
 #include <QLabel>
 
+namespace {
+// The widths of the grid's columns, and the lefts of the totals under them ("Всего:" first).
+const QVector<int> columnWidths = {72, 64, 64, 64, 64, 64};
+constexpr int totalLefts[] = {24, 100, 196, 260, 324, 388};
+constexpr int TotalsTop = 330;
+} // namespace
+
 DailyPage::DailyPage(const StatsServices& services, FormBinder& binder, QWidget* parent)
     : QWidget(parent), m_services(services), m_binder(binder) {
     setObjectName(QStringLiteral("DailyPage"));
-    m_gr3 = new StatsGrid(Ctl::gr3.toString(), m_services.store.tblStatDate, DailyStats::columns(), this);
+    m_gr3 = new StatsGrid(Ctl::gr3.toString(), m_services.store.tblStatDate, DailyStats::columns(),
+                          columnWidths, this);
     m_gr3->setGeometry(16, 4, 445, 321);
 
-    const auto& totals = DailyStats::totals();
-    for (int i = 0; i < totals.size(); ++i) {
-        const TotalLabel& t = totals[i];
+    const auto& totals = StatsForm::totalLabels();
+    const int count = int(std::size(totalLefts));
+    for (int i = 0; i < count; ++i) {
         auto* label = new QLabel(i == 0 ? QStringLiteral("Всего:") : QString(), this);
-        label->setObjectName(t.name.toString());
+        label->setObjectName(totals[i].toString());
         label->setFont(Fonts::mono(11, i == 0));
         // Each total reaches to the next one, the last to the grid's right edge.
-        const int right = i + 1 < totals.size() ? totals[i + 1].left - 2 : 16 + 445;
-        label->setGeometry(t.left, DailyStats::TotalsTop, right - t.left, 16);
+        const int left = totalLefts[i];
+        const int right = i + 1 < count ? totalLefts[i + 1] - 2 : 16 + 445;
+        label->setGeometry(left, TotalsTop, right - left, 16);
     }
 
     m_chart = new DailyChart(m_services.store.tblStatDate, this);

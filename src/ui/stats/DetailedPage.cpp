@@ -7,6 +7,7 @@
 #include "WeakSpotsView.h"
 #include "stats/DetailedStats.h"
 #include "store/TableStore.h"
+#include "trainer/form/StatsForm.h"
 #include "ui/FormBinder.h"
 
 #include <QGroupBox>
@@ -15,12 +16,38 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+namespace {
+
+const QVector<int> columnWidths = {40, 64, 48, 64, 80, 48};
+
+// Where the radio buttons stand in their group: the sorts (four ascending, the finger order,
+// four descending) and the fingers (left hand, right hand, every finger), as DetailedStats
+// lists them; the same in both tables' groups.
+constexpr QPoint sortPlaces[9] = {{4, 32},   {4, 48},   {4, 64},   {4, 80},  {116, 60},
+                                  {228, 32}, {228, 48}, {228, 64}, {228, 80}};
+constexpr QPoint fingerPlaces[9] = {{4, 28},   {4, 44},   {48, 28},  {48, 44}, {272, 44},
+                                    {272, 28}, {224, 44}, {224, 28}, {144, 36}};
+
+QRect groupGeometry(ControlName group) {
+    if (group == Ctl::LMDGroupBox4)
+        return {392, 0, 341, 101};
+    if (group == Ctl::LMDGroupBox5)
+        return {392, 101, 341, 69};
+    if (group == Ctl::LMDGroupBox2)
+        return {392, 192, 341, 101};
+    return {392, 292, 341, 69};
+}
+
+} // namespace
+
 DetailedPage::DetailedPage(const StatsServices& services, FormBinder& binder, QWidget* parent)
     : QWidget(parent), m_services(services), m_binder(binder) {
     setObjectName(QStringLiteral("DetailedPage"));
-    m_gr = new StatsGrid(Ctl::gr.toString(), m_services.store.tblbukva, DetailedStats::columns(), this);
+    m_gr = new StatsGrid(Ctl::gr.toString(), m_services.store.tblbukva, DetailedStats::columns(),
+                         columnWidths, this);
     m_gr->setGeometry(0, 0, 389, 169);
-    m_gr2 = new StatsGrid(Ctl::gr2.toString(), m_services.store.tblbukva2, DetailedStats::columns(), this);
+    m_gr2 = new StatsGrid(Ctl::gr2.toString(), m_services.store.tblbukva2, DetailedStats::columns(),
+                          columnWidths, this);
     m_gr2->setGeometry(0, 196, 389, 165);
 
     auto* legend = new QLabel(DetailedStats::fingerLegend(), this);
@@ -67,11 +94,12 @@ QList<QTableView*> DetailedPage::shownGrids() const {
 void DetailedPage::addGroups() {
     const QColor navy = WidgetState::resolve(Colors::Navy, palette());
     QHash<ControlName, QGroupBox*> boxes;
-    for (const StatsRadioGroup& g : DetailedStats::groups()) {
+    for (const StatsForm::RadioGroup& g : StatsForm::radioGroups()) {
         auto* box = new QGroupBox(g.caption, this);
         box->setObjectName(g.name.toString());
         box->setFont(Fonts::mono(13, true));
-        box->setGeometry(g.geometry);
+        const QRect geometry = groupGeometry(g.name);
+        box->setGeometry(geometry);
         boxes.insert(g.name, box);
 
         auto* header = new QLabel(g.headerLine, box);
@@ -79,14 +107,14 @@ void DetailedPage::addGroups() {
         QPalette pal = header->palette();
         pal.setColor(QPalette::WindowText, navy);
         header->setPalette(pal);
-        header->setGeometry(4, 15, g.geometry.width() - 8, 14);
+        header->setGeometry(4, 15, geometry.width() - 8, 14);
     }
-    for (const StatsRadioButton& b : DetailedStats::buttons()) {
+    for (const StatsForm::RadioButton& b : StatsForm::radioButtons()) {
         QGroupBox* box = boxes.value(b.group);
         auto* button = new QRadioButton(b.caption, box);
         button->setObjectName(b.name.toString());
         button->setFont(Fonts::ui(11));
-        button->move(b.left, b.top);
+        button->move(b.sort ? sortPlaces[b.option] : fingerPlaces[b.option]);
         button->setFixedHeight(16);
         button->adjustSize();
         if (m_services.click) {

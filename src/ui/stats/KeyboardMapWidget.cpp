@@ -2,21 +2,25 @@
 #include "ui/Fonts.h"
 #include "ui/WidgetState.h"
 
+#include "KeyboardPicture.h"
 #include "StatsStyle.h"
 #include "platform/FormModel.h"
 #include "stats/KeyboardMap.h"
+#include "trainer/form/StatsForm.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 KeyboardMapWidget::KeyboardMapWidget(FormModel& form, QWidget* parent) : QWidget(parent), m_form(form) {
     setObjectName(QStringLiteral("KeyboardMap"));
-    for (const MapKey& k : KeyboardMap::keys())
-        m_names << k.characterLabel() << k.clicksLabel() << k.errorsLabel() << k.timeLabel() << k.frame();
-    const MapEntry space = KeyboardMap::spaceEntry();
-    m_names << space.clicks << space.errors << space.time << KeyboardMap::spaceFrame()
-            << KeyboardMap::titleLabel() << KeyboardMap::titleCaption().name;
-    for (const MapText& t : KeyboardMap::legend())
+    for (int entry = 0; entry < KeyboardMap::EntryCount; ++entry) {
+        const StatsForm::EntryNames e = StatsForm::entryNames(entry);
+        if (!e.character.isNull())
+            m_names << e.character;
+        m_names << e.clicks << e.errors << e.time << e.frame;
+    }
+    m_names << Ctl::LMDDrawEdge1 << Ctl::lbl1 << StatsForm::titleCaption().name;
+    for (const StatsForm::MapText& t : StatsForm::legend())
         m_names << t.name;
 }
 
@@ -57,9 +61,10 @@ void KeyboardMapWidget::paintEvent(QPaintEvent*) {
 }
 
 void KeyboardMapWidget::drawFaces(QPainter& p) {
-    for (const MapKey& k : KeyboardMap::keys()) {
-        const QRect face = k.faceRect();
-        p.fillRect(face, WidgetState::resolve(k.faceColor, palette()));
+    for (int k = 1; k <= KeyboardMap::KeyCount; ++k) {
+        const QRect face = KeyboardPicture::faceRect(k);
+        p.fillRect(face,
+                   WidgetState::resolve(KeyboardPicture::fingerColor(KeyboardMap::finger(k)), palette()));
         p.setPen(Qt::black);
         p.setBrush(Qt::NoBrush);
         p.drawRect(face.adjusted(0, 0, -1, -1));
@@ -67,61 +72,65 @@ void KeyboardMapWidget::drawFaces(QPainter& p) {
 }
 
 void KeyboardMapWidget::drawValues(QPainter& p) {
-    const QFont valueFont = Fonts::mono(KeyboardMap::ValueFontPixels);
+    const QFont valueFont = Fonts::mono(KeyboardPicture::ValueFontPixels);
     p.setPen(palette().color(QPalette::WindowText));
-    for (const MapKey& k : KeyboardMap::keys()) {
+    for (int k = 1; k <= KeyboardMap::KeyCount; ++k) {
+        const StatsForm::EntryNames e = StatsForm::entryNames(k - 1);
+        const int left = KeyboardPicture::place(k).labelsLeft;
         // A value stays inside its face, short of the outline.
-        const int room = k.faceRect().right() - k.labelsLeft - 1;
-        drawLabel(p, k.clicksLabel(), k.labelsLeft, k.clicksLabelTop(), valueFont, room);
-        drawLabel(p, k.errorsLabel(), k.labelsLeft, k.errorsLabelTop(), valueFont, room);
-        drawLabel(p, k.timeLabel(), k.labelsLeft, k.timeLabelTop(), valueFont, room);
+        const int room = KeyboardPicture::faceRect(k).right() - left - 1;
+        drawLabel(p, e.clicks, left, KeyboardPicture::clicksTop(k), valueFont, room);
+        drawLabel(p, e.errors, left, KeyboardPicture::errorsTop(k), valueFont, room);
+        drawLabel(p, e.time, left, KeyboardPicture::timeTop(k), valueFont, room);
     }
 }
 
 void KeyboardMapWidget::drawFrames(QPainter& p) {
-    const QColor buttonFace = WidgetState::resolve(KeyboardMap::filledFrameColor(), palette());
-    for (const MapKey& k : KeyboardMap::keys()) {
-        const QRect frame = k.frameRect();
-        if (m_form.isFilled(k.frame())) {
+    const QColor buttonFace = WidgetState::resolve(KeyboardPicture::filledFrameColor(), palette());
+    for (int k = 1; k <= KeyboardMap::KeyCount; ++k) {
+        const QRect frame = KeyboardPicture::frameRect(k);
+        if (m_form.isFilled(StatsForm::entryNames(k - 1).frame)) {
             p.fillRect(frame, buttonFace);
-            m_paintedFilled.insert(k.key);
+            m_paintedFilled.insert(k);
         }
         StatsStyle::drawEtchedEdge(p, frame, palette());
     }
 }
 
 void KeyboardMapWidget::drawCharacters(QPainter& p) {
-    const QFont characterFont = Fonts::mono(KeyboardMap::CharacterFontPixels, true);
+    const QFont characterFont = Fonts::mono(KeyboardPicture::CharacterFontPixels, true);
     p.setPen(palette().color(QPalette::WindowText));
-    for (const MapKey& k : KeyboardMap::keys())
-        drawLabel(p, k.characterLabel(), k.labelsLeft, k.characterLabelTop(), characterFont, 0);
+    for (int k = 1; k <= KeyboardMap::KeyCount; ++k)
+        drawLabel(p, StatsForm::entryNames(k - 1).character, KeyboardPicture::place(k).labelsLeft,
+                  KeyboardPicture::characterTop(k), characterFont, 0);
 }
 
 void KeyboardMapWidget::drawSpaceBar(QPainter& p) {
-    const QFont valueFont = Fonts::mono(KeyboardMap::ValueFontPixels);
-    StatsStyle::drawEtchedEdge(p, KeyboardMap::spaceFrameRect(), palette());
-    const MapEntry space = KeyboardMap::spaceEntry();
-    const QColor spaceGround = WidgetState::resolve(KeyboardMap::spaceLabelColor(), palette());
-    const int spaceRoom = KeyboardMap::spaceFrameRect().right() - KeyboardMap::SpaceLabelsLeft - 2;
+    const QFont valueFont = Fonts::mono(KeyboardPicture::ValueFontPixels);
+    const QRect bar = KeyboardPicture::spaceFrameRect();
+    StatsStyle::drawEtchedEdge(p, bar, palette());
+    const StatsForm::EntryNames space = StatsForm::entryNames(KeyboardMap::SpaceEntry);
+    const QColor spaceGround = WidgetState::resolve(KeyboardPicture::spaceLabelColor(), palette());
+    const int left = KeyboardPicture::SpaceLabelsLeft;
+    const int spaceRoom = bar.right() - left - 2;
     p.setPen(palette().color(QPalette::WindowText));
-    drawLabel(p, space.clicks, KeyboardMap::SpaceLabelsLeft, KeyboardMap::SpaceClicksTop, valueFont,
-              spaceRoom, spaceGround);
-    drawLabel(p, space.errors, KeyboardMap::SpaceLabelsLeft, KeyboardMap::SpaceErrorsTop, valueFont,
-              spaceRoom, spaceGround);
-    drawLabel(p, space.time, KeyboardMap::SpaceLabelsLeft, KeyboardMap::SpaceTimeTop, valueFont, spaceRoom,
-              spaceGround);
+    drawLabel(p, space.clicks, left, KeyboardPicture::SpaceClicksTop, valueFont, spaceRoom, spaceGround);
+    drawLabel(p, space.errors, left, KeyboardPicture::SpaceErrorsTop, valueFont, spaceRoom, spaceGround);
+    drawLabel(p, space.time, left, KeyboardPicture::SpaceTimeTop, valueFont, spaceRoom, spaceGround);
 }
 
 void KeyboardMapWidget::drawLegend(QPainter& p) {
-    StatsStyle::drawEtchedEdge(p, KeyboardMap::legendFrameRect(), palette());
+    StatsStyle::drawEtchedEdge(p, KeyboardPicture::legendFrameRect(), palette());
     const QFont legendFont = Fonts::ui(11);
     const QFontMetrics fm(legendFont);
     p.setPen(palette().color(QPalette::WindowText));
     p.setFont(legendFont);
-    for (const MapText& t : KeyboardMap::legend()) {
+    const auto& legend = StatsForm::legend();
+    for (int line = 0; line < legend.size(); ++line) {
+        const StatsForm::MapText& t = legend[line];
         const QString value = text(t.name, t.text);
         m_painted.insert(t.name, value);
-        p.drawText(QPoint(t.left, t.top + fm.ascent()), value);
+        p.drawText(KeyboardPicture::legendLine(line) + QPoint(0, fm.ascent()), value);
     }
 }
 
@@ -132,12 +141,12 @@ void KeyboardMapWidget::drawTitle(QPainter& p) {
     const QFontMetrics tm(titleFont);
     p.setFont(titleFont);
     p.setPen(palette().color(QPalette::WindowText));
-    const MapText caption = KeyboardMap::titleCaption();
+    const StatsForm::MapText caption = StatsForm::titleCaption();
     const QString captionText = text(caption.name, caption.text);
     m_painted.insert(caption.name, captionText);
-    p.drawText(QPoint(caption.left, caption.top + tm.ascent()), captionText);
-    const QString title = text(KeyboardMap::titleLabel());
-    m_painted.insert(KeyboardMap::titleLabel(), title);
+    p.drawText(KeyboardPicture::titleCaptionPlace() + QPoint(0, tm.ascent()), captionText);
+    const QString title = text(Ctl::lbl1);
+    m_painted.insert(Ctl::lbl1, title);
     p.setPen(WidgetState::resolve(Colors::Red, palette()));
-    p.drawText(QPoint(KeyboardMap::TitleLeft, KeyboardMap::TitleTop + tm.ascent()), title);
+    p.drawText(KeyboardPicture::titlePlace() + QPoint(0, tm.ascent()), title);
 }

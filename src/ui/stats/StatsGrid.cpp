@@ -63,7 +63,8 @@ public:
 
 } // namespace
 
-StatsGrid::StatsGrid(const QString& name, Table& table, const QVector<GridColumn>& columns, QWidget* parent)
+StatsGrid::StatsGrid(const QString& name, Table& table, const QVector<GridColumn>& columns,
+                     const QVector<int>& widths, QWidget* parent)
     : QTableView(parent), m_table(table) {
     setObjectName(name);
     QVector<int> fields;
@@ -86,8 +87,8 @@ StatsGrid::StatsGrid(const QString& name, Table& table, const QVector<GridColumn
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setFixedHeight(20);
-    for (int i = 0; i < columns.size(); ++i)
-        setColumnWidth(i, columns[i].width);
+    for (int i = 0; i < widths.size(); ++i)
+        setColumnWidth(i, widths[i]);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(17);
     verticalHeader()->setFixedWidth(12);
