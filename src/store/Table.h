@@ -123,14 +123,14 @@ private:
     QVector<QVariantList> select(const QString& sql, const QVariantList& values = {});
     // Reads the view again keeping the position (after changes made around the cursor).
     void refresh();
-    // Reads the view again after a change that the server has committed. The change is stored
-    // even if the server goes away before it is read back: then the rows stay as they are until
-    // the next refresh, and no error is reported, for a change reported lost would be made again
-    // (a second student, an exercise added twice).
+    // Reads the view again after a change that was committed; a view that cannot be read back
+    // then is the backend's to judge (the server's: no error, see ServerTable::readCommitted).
     void refreshCommitted();
     // The server rolled back what this cursor posted in a transaction: a new row posted there
     // is gone, and the view is read again.
     void rolledBack();
+    // Reads the view after a rollback; when that fails, the rows kept are dropped (they may hold
+    // values that were rolled back) and read at the next use.
     void readRolledBack(const std::function<void()>& read);
     // Every write first waits for this check of the file and fails when the file is damaged.
     void setFileCheck(std::shared_ptr<FileCheck> check);
