@@ -264,7 +264,7 @@ private slots:
              QString(), 0},
             // Said once at start; a registration then still ends in its own message.
             {"folder: read-only, with tables", "folder", QByteArray("readonly"), QString(),
-             {w + QStringLiteral("Таблицы user.db, bukva.db, bukva2.db, StatDate.db, confusion.db, pairs.db открыты "
+             {w + QStringLiteral("Таблицы user.db, bukva.db, bukva2.db, StatDate.db, confusion.db, pairs.db, lessons.db открыты "
                                  "только для чтения: нет права записи в эти файлы или в папку {dir}. Результаты уроков сохраняться не "
                                  "будут, регистрация и удаление учеников невозможны."),
               QStringLiteral("error: Таблица user.db: файл открыт только для чтения")},
