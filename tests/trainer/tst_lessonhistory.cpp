@@ -28,8 +28,8 @@ struct Rig {
     QString filePath;
 
     Rig() {
-        trainer.FormCreate(dir.path());
-        trainer.FormShow();
+        trainer.start(dir.path());
+        trainer.windowShown();
         Fixtures::setExerciseText(trainer.store(), 1, Text);
         Fixtures::setExerciseText(trainer.store(), 2, Text);
         filePath = dir.filePath(QStringLiteral("рассказ.txt"));

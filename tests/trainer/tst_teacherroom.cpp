@@ -30,8 +30,8 @@ struct Rig {
     Trainer trainer{clock, sound, dialogs, TestPasswords::fast()};
 
     Rig() {
-        trainer.FormCreate(dir.path());
-        trainer.FormShow();
+        trainer.start(dir.path());
+        trainer.windowShown();
         for (int n = 1; n <= 3; ++n)
             Fixtures::setExerciseText(trainer.store(), n, Text);
     }
