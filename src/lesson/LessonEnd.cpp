@@ -12,8 +12,9 @@ void LessonEnd::store(qint64 lessonMs, qint64 typed, qint64 errors) {
     // Tables that cannot be written were named at start: the lesson is shown, not stored.
     if (m_store.writable()) {
         Table& day = m_store.tblStatDate;
+        const std::optional<LessonRows::Row> lesson = m_lessonToKeep ? m_lessonToKeep() : std::nullopt;
         try {
-            addToDay(day, lessonMs, typed, errors);
+            m_store.endLesson([&] { addToDay(day, lessonMs, typed, errors); }, lesson ? &*lesson : nullptr);
         } catch (...) {
             // Nothing of a failed write stays pending for a later move to store.
             day.cancel();

@@ -32,6 +32,10 @@ public:
     explicit LessonEngine(Context& ctx);
 
     TextLines& retext() { return m_retext; }
+    // What the lesson's end keeps in lessons.db beside its day totals (see LessonEnd).
+    void setLessonToKeep(LessonEnd::LessonToKeep lessonToKeep) {
+        m_end.setLessonToKeep(std::move(lessonToKeep));
+    }
     TypingField& re() { return m_re; }
     const LessonProgress& progress() const { return m_progress; }
     const LessonOptions& options() const { return m_progress.options; }

@@ -85,3 +85,23 @@ void FileStore::abandonStudentChange(qint64 idUser) {
     m_journal.purge(idUser);
     m_journal.end(idUser);
 }
+
+void FileStore::endLesson(const std::function<void()>& writeDay, const LessonRows::Row* lesson) {
+    Table& day = m_store.tblStatDate;
+    day.beginBulk();
+    try {
+        writeDay();
+        if (lesson)
+            m_journal.markLesson(*lesson);
+        day.commitBulk();
+    } catch (...) {
+        try {
+            day.rollbackBulk();
+        } catch (...) {
+            // The first error is the one the user sees.
+        }
+        throw;
+    }
+    if (lesson)
+        m_journal.finishLesson(lesson->idUser);
+}

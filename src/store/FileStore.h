@@ -40,6 +40,7 @@ public:
 
     void markPass(qint64 idUser, int nextExercise) override { m_journal.markPass(idUser, nextExercise); }
     void finishPass(qint64 idUser) override { m_journal.finishPass(idUser); }
+    void endLesson(const std::function<void()>& writeDay, const LessonRows::Row* lesson) override;
 
 private:
     StudentJournal m_journal;

@@ -3,6 +3,8 @@
 #include "TableStore.h"
 
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 // The sums of lessons.db, run by the tables themselves.
 struct LessonQueries {
@@ -61,6 +63,44 @@ void append(TableStore& store, const Row& row) {
         t.cancel();
         throw;
     }
+}
+
+int count(TableStore& store, qint64 idUser) {
+    const QVector<QVariantList> n = LessonQueries::select(
+        store, QStringLiteral("SELECT COUNT(*) FROM \"lessons\" WHERE \"IdUser\" = ?"), {idUser});
+    return n.isEmpty() ? 0 : n[0].value(0).toInt();
+}
+
+QString toText(const Row& row) {
+    const QJsonObject o{{QStringLiteral("idUser"), row.idUser},
+                        {QStringLiteral("exercise"), row.exercise},
+                        {QStringLiteral("file"), row.file},
+                        {QStringLiteral("date"), row.date.toString(Qt::ISODate)},
+                        {QStringLiteral("ended"), row.ended.toString(QStringLiteral("hh:mm:ss.zzz"))},
+                        {QStringLiteral("time"), row.time},
+                        {QStringLiteral("characters"), row.characters},
+                        {QStringLiteral("errors"), row.errors},
+                        {QStringLiteral("speed"), row.speed},
+                        {QStringLiteral("arrhythmia"), row.arrhythmia},
+                        {QStringLiteral("verdict"), int(row.verdict)}};
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+Row fromText(const QString& text) {
+    const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
+    Row r;
+    r.idUser = qint64(o.value(QStringLiteral("idUser")).toDouble());
+    r.exercise = o.value(QStringLiteral("exercise")).toInt();
+    r.file = o.value(QStringLiteral("file")).toString();
+    r.date = QDate::fromString(o.value(QStringLiteral("date")).toString(), Qt::ISODate);
+    r.ended = QTime::fromString(o.value(QStringLiteral("ended")).toString(), QStringLiteral("hh:mm:ss.zzz"));
+    r.time = qint64(o.value(QStringLiteral("time")).toDouble());
+    r.characters = qint64(o.value(QStringLiteral("characters")).toDouble());
+    r.errors = qint64(o.value(QStringLiteral("errors")).toDouble());
+    r.speed = o.value(QStringLiteral("speed")).toDouble();
+    r.arrhythmia = o.value(QStringLiteral("arrhythmia")).toDouble();
+    r.verdict = verdictOf(o.value(QStringLiteral("verdict")).toInt());
+    return r;
 }
 
 QVector<Row> read(TableStore& store, std::optional<qint64> idUser) {

@@ -10,7 +10,7 @@
 
 class TableStore;
 
-// The kept lessons (lessons.db): one row per finished lesson, written at its verdict, read for
+// The kept lessons (lessons.db): one row per finished lesson, written with its day totals, read for
 // the progress of a student and for the class.
 namespace LessonRows {
 
@@ -32,6 +32,12 @@ struct Row {
 
 // Adds one lesson, in one statement.
 void append(TableStore& store, const Row& row);
+// How many lessons of the student are kept.
+int count(TableStore& store, qint64 idUser);
+
+// A lesson as text, for a mark that carries it from one table file into another, and back.
+QString toText(const Row& row);
+Row fromText(const QString& text);
 // The lessons of one student, or of every student, in the order they were kept (the cursor
 // tbllessons is left on that view).
 QVector<Row> read(TableStore& store, std::optional<qint64> idUser = std::nullopt);

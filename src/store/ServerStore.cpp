@@ -100,3 +100,21 @@ void ServerStore::markPass(qint64 idUser, int nextExercise) {
 void ServerStore::finishPass(qint64) {
     m_store.tbluser.refreshCommitted();
 }
+
+void ServerStore::endLesson(const std::function<void()>& writeDay, const LessonRows::Row* lesson) {
+    // One transaction: the day's totals and the kept lesson.
+    beginChange();
+    try {
+        writeDay();
+        if (lesson)
+            LessonRows::append(m_store, *lesson);
+        commitChange();
+    } catch (...) {
+        try {
+            rollbackChange();
+        } catch (...) {
+            // The first error is the one the user sees.
+        }
+        throw;
+    }
+}

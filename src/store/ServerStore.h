@@ -36,6 +36,7 @@ public:
 
     void markPass(qint64 idUser, int nextExercise) override;
     void finishPass(qint64 idUser) override;
+    void endLesson(const std::function<void()>& writeDay, const LessonRows::Row* lesson) override;
 
 private:
     ServerSettings m_settings;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LessonRows.h"
 #include "Schema.h"
 #include "TableBackend.h"
 #include "TableStore.h"
@@ -64,6 +65,7 @@ public:
 
     virtual void markPass(qint64 idUser, int nextExercise) = 0;
     virtual void finishPass(qint64 idUser) = 0;
+    virtual void endLesson(const std::function<void()>& writeDay, const LessonRows::Row* lesson) = 0;
 
     // Deletes every row of a student, the user row last, one statement per table.
     static void deleteStudentRows(TableStore& store, qint64 idUser);

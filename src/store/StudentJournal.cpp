@@ -2,6 +2,9 @@
 
 #include "StoreBackend.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 const QString PendingKindRegistration = QStringLiteral("registration");
 const QString PendingKindDeletion = QStringLiteral("deletion");
@@ -11,6 +14,14 @@ const QString PassMarkPrefix = QStringLiteral("pass:");
 QString passMark(qint64 idUser) {
     return PassMarkPrefix + QString::number(idUser);
 }
+// The lesson mark lives in StatDate.db's key-value table, written with the day's totals.
+const QString LessonMarkPrefix = QStringLiteral("lesson:");
+
+QString lessonMark(qint64 idUser) {
+    return LessonMarkPrefix + QString::number(idUser);
+}
+const QString KeptKey = QStringLiteral("kept");
+const QString RowKey = QStringLiteral("row");
 } // namespace
 
 void StudentJournal::begin(qint64 idUser, TableStore::StudentChange kind) {
@@ -66,6 +77,15 @@ void StudentJournal::recover() {
             finishPass(row.value(0).toString().mid(PassMarkPrefix.size()).toLongLong());
     }
 
+    // A lesson whose day totals are in but whose kept row may not be.
+    if (!s.tblStatDate.isReadOnly() && !s.tbllessons.isReadOnly()) {
+        const QVector<QVariantList> lessons = s.tblStatDate.select(
+            QStringLiteral("SELECT \"key\" FROM \"vendrix_meta\" WHERE substr(\"key\", 1, ?) = ?"),
+            {LessonMarkPrefix.size(), LessonMarkPrefix});
+        for (const QVariantList& row : lessons)
+            finishLesson(row.value(0).toString().mid(LessonMarkPrefix.size()).toLongLong());
+    }
+
     // An unfinished registration is undone and an unfinished deletion finished: both end with
     // no row of that student left.
     const QVector<QVariantList> pending =
@@ -97,4 +117,31 @@ void StudentJournal::finishPass(qint64 idUser) {
                    {next, idUser, next});
     s.tbluser.refresh();
     s.tblbukva.exec(QStringLiteral("DELETE FROM \"vendrix_meta\" WHERE \"key\" = ?"), {passMark(idUser)});
+}
+
+void StudentJournal::markLesson(const LessonRows::Row& row) {
+    // The number of the student's rows before this one tells, after a crash, whether it was added.
+    const QJsonObject mark{{KeptKey, LessonRows::count(m_store, row.idUser)},
+                           {RowKey, LessonRows::toText(row)}};
+    m_store.tblStatDate.exec(
+        QStringLiteral("INSERT OR REPLACE INTO \"vendrix_meta\" (\"key\", \"value\") VALUES (?, ?)"),
+        {lessonMark(row.idUser), QString::fromUtf8(QJsonDocument(mark).toJson(QJsonDocument::Compact))});
+}
+
+void StudentJournal::finishLesson(qint64 idUser) {
+    TableStore& s = m_store;
+    const QVector<QVariantList> found = s.tblStatDate.select(
+        QStringLiteral("SELECT \"value\" FROM \"vendrix_meta\" WHERE \"key\" = ?"), {lessonMark(idUser)});
+    if (found.isEmpty())
+        return;
+    const QJsonObject mark = QJsonDocument::fromJson(found[0].value(0).toString().toUtf8()).object();
+    const LessonRows::Row row = LessonRows::fromText(mark.value(RowKey).toString());
+    // Added once: a crash after the row and before the mark was cleared leaves one more row. A
+    // student deleted since keeps nothing.
+    const bool student =
+        !s.tbluser.select(QStringLiteral("SELECT 1 FROM \"user\" WHERE \"IdUser\" = ?"), {idUser}).isEmpty();
+    if (student && row.idUser == idUser && LessonRows::count(s, idUser) <= mark.value(KeptKey).toInt())
+        LessonRows::append(s, row);
+    s.tblStatDate.exec(QStringLiteral("DELETE FROM \"vendrix_meta\" WHERE \"key\" = ?"),
+                       {lessonMark(idUser)});
 }

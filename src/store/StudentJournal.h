@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LessonRows.h"
 #include "TableStore.h"
 
 // The journal of student changes kept in the table files themselves. A change that spans the
@@ -20,6 +21,12 @@ public:
 
     void markPass(qint64 idUser, int nextExercise);
     void finishPass(qint64 idUser);
+
+    // A lesson's end writes its day totals (StatDate.db) and its kept row (lessons.db): the
+    // row is marked in the day's own transaction, then added and the mark cleared. A mark left
+    // by a crash adds the row at the next opening, unless it is already there.
+    void markLesson(const LessonRows::Row& row);
+    void finishLesson(qint64 idUser);
 
 private:
     void undoUnmarkedRegistration();

@@ -172,6 +172,10 @@ void TableStore::markPass(qint64 idUser, int nextExercise) {
     backend().markPass(idUser, nextExercise);
 }
 
+void TableStore::endLesson(const std::function<void()>& writeDay, const LessonRows::Row* lesson) {
+    backend().endLesson(writeDay, lesson);
+}
+
 void TableStore::finishPass(qint64 idUser) {
     backend().finishPass(idUser);
 }
@@ -205,4 +209,50 @@ void TableStore::requireWritable() const {
         if (!t->isOpen() || t->isReadOnly())
             throw StoreError(QStringLiteral("Таблица %1: файл открыт только для чтения").arg(t->name()));
     }
+}
+
+QVariantList TableStore::userRow(qint64 idUser) {
+    QStringList names;
+    for (const FieldDef& f : tbluser.schema().fields)
+        names << QStringLiteral("\"%1\"").arg(f.name);
+    return tbluser
+        .select(QStringLiteral("SELECT %1 FROM \"user\" WHERE \"IdUser\" = ?")
+                    .arg(names.join(QStringLiteral(", "))),
+                {idUser})
+        .value(0);
+}
+
+qint64 TableStore::studentRowCount(Table& table, qint64 idUser) {
+    return table
+        .select(
+            QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"IdUser\" = ?").arg(table.schema().tableName),
+            {idUser})
+        .value(0)
+        .value(0)
+        .toLongLong();
+}
+
+void TableStore::changeStudent(qint64 idUser, const QList<QPair<int, QVariant>>& fields) {
+    QStringList assignments;
+    QVariantList values;
+    for (const auto& [field, value] : fields) {
+        assignments << QStringLiteral("\"%1\" = ?").arg(tbluser.schema().fields.at(field).name);
+        values << value;
+    }
+    values << idUser;
+    beginChange();
+    try {
+        tbluser.exec(QStringLiteral("UPDATE \"user\" SET %1 WHERE \"IdUser\" = ?")
+                         .arg(assignments.join(QStringLiteral(", "))),
+                     values);
+        commitChange();
+    } catch (...) {
+        try {
+            rollbackChange();
+        } catch (...) {
+            // The first error is the one the user sees.
+        }
+        throw;
+    }
+    tbluser.refresh();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LessonRows.h"
 #include "ServerSettings.h"
 #include "Table.h"
 
@@ -124,6 +125,20 @@ public:
     // exercise is counted either not at all or once, with the student moved on.
     void markPass(qint64 idUser, int nextExercise);
     void finishPass(qint64 idUser);
+    // The student's row of user.db as stored, in the order of its fields (UserField), the
+    // password included; empty when there is no such student.
+    QVariantList userRow(qint64 idUser);
+    // How many rows of the student `table` holds (a table of the students' rows).
+    qint64 studentRowCount(Table& table, qint64 idUser);
+    // Sets fields (UserField positions) of one student's row of user.db to the values, in one
+    // statement and one change; the student list is read again, its cursor kept on its row.
+    void changeStudent(qint64 idUser, const QList<QPair<int, QVariant>>& fields);
+
+    // A lesson's end: `writeDay` posts the day's totals (StatDate.db), and the lesson, when there
+    // is one to keep, becomes a row of lessons.db in the same change: a failure or a crash leaves
+    // both or neither (with files a mark in the day's transaction carries the row, and recover()
+    // adds it when a crash came before). Throws what a write throws, the day's post rolled back.
+    void endLesson(const std::function<void()>& writeDay, const LessonRows::Row* lesson);
     // A table that can only be read (its file or its folder write-protected).
     bool writable() const;
     // Throws, naming the first table that can only be read, before a change that would write

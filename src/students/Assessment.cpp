@@ -35,8 +35,8 @@ QString Verdicts::verdictText() const {
 
 Assessment::Assessment(Context& ctx) : m_ctx(ctx) {}
 
-void Assessment::judgeExercise(const ShownResults& results) {
-    Table& users = m_ctx.store.tbluser;
+Verdicts Assessment::judge(const ShownResults& results) const {
+    const Table& users = m_ctx.store.tbluser;
     Verdicts v;
     v.speedNorm = QString::number(users.asInt(UserField::Skorost));
     v.rhythmNorm = QString::number(users.asInt(UserField::Aritm));
@@ -67,14 +67,14 @@ void Assessment::judgeExercise(const ShownResults& results) {
         v.verdict = Verdicts::Verdict::Passed;
     // Tables that cannot be written take nothing: the button would only fail.
     v.addable = m_ctx.store.writable();
-    m_verdicts = v;
-    emit judged(m_verdicts);
+    return v;
+}
 
-    keepLesson(v.verdict == Verdicts::Verdict::Passed   ? LessonVerdict::Passed
-               : v.verdict == Verdicts::Verdict::Failed ? LessonVerdict::Failed
-                                                        : LessonVerdict::Unfinished,
-               shown(v.speed), shown(v.rhythm));
-    if (v.verdict != Verdicts::Verdict::Passed)
+void Assessment::judgeExercise(const ShownResults& results) {
+    const Table& users = m_ctx.store.tbluser;
+    m_verdicts = judge(results);
+    emit judged(m_verdicts);
+    if (m_verdicts.verdict != Verdicts::Verdict::Passed)
         return;
     // Nothing is added (the student stays on this exercise) without the hook, or when the
     // tables cannot be written, which the user was told at start.
@@ -86,10 +86,11 @@ void Assessment::judgeExercise(const ShownResults& results) {
                                                                      : 0);
 }
 
-void Assessment::keepLesson(LessonVerdict verdict, double speed, double arrhythmia) {
+std::optional<LessonRows::Row> Assessment::lessonToKeep(const ShownResults& results) const {
     // Tables that cannot be written were named at start: the lesson is judged, not kept.
     if (!m_ctx.store.writable())
-        return;
+        return std::nullopt;
+    const Verdicts v = judge(results);
     const LessonState& s = m_ctx.lesson;
     const Table& users = m_ctx.store.tbluser;
     const QDateTime now = m_ctx.clock.now();
@@ -105,8 +106,10 @@ void Assessment::keepLesson(LessonVerdict verdict, double speed, double arrhythm
     row.time = s.ClockStarted ? qMax<qint64>(0, s.StartTime.msecsTo(m_ctx.clock.nowUtc())) : 0;
     row.characters = qMax(0, s.CharNo - 1);
     row.errors = s.ErrorCount;
-    row.speed = speed;
-    row.arrhythmia = arrhythmia;
-    row.verdict = verdict;
-    LessonRows::append(m_ctx.store, row);
+    row.speed = shown(v.speed);
+    row.arrhythmia = shown(v.rhythm);
+    row.verdict = v.verdict == Verdicts::Verdict::Passed   ? LessonVerdict::Passed
+                  : v.verdict == Verdicts::Verdict::Failed ? LessonVerdict::Failed
+                                                           : LessonVerdict::Unfinished;
+    return row;
 }

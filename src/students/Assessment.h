@@ -1,10 +1,12 @@
 #pragma once
 
+#include "store/LessonRows.h"
+
 #include <QObject>
 #include <QString>
+#include <optional>
 
 struct Context;
-enum class LessonVerdict : int;
 
 // The lesson's results as its panel shows them, so that a result counts as rounded as shown.
 // A result the lesson never showed is blank.
@@ -36,6 +38,9 @@ class Assessment : public QObject {
 public:
     explicit Assessment(Context& ctx);
 
+    // The finished lesson as lessons.db keeps it, judged on the results shown; nothing when the
+    // tables cannot be written. It is stored with the lesson's day totals, before the verdict is told.
+    std::optional<LessonRows::Row> lessonToKeep(const ShownResults& results) const;
     void judgeExercise(const ShownResults& results);
     const Verdicts& verdicts() const { return m_verdicts; }
 
@@ -44,8 +49,7 @@ signals:
     void judged(const Verdicts& verdicts);
 
 private:
-    // The judged lesson becomes a row of lessons.db, before a pass adds it to the summary.
-    void keepLesson(LessonVerdict verdict, double speed, double arrhythmia);
+    Verdicts judge(const ShownResults& results) const;
 
     Context& m_ctx;
     Verdicts m_verdicts;

@@ -475,6 +475,19 @@ void StudentRegistry::followOtherMachines() {
     showCurrentStudent();
 }
 
+void StudentRegistry::listChangedElsewhere() {
+    Table& users = m_ctx.store.tbluser;
+    if (!users.isOpen() || users.state() != Table::Browsing)
+        return;
+    // A student deleted by the teacher takes his statistics with him.
+    const std::optional<qint64> viewed = m_ctx.store.viewStudent();
+    if (viewed && *viewed != kNobody && m_ctx.store.userRow(*viewed).isEmpty())
+        signOut();
+    setActionsEnabled(users.recordCount() > 0);
+    showCurrentStudent();
+    showNoStudents();
+}
+
 void StudentRegistry::showCurrentStudent() {
     const Table& users = m_ctx.store.tbluser;
     const qint64 selected = selectedStudent();

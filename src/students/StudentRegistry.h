@@ -59,6 +59,10 @@ public:
     // or deleted at the other machines of a lab appear and go, also in a list that was empty.
     // Throws ServerLost when the server is away; the list then stays as it was read.
     void followOtherMachines();
+    // The student table was changed on this machine outside the student tab (the teacher's
+    // room): the caption, the count and the actions follow it, and a password typed for a
+    // student who is gone is emptied.
+    void listChangedElsewhere();
 
     // The password against the current student's stored hash; a mismatch beeps and says
     // "Неправильный пароль".

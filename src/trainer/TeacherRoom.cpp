@@ -1,6 +1,7 @@
 #include "TeacherRoom.h"
 
 #include "platform/Error.h"
+#include "store/StoreError.h"
 #include "store/TableStore.h"
 #include "students/TeacherPassword.h"
 
@@ -34,4 +35,76 @@ QVector<ClassTable::Row> TeacherRoom::classTable(const ClassTable::Range& range)
 void TeacherRoom::requireOpen() const {
     if (!m_open)
         throw VendrixError(QStringLiteral("Кабинет учителя открывается только паролем учителя"));
+}
+
+void TeacherRoom::requireChange(qint64 idUser) const {
+    requireOpen();
+    m_store.requireWritable();
+    if (m_store.userRow(idUser).isEmpty())
+        throw VendrixError(QStringLiteral("Этого ученика уже нет в списке"));
+}
+
+namespace {
+void requireRange(const QString& what, int value, int minimum, int maximum) {
+    if (value < minimum || value > maximum)
+        throw VendrixError(
+            QStringLiteral("%1: нужно целое число от %2 до %3").arg(what).arg(minimum).arg(maximum));
+}
+} // namespace
+
+void TeacherRoom::setNorms(qint64 idUser, const Norms& norms) {
+    requireOpen();
+    requireRange(QStringLiteral("Скорость"), norms.skorost, 20, 500);
+    requireRange(QStringLiteral("Аритмия"), norms.aritm, 0, 50);
+    requireRange(QStringLiteral("% ошибок"), norms.error, 0, 20);
+    requireChange(idUser);
+    m_store.changeStudent(idUser, {{UserField::Skorost, norms.skorost},
+                                   {UserField::Aritm, norms.aritm},
+                                   {UserField::Error, norms.error}});
+}
+
+TeacherRoom::Norms TeacherRoom::norms(qint64 idUser) const {
+    requireOpen();
+    const QVariantList row = m_store.userRow(idUser);
+    return {row.value(UserField::Skorost).toInt(), row.value(UserField::Aritm).toInt(),
+            row.value(UserField::Error).toInt()};
+}
+
+void TeacherRoom::setExercise(qint64 idUser, int exercise) {
+    requireOpen();
+    requireRange(QStringLiteral("Упражнение"), exercise, 1, LastExercise);
+    requireChange(idUser);
+    m_store.changeStudent(idUser, {{UserField::UrokN, exercise}});
+}
+
+void TeacherRoom::resetPassword(qint64 idUser, const QString& temporary) {
+    requireOpen();
+    if (temporary.isEmpty())
+        throw VendrixError(QStringLiteral("Пароль не может быть пустым"));
+    requireChange(idUser);
+    // Hashed before the change begins: a failure of it leaves the tables alone.
+    const QString stored = PasswordHash::markTemporary(m_passwords.hash(temporary));
+    m_store.changeStudent(idUser, {{UserField::Psw, stored}});
+}
+
+bool TeacherRoom::deleteStudent(qint64 idUser) {
+    requireChange(idUser);
+    // A student at a lesson on another machine keeps his rows until he leaves it.
+    if (!m_store.claimStudent(idUser))
+        return false;
+    try {
+        // Marked, so that a crash part-way is finished at the next opening (with files); on the
+        // server the removal is one transaction.
+        m_store.beginStudentChange(idUser, TableStore::StudentChange::Deletion);
+        m_store.purgeStudent(idUser);
+        m_store.endStudentChange(idUser);
+    } catch (...) {
+        try {
+            m_store.releaseStudent();
+        } catch (...) {
+        }
+        throw;
+    }
+    m_store.releaseStudent();
+    return true;
 }

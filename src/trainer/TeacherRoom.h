@@ -4,13 +4,16 @@
 #include "students/PasswordHash.h"
 
 #include <QString>
+#include <QVariantList>
 #include <QVector>
 
 class TableStore;
 
-// The teacher's room: the class table and, later, the teacher's changes to a student. It opens
-// only with the teacher's password (set at the first opening, see TeacherPassword); closed,
-// every step of it refuses before it reads or changes anything.
+// The teacher's room: the class table and the teacher's changes to a student. It opens only
+// with the teacher's password (set at the first opening, see TeacherPassword); closed, every
+// step of it refuses before it reads or changes anything. Each change of a student is one
+// change of the tables, refused before it begins when they can only be read (StoreError) or
+// when a value is out of its range (VendrixError); the student table's cursor is read again.
 class TeacherRoom {
 public:
     explicit TeacherRoom(TableStore& store, PasswordHash passwords = PasswordHash());
@@ -28,8 +31,30 @@ public:
 
     QVector<ClassTable::Row> classTable(const ClassTable::Range& range) const;
 
+    // The student's three norms, in the ranges a registration allows.
+    struct Norms {
+        int skorost = 20; // characters a minute, 20 to 500
+        int aritm = 0;    // arrhythmia in %, 0 to 50
+        int error = 0;    // errors in %, 0 to 20
+    };
+    void setNorms(qint64 idUser, const Norms& norms);
+    // The student's norms as stored (only in the open room).
+    Norms norms(qint64 idUser) const;
+    // The exercise the student types next, 1 to 93.
+    void setExercise(qint64 idUser, int exercise);
+    // A password the teacher gives a student who forgot his: it opens the account once, and the
+    // student then chooses his own.
+    void resetPassword(qint64 idUser, const QString& temporary);
+    // Every row of the student, as his own deletion removes them; false (nothing changed) when
+    // the student is at a lesson on another machine of the lab.
+    bool deleteStudent(qint64 idUser);
+
+    static constexpr int LastExercise = 93;
+
 private:
     void requireOpen() const;
+    // The room open, the tables writable and the student there: a change may begin.
+    void requireChange(qint64 idUser) const;
 
     TableStore& m_store;
     PasswordHash m_passwords;

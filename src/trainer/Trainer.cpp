@@ -79,6 +79,7 @@ Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, PasswordHash pass
         p.weak.showConfusionsLine();
         p.studentForm.judgeExercise();
     };
+    p.engine.setLessonToKeep([&p] { return p.studentForm.lessonToKeep(); });
     p.ctx.hooks.addToSummary = [&p](int nextExercise) { p.map.addToSummary(nextExercise); };
     p.ctx.hooks.clearProgress = [&p] { p.engine.clearProgress(); };
 
@@ -110,6 +111,9 @@ FormModel& Trainer::form() {
 }
 Dialogs& Trainer::dialogs() {
     return d->ctx.dialogs;
+}
+Clock& Trainer::clock() {
+    return d->ctx.clock;
 }
 TableStore& Trainer::store() {
     return d->store;
@@ -270,6 +274,12 @@ void Trainer::takeTablesCheck() {
     windowShown();
     if (studentTabShown) // already shown, its step did not run again
         guarded([&] { p.students.showStudents(); });
+}
+
+void Trainer::studentsChanged() {
+    Parts& p = *d;
+    if (p.tablesOpen)
+        guarded([&] { p.students.listChangedElsewhere(); });
 }
 
 void Trainer::windowShown() {

@@ -60,6 +60,7 @@ public:
 
     FormModel& form();
     Dialogs& dialogs();
+    Clock& clock();
     TableStore& store();
     LessonState& lesson();
     Navigation& nav();
@@ -111,6 +112,8 @@ public:
     void passwordChanged();
     // The user picked another row in the student list (0-based).
     void pickStudent(int row);
+    // The teacher changed or deleted students: the student tab shows the list as it is now.
+    void studentsChanged();
 
     // Runs a step, showing a VendrixError in the general error box instead of throwing.
     bool guarded(const std::function<void()>& step);

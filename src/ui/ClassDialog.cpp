@@ -1,17 +1,23 @@
 #include "ClassDialog.h"
 
 #include "TableExport.h"
+#include "WidgetState.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
+#include "platform/Tone.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -20,13 +26,16 @@
 namespace {
 // The value a column sorts by: numbers as numbers, dates as dates, not as their texts.
 constexpr int SortRole = Qt::UserRole + 1;
+// The student of a row, on its first cell.
+constexpr int StudentRole = Qt::UserRole + 2;
 
+// A mark is coloured as the lesson panel colours a result against its norm.
 QColor markColor(ClassTable::Mark mark) {
     switch (mark) {
     case ClassTable::Mark::Meets:
-        return QColor(0, 128, 0);
+        return WidgetState::toneColor(Tone::Good);
     case ClassTable::Mark::Misses:
-        return QColor(192, 0, 0);
+        return WidgetState::toneColor(Tone::Bad);
     case ClassTable::Mark::None:
         break;
     }
@@ -45,6 +54,7 @@ QList<QStandardItem*> items(const ClassTable::Row& row) {
         item->setEditable(false);
         cells << item;
     }
+    cells[0]->setData(row.idUser, StudentRole);
     // The last lesson's figures, green or red against the student's own norms.
     const struct {
         int column;
@@ -59,11 +69,12 @@ QList<QStandardItem*> items(const ClassTable::Row& row) {
 }
 } // namespace
 
-ClassDialog::ClassDialog(TableStore& store, Dialogs& dialogs, PasswordHash passwords, QWidget* parent)
-    : QDialog(parent), m_room(store, passwords), m_dialogs(dialogs) {
+ClassDialog::ClassDialog(TableStore& store, Dialogs& dialogs, Clock& clock, PasswordHash passwords,
+                         QWidget* parent)
+    : QDialog(parent), m_room(store, passwords), m_dialogs(dialogs), m_clock(clock) {
     setObjectName(QStringLiteral("classDialog"));
     setWindowTitle(QStringLiteral("Класс"));
-    resize(1000, 520);
+    resize(1000, 600);
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(buildLogin());
     m_pages->addWidget(buildClass());
@@ -105,12 +116,18 @@ QWidget* ClassDialog::buildClass() {
     auto* page = new QWidget;
     m_period = new QCheckBox(QStringLiteral("Только уроки с"), page);
     m_period->setObjectName(QStringLiteral("classPeriod"));
-    m_from = new QDateEdit(QDate::currentDate().addDays(-30), page);
+    const QDate today = m_clock.today();
+    m_from = new QDateEdit(today.addDays(-30), page);
     m_from->setObjectName(QStringLiteral("classFrom"));
-    m_from->setCalendarPopup(true);
-    m_to = new QDateEdit(QDate::currentDate(), page);
+    m_to = new QDateEdit(today, page);
     m_to->setObjectName(QStringLiteral("classTo"));
-    m_to->setCalendarPopup(true);
+    // The dates read as the rest of the window reads them, whatever the system's language.
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    for (QDateEdit* edit : {m_from, m_to}) {
+        edit->setLocale(russian);
+        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        edit->setCalendarPopup(true);
+    }
     auto* save = new QPushButton(QStringLiteral("Сохранить в CSV…"), page);
     save->setObjectName(QStringLiteral("classSave"));
     connect(save, &QPushButton::clicked, this, &ClassDialog::saveCsv);
@@ -131,7 +148,10 @@ QWidget* ClassDialog::buildClass() {
     m_view->setSortingEnabled(true);
     m_view->sortByColumn(0, Qt::AscendingOrder); // by name until the teacher picks a column
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->verticalHeader()->hide();
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &ClassDialog::showSelected);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(m_period);
@@ -143,6 +163,7 @@ QWidget* ClassDialog::buildClass() {
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(bar);
     layout->addWidget(m_view);
+    layout->addWidget(buildActions());
     return page;
 }
 
@@ -170,7 +191,7 @@ void ClassDialog::enter() {
 }
 
 ClassTable::Range ClassDialog::range() const {
-    const QDate today = QDate::currentDate();
+    const QDate today = m_clock.today();
     if (!m_period->isChecked())
         return {today, {}, {}};
     return {today, m_from->date(), m_to->date()};
@@ -186,6 +207,7 @@ void ClassDialog::showClass() {
         m_dialogs.error(e.message());
         return;
     }
+    const qint64 selected = selectedStudent();
     const int sortColumn = m_view->horizontalHeader()->sortIndicatorSection();
     const Qt::SortOrder order = m_view->horizontalHeader()->sortIndicatorOrder();
     m_model->clear();
@@ -194,6 +216,12 @@ void ClassDialog::showClass() {
         m_model->appendRow(items(row));
     m_sorted->sort(sortColumn, order);
     m_view->resizeColumnsToContents();
+    // The student selected before stays selected; else the first row.
+    const QModelIndexList found =
+        m_sorted->match(m_sorted->index(0, 0), StudentRole, selected, 1, Qt::MatchExactly);
+    const QModelIndex current = !found.isEmpty() ? found.first() : m_sorted->index(0, 0);
+    m_view->setCurrentIndex(current);
+    showSelected();
 }
 
 void ClassDialog::saveCsv() {
@@ -203,4 +231,212 @@ void ClassDialog::saveCsv() {
     const QString failure = TableExport::writeCsv(*m_sorted, path);
     if (!failure.isEmpty())
         m_dialogs.error(failure);
+}
+
+// ---- The teacher's actions -------------------------------------------------------------
+
+QWidget* ClassDialog::buildActions() {
+    auto* box = new QGroupBox(QStringLiteral("Выбранный ученик"));
+    const auto spin = [box](const char* name, int minimum, int maximum, const QString& suffix) {
+        auto* s = new QSpinBox(box);
+        s->setObjectName(QString::fromLatin1(name));
+        s->setRange(minimum, maximum);
+        s->setSuffix(suffix);
+        return s;
+    };
+    m_speedNorm = spin("classSpeedNorm", 20, 500, QStringLiteral(" зн/мин"));
+    m_rhythmNorm = spin("classRhythmNorm", 0, 50, QStringLiteral(" %"));
+    m_errorNorm = spin("classErrorNorm", 0, 20, QStringLiteral(" %"));
+    m_exercise = spin("classExerciseNumber", 1, TeacherRoom::LastExercise, QString());
+    m_temporary = new QLineEdit(box);
+    m_temporary->setObjectName(QStringLiteral("classTemporaryPassword"));
+    m_temporaryAgain = new QLineEdit(box);
+    m_temporaryAgain->setObjectName(QStringLiteral("classTemporaryPasswordAgain"));
+    for (QLineEdit* edit : {m_temporary, m_temporaryAgain})
+        edit->setEchoMode(QLineEdit::Password);
+    m_temporary->setPlaceholderText(QStringLiteral("Временный пароль"));
+    m_temporaryAgain->setPlaceholderText(QStringLiteral("Ещё раз"));
+
+    const auto button = [box](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, box);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    QPushButton* norms = button("classNorms", QStringLiteral("Изменить нормативы"));
+    QPushButton* exercise = button("classExercise", QStringLiteral("Назначить упражнение"));
+    QPushButton* reset = button("classResetPassword", QStringLiteral("Сбросить пароль"));
+    QPushButton* remove = button("classDelete", QStringLiteral("Удалить ученика…"));
+    connect(norms, &QPushButton::clicked, this, &ClassDialog::changeNorms);
+    connect(exercise, &QPushButton::clicked, this, &ClassDialog::changeExercise);
+    connect(reset, &QPushButton::clicked, this, &ClassDialog::resetPassword);
+    connect(remove, &QPushButton::clicked, this, &ClassDialog::deleteStudent);
+
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(new QLabel(QStringLiteral("Скорость"), box), 0, 0);
+    grid->addWidget(m_speedNorm, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Аритмия"), box), 0, 2);
+    grid->addWidget(m_rhythmNorm, 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Ошибки"), box), 0, 4);
+    grid->addWidget(m_errorNorm, 0, 5);
+    grid->addWidget(norms, 0, 6);
+    grid->addWidget(new QLabel(QStringLiteral("Следующее упражнение"), box), 1, 0, 1, 2);
+    grid->addWidget(m_exercise, 1, 2);
+    grid->addWidget(exercise, 1, 3, 1, 2);
+    grid->addWidget(remove, 1, 6);
+    grid->addWidget(new QLabel(QStringLiteral("Забытый пароль"), box), 2, 0, 1, 2);
+    grid->addWidget(m_temporary, 2, 2, 1, 2);
+    grid->addWidget(m_temporaryAgain, 2, 4, 1, 2);
+    grid->addWidget(reset, 2, 6);
+    grid->setColumnStretch(7, 1);
+    m_studentActions = {m_speedNorm,      m_rhythmNorm, m_errorNorm, m_exercise, m_temporary,
+                        m_temporaryAgain, norms,        exercise,    reset,      remove};
+
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(box, 1);
+    layout->addWidget(buildTeacherPassword());
+    return row;
+}
+
+QWidget* ClassDialog::buildTeacherPassword() {
+    auto* box = new QGroupBox(QStringLiteral("Пароль учителя"));
+    const auto edit = [box](const char* name, const QString& hint) {
+        auto* e = new QLineEdit(box);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setEchoMode(QLineEdit::Password);
+        e->setPlaceholderText(hint);
+        return e;
+    };
+    m_teacherCurrent = edit("teacherCurrentPassword", QStringLiteral("Нынешний"));
+    m_teacherNew = edit("teacherNewPassword", QStringLiteral("Новый"));
+    m_teacherNewAgain = edit("teacherNewPasswordAgain", QStringLiteral("Новый ещё раз"));
+    auto* change = new QPushButton(QStringLiteral("Сменить пароль учителя"), box);
+    change->setObjectName(QStringLiteral("teacherChangePassword"));
+    connect(change, &QPushButton::clicked, this, &ClassDialog::changeTeacherPassword);
+    auto* layout = new QVBoxLayout(box);
+    for (QWidget* w : {static_cast<QWidget*>(m_teacherCurrent), static_cast<QWidget*>(m_teacherNew),
+                       static_cast<QWidget*>(m_teacherNewAgain), static_cast<QWidget*>(change)})
+        layout->addWidget(w);
+    return box;
+}
+
+qint64 ClassDialog::selectedStudent() const {
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid())
+        return 0;
+    return m_sorted->index(current.row(), 0).data(StudentRole).toLongLong();
+}
+
+QString ClassDialog::selectedName() const {
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? m_sorted->index(current.row(), 0).data().toString() : QString();
+}
+
+void ClassDialog::showSelected() {
+    const qint64 student = selectedStudent();
+    for (QWidget* w : std::as_const(m_studentActions))
+        w->setEnabled(student != 0);
+    if (student == 0 || !m_room.isOpen())
+        return;
+    try {
+        const TeacherRoom::Norms norms = m_room.norms(student);
+        m_speedNorm->setValue(norms.skorost);
+        m_rhythmNorm->setValue(norms.aritm);
+        m_errorNorm->setValue(norms.error);
+        const QModelIndex current = m_view->currentIndex();
+        m_exercise->setValue(
+            qBound(1, m_sorted->index(current.row(), 1).data(SortRole).toInt(), TeacherRoom::LastExercise));
+    } catch (const VendrixError& e) {
+        m_dialogs.error(e.message());
+    }
+}
+
+void ClassDialog::changeStudent(const std::function<void(qint64)>& change) {
+    const qint64 student = selectedStudent();
+    if (student == 0) {
+        m_dialogs.warning(QStringLiteral("Выберите ученика в таблице"));
+        return;
+    }
+    try {
+        change(student);
+    } catch (const VendrixError& e) { // a store's error as well
+        m_dialogs.error(e.message());
+    }
+    // The tables as they are now, whether the change was made or refused.
+    showClass();
+    emit studentsChanged();
+}
+
+void ClassDialog::changeNorms() {
+    changeStudent([this](qint64 student) {
+        m_room.setNorms(student, {m_speedNorm->value(), m_rhythmNorm->value(), m_errorNorm->value()});
+    });
+}
+
+void ClassDialog::changeExercise() {
+    changeStudent([this](qint64 student) { m_room.setExercise(student, m_exercise->value()); });
+}
+
+void ClassDialog::resetPassword() {
+    if (m_temporary->text().isEmpty()) {
+        m_dialogs.warning(QStringLiteral("Введите временный пароль дважды"));
+        return;
+    }
+    if (m_temporary->text() != m_temporaryAgain->text()) {
+        m_dialogs.warning(QStringLiteral("Пароли не совпадают"));
+        return;
+    }
+    const QString name = selectedName();
+    const QString temporary = m_temporary->text();
+    m_temporary->clear();
+    m_temporaryAgain->clear();
+    changeStudent([&](qint64 student) {
+        m_room.resetPassword(student, temporary);
+        m_dialogs.information(QStringLiteral("Пароль ученика «%1» сброшен. Войдя с временным паролем, он "
+                                             "выберет себе новый.")
+                                  .arg(name));
+    });
+}
+
+void ClassDialog::deleteStudent() {
+    const QString name = selectedName();
+    if (selectedStudent() == 0) {
+        m_dialogs.warning(QStringLiteral("Выберите ученика в таблице"));
+        return;
+    }
+    if (!m_dialogs.askYesNo(QStringLiteral("Подтверждение удаления пользователя"),
+                            QStringLiteral("Действительно хотите удалить ученика «%1» со всей его "
+                                           "статистикой?")
+                                .arg(name)))
+        return;
+    changeStudent([&](qint64 student) {
+        if (!m_room.deleteStudent(student))
+            m_dialogs.warning(QStringLiteral("Ученик «%1» сейчас занимается на другом компьютере. Удалить "
+                                             "его можно, когда он закончит урок.")
+                                  .arg(name));
+    });
+}
+
+void ClassDialog::changeTeacherPassword() {
+    const QString current = m_teacherCurrent->text();
+    const QString next = m_teacherNew->text();
+    const QString again = m_teacherNewAgain->text();
+    for (QLineEdit* edit : {m_teacherCurrent, m_teacherNew, m_teacherNewAgain})
+        edit->clear();
+    if (next.isEmpty() || next != again) {
+        m_dialogs.warning(next.isEmpty() ? QStringLiteral("Введите новый пароль дважды")
+                                         : QStringLiteral("Пароли не совпадают"));
+        return;
+    }
+    try {
+        if (!m_room.changePassword(current, next)) {
+            m_dialogs.warning(QStringLiteral("Неправильный пароль учителя"));
+            return;
+        }
+    } catch (const VendrixError& e) {
+        m_dialogs.error(e.message());
+        return;
+    }
+    m_dialogs.information(QStringLiteral("Пароль учителя изменён"));
 }

@@ -3,9 +3,12 @@
 #include "trainer/TeacherRoom.h"
 
 #include <QDialog>
+#include <functional>
 
+class Clock;
 class Dialogs;
 class QCheckBox;
+class QSpinBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -18,16 +21,21 @@ class TableStore;
 
 // «Класс»: the teacher's room. It first asks for the teacher's password (a new one, twice, at
 // the first opening); then it shows the class table, sortable by any column, narrowed to a
-// date range, and saves it as CSV.
+// date range, and saves it as CSV. Below the grid, the teacher acts on the selected student
+// (norms, next exercise, a temporary password, deletion) and changes his own password.
 class ClassDialog : public QDialog {
     Q_OBJECT
 public:
-    ClassDialog(TableStore& store, Dialogs& dialogs, PasswordHash passwords = PasswordHash(),
+    ClassDialog(TableStore& store, Dialogs& dialogs, Clock& clock, PasswordHash passwords = PasswordHash(),
                 QWidget* parent = nullptr);
 
     // Reads the class table again (after a change of the range).
     void showClass();
     const QSortFilterProxyModel& grid() const { return *m_sorted; }
+
+signals:
+    // A student was changed or deleted: the student list of the main window is shown anew.
+    void studentsChanged();
 
 private:
     QWidget* buildLogin();
@@ -36,8 +44,26 @@ private:
     void saveCsv();
     ClassTable::Range range() const;
 
+    // The row of actions under the grid, for the selected student and for the teacher.
+    QWidget* buildActions();
+    QWidget* buildTeacherPassword();
+    // The student of the grid's current row (0: none), and his name.
+    qint64 selectedStudent() const;
+    QString selectedName() const;
+    // The selected student's norms and exercise are put into the boxes.
+    void showSelected();
+    // Runs a change of the selected student, shows its error, reads the class again and keeps
+    // the student selected.
+    void changeStudent(const std::function<void(qint64)>& change);
+    void changeNorms();
+    void changeExercise();
+    void resetPassword();
+    void deleteStudent();
+    void changeTeacherPassword();
+
     TeacherRoom m_room;
     Dialogs& m_dialogs;
+    Clock& m_clock;
     QStackedWidget* m_pages = nullptr;
     QLabel* m_loginText = nullptr;
     QLineEdit* m_password = nullptr;
@@ -49,4 +75,14 @@ private:
     QStandardItemModel* m_model = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
     QTableView* m_view = nullptr;
+    QSpinBox* m_speedNorm = nullptr;
+    QSpinBox* m_rhythmNorm = nullptr;
+    QSpinBox* m_errorNorm = nullptr;
+    QSpinBox* m_exercise = nullptr;
+    QLineEdit* m_temporary = nullptr;
+    QLineEdit* m_temporaryAgain = nullptr;
+    QLineEdit* m_teacherCurrent = nullptr;
+    QLineEdit* m_teacherNew = nullptr;
+    QLineEdit* m_teacherNewAgain = nullptr;
+    QList<QWidget*> m_studentActions; // enabled only with a student selected
 };

@@ -17,11 +17,13 @@
 #include "platform/Error.h"
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
+#include "store/LessonRows.h"
 #include "store/TableStore.h"
 #include "support/Children.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
 #include "support/Passwords.h"
+#include "trainer/TeacherRoom.h"
 #include "trainer/Trainer.h"
 
 #include <QElapsedTimer>
@@ -404,6 +406,26 @@ QStringList factProblems(TableFiles& files, const QMap<qint64, StudentFacts>& fa
                 found
                     << QStringLiteral("student %1: exercise %2, the log saw %3").arg(id).arg(n).arg(f.urokN);
         }
+        // Every lesson's characters are in its day's totals and in its kept row, or in neither.
+        const qint64 dayChars =
+            files
+                .value(Schemas::statDate(),
+                       QStringLiteral(
+                           "SELECT COALESCE(SUM(\"CharSumma\"), 0) FROM \"StatDate\" WHERE \"IdUser\" = ?"),
+                       {id})
+                .toLongLong();
+        const qint64 keptChars =
+            files
+                .value(Schemas::lessons(),
+                       QStringLiteral(
+                           "SELECT COALESCE(SUM(\"CharSumma\"), 0) FROM \"lessons\" WHERE \"IdUser\" = ?"),
+                       {id})
+                .toLongLong();
+        if (dayChars != keptChars)
+            found << QStringLiteral("student %1: %2 characters in the days, %3 in the kept lessons")
+                         .arg(id)
+                         .arg(dayChars)
+                         .arg(keptChars);
         for (auto day = f.days.cbegin(); day != f.days.cend(); ++day) {
             const qint64 chars =
                 files
@@ -692,6 +714,223 @@ private slots:
                             QStringLiteral("SELECT \"urokN\" FROM \"user\" WHERE \"IdUser\" = ?"), {id})
                      .toLongLong(),
                  exercise);
+    }
+
+    // The child types a short exercise and is held inside the lesson's end (a trigger that never
+    // returns) and killed there. After the recovery the lesson's day totals and its kept row are
+    // both in (once) or neither.
+    void killedInsideALessonEnd_data() {
+        QTest::addColumn<int>("file"); // index into TableFiles::schemas()
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<bool>("kept");
+        const int statDate = 4, lessons = 7;
+        QTest::addRow("before the day's totals") << statDate << "BEFORE UPDATE ON StatDate" << false;
+        QTest::addRow("before the lesson's mark") << statDate << "BEFORE INSERT ON vendrix_meta" << false;
+        QTest::addRow("before the kept row") << lessons << "BEFORE INSERT ON lessons" << true;
+        QTest::addRow("before the mark is cleared") << statDate << "BEFORE DELETE ON vendrix_meta" << true;
+    }
+
+    void killedInsideALessonEnd() {
+        SKIP_ON_SERVER(
+            "SQLite triggers that hold the child inside a change (on the server the lesson's end is "
+            "one transaction; the random kills check it there)");
+        QFETCH(int, file);
+        QFETCH(QString, trigger);
+        QFETCH(bool, kept);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QDate day(2026, 3, 2);
+        const QString text = QStringLiteral("фыва олдж ёж");
+        qint64 id = 0;
+        {
+            TableStore store;
+            useTestBackend(store);
+            store.open(dir.path());
+            Fixtures::StudentData data;
+            data.psw = TestPasswords::fast().hash(Password);
+            id = Fixtures::addStudent(store, day, data);
+            Fixtures::setExerciseText(store, 1, text);
+        }
+        const QStringList hang{
+            QStringLiteral("CREATE VIEW forever AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + "
+                           "1 FROM n) SELECT x FROM n"),
+            QStringLiteral("CREATE TRIGGER hang %1 BEGIN SELECT COUNT(*) FROM forever; END").arg(trigger)};
+        const TableSchema& schema = *TableFiles::schemas().at(file);
+        QCOMPARE(execOn(dir.path(), schema, hang), QString());
+
+        Children::Group child;
+        const pid_t pid = child.start(0, QStringLiteral("child"), -1, [&] {
+            FakeClock clock(QDateTime(day, QTime(12, 0)));
+            FakeSound sound;
+            FakeDialogs dialogs;
+            Trainer trainer(clock, sound, dialogs, TestPasswords::fast());
+            useTestBackend(trainer.store());
+            trainer.start(dir.path());
+            trainer.windowShown();
+            trainer.pickStudent(0);
+            trainer.form().setText(Ctl::edpsw, Password);
+            trainer.click(Ctl::btnGo);
+            const LessonState& s = trainer.lesson();
+            for (int keys = 0; trainer.form().isVisible(Ctl::tbsh1) && keys < 100; ++keys) {
+                const bool lineEnd = s.AwaitingEnter || s.Column - 1 >= s.CurrentLine.size();
+                const int code = lineEnd ? Key::Enter : Key::Other;
+                const QChar c = lineEnd ? QChar(13) : s.CurrentLine.at(s.Column - 1);
+                if (trainer.keyDown(code))
+                    trainer.keyPress(c);
+                trainer.keyUp(code);
+                clock.advance(150);
+            }
+            _exit(4); // the lesson's end came and went without being held
+        });
+        QVERIFY(pid > 0);
+        int status = 0;
+        QVERIFY2(!child.waitFor(pid, 3000, &status),
+                 qPrintable(QStringLiteral("the child was not held in the lesson's end: ") +
+                            Children::describe(status)));
+        QCOMPARE(execOn(dir.path(), schema,
+                        {QStringLiteral("DROP TRIGGER hang"), QStringLiteral("DROP VIEW forever")}),
+                 QString());
+        // Twice: the second opening finds nothing more to finish.
+        for (int opening = 0; opening < 2; ++opening) {
+            reopenAfterCrash(dir.path());
+            if (QTest::currentTestFailed())
+                return;
+            TableFiles files(dir.path());
+            const qint64 dayChars =
+                files
+                    .value(Schemas::statDate(),
+                           QStringLiteral("SELECT SUM(\"CharSumma\") FROM \"StatDate\" WHERE \"IdUser\" = ?"),
+                           {id})
+                    .toLongLong();
+            const QVector<QVariantList> rows = files.rows(
+                Schemas::lessons(),
+                QStringLiteral("SELECT \"CharSumma\", \"Nupr\" FROM \"lessons\" WHERE \"IdUser\" = ?"), {id});
+            QCOMPARE(rows.size(), kept ? 1 : 0);
+            QCOMPARE(dayChars >= text.size() - 1, kept); // the day row held 0 before
+            if (kept) {
+                QCOMPARE(rows[0].value(0).toLongLong(), dayChars);
+                QCOMPARE(rows[0].value(1).toInt(), 1);
+            }
+            QCOMPARE(files
+                         .value(Schemas::statDate(),
+                                QStringLiteral(
+                                    "SELECT COUNT(*) FROM \"vendrix_meta\" WHERE \"key\" LIKE 'lesson:%'"))
+                         .toLongLong(),
+                     0);
+        }
+    }
+
+    // The teacher's change of a student, held inside it (a trigger that never returns) and killed
+    // there. After the recovery a change of the student's row is not made at all (it is one
+    // statement), and a deletion that has begun is finished: nothing of the student is left, the
+    // other whole.
+    void killedInsideATeachersChange_data() {
+        QTest::addColumn<int>("file"); // index into TableFiles::schemas()
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<int>("action"); // 0 norms, 1 exercise, 2 password, 3 deletion
+        QTest::addColumn<bool>("deleted");
+        const int user = 0, bukva = 2, statDate = 4, lessons = 7;
+        QTest::addRow("norms") << user << "BEFORE UPDATE ON \"user\"" << 0 << false;
+        QTest::addRow("exercise") << user << "BEFORE UPDATE ON \"user\"" << 1 << false;
+        QTest::addRow("password") << user << "BEFORE UPDATE ON \"user\"" << 2 << false;
+        QTest::addRow("deletion, before its mark")
+            << user << "BEFORE INSERT ON vendrix_pending" << 3 << false;
+        QTest::addRow("deletion, amid bukva.db") << bukva << "BEFORE DELETE ON bukva" << 3 << true;
+        QTest::addRow("deletion, before the day rows")
+            << statDate << "BEFORE DELETE ON StatDate" << 3 << true;
+        QTest::addRow("deletion, before the kept lessons")
+            << lessons << "BEFORE DELETE ON lessons" << 3 << true;
+        QTest::addRow("deletion, before the user row") << user << "BEFORE DELETE ON \"user\"" << 3 << true;
+    }
+
+    void killedInsideATeachersChange() {
+        SKIP_ON_SERVER("SQLite triggers that hold the child inside a change (on the server each change is "
+                       "one transaction)");
+        QFETCH(int, file);
+        QFETCH(QString, trigger);
+        QFETCH(int, action);
+        QFETCH(bool, deleted);
+        const TableSchema& schema = *TableFiles::schemas().at(file);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QDate day(2026, 3, 2);
+        qint64 id = 0;
+        QStringList before;
+        {
+            TableStore store;
+            useTestBackend(store);
+            store.open(dir.path());
+            Fixtures::StudentData data;
+            data.psw = TestPasswords::fast().hash(Password);
+            id = Fixtures::addStudent(store, day, data);
+            Fixtures::addStudent(store, day, data);
+            LessonRows::Row lesson;
+            lesson.idUser = id;
+            lesson.date = day;
+            lesson.characters = 40;
+            LessonRows::append(store, lesson);
+            TeacherRoom(store, TestPasswords::fast()).setFirstPassword(Password);
+            const QVariantList row = store.userRow(id);
+            for (int field : {UserField::Skorost, UserField::UrokN, UserField::Psw})
+                before << row.value(field).toString();
+        }
+        const QStringList hang{
+            QStringLiteral("CREATE VIEW forever AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                           "FROM n) SELECT x FROM n"),
+            QStringLiteral("CREATE TRIGGER hang %1 BEGIN SELECT COUNT(*) FROM forever; END").arg(trigger)};
+        QCOMPARE(execOn(dir.path(), schema, hang), QString());
+
+        Children::Group child;
+        const pid_t pid = child.start(0, QStringLiteral("child"), -1, [&] {
+            TableStore store;
+            useTestBackend(store);
+            store.open(dir.path());
+            TeacherRoom room(store, TestPasswords::fast());
+            if (!room.open(Password))
+                _exit(3);
+            if (action == 0)
+                room.setNorms(id, {300, 10, 10});
+            else if (action == 1)
+                room.setExercise(id, 50);
+            else if (action == 2)
+                room.resetPassword(id, QStringLiteral("временный"));
+            else
+                room.deleteStudent(id);
+            _exit(4); // the change came and went without being held
+        });
+        QVERIFY(pid > 0);
+        int status = 0;
+        QVERIFY2(!child.waitFor(pid, 1500, &status),
+                 qPrintable(QStringLiteral("the child was not held at the trigger: ") +
+                            Children::describe(status)));
+        QCOMPARE(execOn(dir.path(), schema,
+                        {QStringLiteral("DROP TRIGGER hang"), QStringLiteral("DROP VIEW forever")}),
+                 QString());
+        reopenAfterCrash(dir.path());
+        if (QTest::currentTestFailed())
+            return;
+        TableFiles files(dir.path());
+        const QStringList problems = files.studentProblems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        if (deleted) {
+            QCOMPARE(files.count(Schemas::user()), 1);
+            QCOMPARE(files.count(Schemas::bukva2()), 95);
+            QCOMPARE(files.count(Schemas::lessons()), 0);
+        } else {
+            QCOMPARE(files.count(Schemas::bukva2()), 190);
+            QCOMPARE(files.count(Schemas::lessons()), 1);
+            QCOMPARE(files.count(Schemas::user()), 2);
+            QStringList after;
+            for (const QVariant& v :
+                 files
+                     .rows(Schemas::user(),
+                           QStringLiteral(
+                               "SELECT \"skorost\", \"urokN\", \"psw\" FROM \"user\" WHERE \"IdUser\" = ?"),
+                           {id})
+                     .value(0))
+                after << v.toString();
+            QCOMPARE(after, before);
+        }
     }
 
     void killedAtRandomMoments() {

@@ -3,12 +3,15 @@
 #include "lesson/LessonEngine.h"
 #include "platform/Error.h"
 #include "platform/FormModel.h"
+#include "store/StoreError.h"
 #include "store/TableStore.h"
+#include "students/PasswordHash.h"
 #include "students/TeacherPassword.h"
 #include "support/Backend.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
 #include "support/Passwords.h"
+#include "support/StoreFaults.h"
 #include "trainer/TeacherRoom.h"
 #include "trainer/Trainer.h"
 
@@ -28,6 +31,7 @@ struct Rig {
     FakeSound sound;
     FakeDialogs dialogs;
     Trainer trainer{clock, sound, dialogs, TestPasswords::fast()};
+    TestBackendFor backend{trainer.store()};
 
     Rig() {
         trainer.start(dir.path());
@@ -64,7 +68,52 @@ struct Rig {
         start();
         type(Text, gap);
     }
+    ~Rig() { StoreFaults::protectTables(StoreFaults::Protection::None); }
+    // The tables opened again, as the next start of the program opens them.
+    void reopen() {
+        trainer.store().close();
+        dialogs.clear();
+        trainer.start(dir.path());
+        trainer.windowShown();
+    }
 };
+
+// What a teacher's change may touch of a student: his row of user.db and how many rows of his
+// are in the other tables.
+QVariantList studentState(TableStore& store, qint64 id) {
+    QVariantList state;
+    state << QVariant(store.userRow(id));
+    for (Table* t : {&store.tblbukva, &store.tblbukva2, &store.tblStatDate, &store.tbllessons})
+        state << store.studentRowCount(*t, id);
+    return state;
+}
+
+enum class Action { Norms, Exercise, Password, Deletion };
+
+void act(TeacherRoom& room, Action action, qint64 id) {
+    switch (action) {
+    case Action::Norms:
+        room.setNorms(id, {150, 7, 3});
+        break;
+    case Action::Exercise:
+        room.setExercise(id, TeacherRoom::LastExercise);
+        break;
+    case Action::Password:
+        room.resetPassword(id, QStringLiteral("временный"));
+        break;
+    case Action::Deletion:
+        QVERIFY(room.deleteStudent(id));
+        break;
+    }
+}
+
+void addActionRows() {
+    QTest::addColumn<Action>("action");
+    QTest::addRow("norms") << Action::Norms;
+    QTest::addRow("exercise") << Action::Exercise;
+    QTest::addRow("password") << Action::Password;
+    QTest::addRow("deletion") << Action::Deletion;
+}
 
 // Read and written by its owner, nothing for the group or the others.
 bool ownerOnly(const QString& file) {
@@ -83,6 +132,8 @@ const ClassTable::Row& rowOf(const QVector<ClassTable::Row>& rows, const QString
     qFatal("no row");
 }
 } // namespace
+
+Q_DECLARE_METATYPE(Action)
 
 class TestTeacherRoom : public QObject {
     Q_OBJECT
@@ -134,6 +185,180 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(VendrixError, next.classTable({Today, {}, {}}));
         QVERIFY(!next.open(QStringLiteral("учитель")));
         QVERIFY(next.open(QStringLiteral("новый")));
+    }
+
+    // Closed, each change is refused before it reads or writes anything of the student.
+    void closedRoomChangesNothing_data() { addActionRows(); }
+    void closedRoomChangesNothing() {
+        QFETCH(Action, action);
+        Rig rig;
+        const qint64 id = rig.registerStudent(QStringLiteral("Аня"), 10);
+        TableStore& store = rig.trainer.store();
+        TeacherRoom first(store, TestPasswords::fast());
+        first.setFirstPassword(QStringLiteral("учитель"));
+        const QVariantList before = studentState(store, id);
+        TeacherRoom room(store, TestPasswords::fast());
+        QVERIFY_THROWS_EXCEPTION(VendrixError, act(room, action, id));
+        QVERIFY(!room.open(QStringLiteral("secret")));
+        QVERIFY_THROWS_EXCEPTION(VendrixError, act(room, action, id));
+        first.close();
+        QVERIFY_THROWS_EXCEPTION(VendrixError, act(first, action, id));
+        QCOMPARE(studentState(store, id), before);
+    }
+
+    // Each change of a student, done in the open room and seen at once in the student table's
+    // cursor (the main window's list) and in the class table; with tables that can only be
+    // read, refused before it begins, naming the table, and nothing changed.
+    void teacherActsOnAStudent_data() {
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<bool>("readOnly");
+        for (bool readOnly : {false, true}) {
+            const char* how = readOnly ? "read-only" : "writable";
+            QTest::addRow("norms, %s", how) << Action::Norms << readOnly;
+            QTest::addRow("exercise, %s", how) << Action::Exercise << readOnly;
+            QTest::addRow("password, %s", how) << Action::Password << readOnly;
+            QTest::addRow("deletion, %s", how) << Action::Deletion << readOnly;
+        }
+    }
+    void teacherActsOnAStudent() {
+        QFETCH(Action, action);
+        QFETCH(bool, readOnly);
+        if (readOnly)
+            SKIP_ON_SERVER("write-protected table files");
+        Rig rig;
+        const qint64 anya = rig.registerStudent(QStringLiteral("Аня"), 10);
+        rig.exercise(1000); // a kept lesson, a day row, the summary
+        const qint64 boris = rig.registerStudent(QStringLiteral("Борис"), 10);
+        TableStore& store = rig.trainer.store();
+        store.tbluser.moveTo(0); // the list stands on Аня
+        QCOMPARE(store.tbluser.asInt(UserField::IdUser), anya);
+        {
+            TeacherRoom first(store, TestPasswords::fast());
+            first.setFirstPassword(QStringLiteral("учитель"));
+        }
+        if (readOnly) {
+            StoreFaults::protectTables(StoreFaults::Protection::Files);
+            rig.reopen();
+        }
+        const QVariantList before = studentState(store, anya);
+        const QVariantList other = studentState(store, boris);
+        QCOMPARE(before.value(4).toLongLong(), 1); // the kept lesson
+        TeacherRoom room(store, TestPasswords::fast());
+        QVERIFY(room.open(QStringLiteral("учитель")));
+
+        if (readOnly) {
+            try {
+                act(room, action, anya);
+                QFAIL("a change of read-only tables began");
+            } catch (const StoreError& e) {
+                QCOMPARE(e.message(), QStringLiteral("Таблица user.db: файл открыт только для чтения"));
+            }
+            QCOMPARE(studentState(store, anya), before);
+            QCOMPARE(studentState(store, boris), other);
+            return;
+        }
+        act(room, action, anya);
+        QCOMPARE(studentState(store, boris), other);
+        const QVector<ClassTable::Row> rows = room.classTable({Today, {}, {}});
+        Table& users = store.tbluser;
+        switch (action) {
+        case Action::Norms:
+            QCOMPARE(users.asInt(UserField::Skorost), 150);
+            QCOMPARE(users.asInt(UserField::Aritm), 7);
+            QCOMPARE(users.asInt(UserField::Error), 3);
+            // 60 a minute now misses the norm of 150.
+            QCOMPARE(rowOf(rows, QStringLiteral("Аня")).speedMark, ClassTable::Mark::Misses);
+            break;
+        case Action::Exercise:
+            QCOMPARE(users.asInt(UserField::UrokN), TeacherRoom::LastExercise);
+            QCOMPARE(rowOf(rows, QStringLiteral("Аня")).exercise, TeacherRoom::LastExercise);
+            break;
+        case Action::Password: {
+            const QString stored = store.userRow(anya).value(UserField::Psw).toString();
+            QVERIFY(PasswordHash::isTemporary(stored));
+            QVERIFY(PasswordHash::verify(stored, QStringLiteral("временный")));
+            QVERIFY(!PasswordHash::verify(stored, QStringLiteral("secret")));
+            QVERIFY(!stored.contains(QStringLiteral("временный")));
+            // The forgotten one opens nothing any more.
+            rig.dialogs.clear();
+            rig.form().setText(Ctl::edpsw, QStringLiteral("secret"));
+            rig.trainer.click(Ctl::btnStat);
+            QCOMPARE(rig.dialogs.last(), QStringLiteral("Неправильный пароль"));
+            break;
+        }
+        case Action::Deletion: {
+            const QVariantList after = studentState(store, anya);
+            QVERIFY(after.value(0).toList().isEmpty());
+            for (int i = 1; i < after.size(); ++i)
+                QCOMPARE(after.value(i).toLongLong(), 0);
+            QCOMPARE(users.recordCount(), 1);
+            QCOMPARE(users.asText(UserField::User), QStringLiteral("Борис"));
+            QCOMPARE(rows.size(), 1);
+            break;
+        }
+        }
+        // Nothing of it is undone at the next start.
+        const QVariantList done = studentState(store, anya);
+        rig.reopen();
+        QCOMPARE(studentState(store, anya), done);
+    }
+
+    // The student tab follows the teacher's deletion of the student it stands on, and of the
+    // last student; the signed-in student's statistics go with him.
+    void studentTabFollowsTheTeachersDeletion() {
+        Rig rig;
+        const qint64 anya = rig.registerStudent(QStringLiteral("Аня"), 10);
+        const qint64 boris = rig.registerStudent(QStringLiteral("Борис"), 10);
+        rig.form().setText(Ctl::edpsw, QStringLiteral("secret"));
+        rig.trainer.click(Ctl::btnStat); // Борис signed in
+        QCOMPARE(rig.trainer.store().viewStudent(), std::optional<qint64>(boris));
+        QCOMPARE(rig.form().text(Ctl::Label2), QStringLiteral("2"));
+        TeacherRoom room(rig.trainer.store(), TestPasswords::fast());
+        room.setFirstPassword(QStringLiteral("учитель"));
+        QVERIFY(room.deleteStudent(boris));
+        rig.trainer.studentsChanged();
+        QCOMPARE(rig.form().text(Ctl::Label2), QStringLiteral("1"));
+        QCOMPARE(rig.form().text(Ctl::lbUser), QStringLiteral("Аня"));
+        QCOMPARE(rig.trainer.store().viewStudent(), std::optional<qint64>(0));
+        QVERIFY(!rig.form().isVisible(Ctl::tbsh4));
+        QVERIFY(room.deleteStudent(anya));
+        rig.trainer.studentsChanged();
+        QCOMPARE(rig.form().text(Ctl::Label2), QStringLiteral("0"));
+        QCOMPARE(rig.form().text(Ctl::lbUser), QStringLiteral("Пользователей нет"));
+    }
+
+    // Values a registration would refuse are refused before anything is written.
+    void valuesOutOfRangeAreRefused_data() {
+        QTest::addColumn<int>("skorost");
+        QTest::addColumn<int>("aritm");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("exercise");
+        QTest::addRow("speed too low") << 19 << 0 << 0 << 1;
+        QTest::addRow("speed too high") << 501 << 0 << 0 << 1;
+        QTest::addRow("arrhythmia") << 20 << 51 << 0 << 1;
+        QTest::addRow("errors") << 20 << 0 << 21 << 1;
+        QTest::addRow("exercise 0") << 20 << 0 << 0 << 0;
+        QTest::addRow("exercise 94") << 20 << 0 << 0 << 94;
+    }
+    void valuesOutOfRangeAreRefused() {
+        QFETCH(int, skorost);
+        QFETCH(int, aritm);
+        QFETCH(int, error);
+        QFETCH(int, exercise);
+        Rig rig;
+        const qint64 id = rig.registerStudent(QStringLiteral("Аня"), 10);
+        TableStore& store = rig.trainer.store();
+        TeacherRoom room(store, TestPasswords::fast());
+        room.setFirstPassword(QStringLiteral("учитель"));
+        const QVariantList before = studentState(store, id);
+        const bool normsValid = skorost >= 20 && skorost <= 500 && aritm <= 50 && error <= 20;
+        if (normsValid) {
+            QVERIFY_THROWS_EXCEPTION(VendrixError, room.setExercise(id, exercise));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(VendrixError, room.setNorms(id, {skorost, aritm, error}));
+        }
+        QVERIFY_THROWS_EXCEPTION(VendrixError, room.resetPassword(id, QString()));
+        QCOMPARE(studentState(store, id), before);
     }
 
     // A folder that cannot be written keeps no password: the room says so and stays closed.

@@ -1,30 +1,46 @@
 // «Класс» in the window: the teacher's password first, then the class table, sorted by a
-// column's values and saved as CSV that reads back as shown.
+// column's values and saved as CSV that reads back as shown; the buttons under it act on the
+// selected student.
 #include "ScriptedDialogs.h"
 #include "store/LessonRows.h"
 #include "store/TableStore.h"
+#include "students/PasswordHash.h"
+#include "support/Backend.h"
+#include "support/Fakes.h"
 #include "support/Fixtures.h"
 #include "support/Passwords.h"
+#include "support/StoreFaults.h"
+#include "trainer/TeacherRoom.h"
 #include "ui/ClassDialog.h"
+#include "ui/WidgetState.h"
 
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QSpinBox>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
+const QDate Today(2026, 3, 12);
+
 struct Rig {
     QTemporaryDir dir;
     TableStore store;
+    TestBackendFor backend{store};
     ScriptedDialogs dialogs;
+    FakeClock clock{QDateTime(Today, QTime(12, 0))};
 
     Rig() {
         store.open(dir.path());
-        const QDate today = QDate::currentDate();
+        const QDate today = Today;
         // Name, its lessons' speeds (the last is the latest), a day before today each.
         const struct {
             const char* name;
@@ -51,6 +67,22 @@ struct Rig {
             }
         }
     }
+    ~Rig() { StoreFaults::protectTables(StoreFaults::Protection::None); }
+    // The tables opened again, write-protected.
+    void protect() {
+        store.close();
+        StoreFaults::protectTables(StoreFaults::Protection::Files);
+        store.open(dir.path());
+    }
+    // A student's row of user.db as stored (UserField), by his name; empty when he is gone.
+    QVariantList user(const QString& name) {
+        const Table& users = store.tbluser;
+        for (int r = 0; r < users.recordCount(); ++r) {
+            if (users.value(r, UserField::User).toString() == name)
+                return store.userRow(users.value(r, UserField::IdUser).toLongLong());
+        }
+        return {};
+    }
     template <typename T> static T* child(QWidget& w, const char* name) {
         return w.findChild<T*>(QString::fromLatin1(name));
     }
@@ -61,6 +93,19 @@ struct Rig {
         child<QPushButton>(dialog, "teacherEnter")->click();
     }
 };
+
+// Selects the student's row of the grid.
+void select(ClassDialog& dialog, const QString& name) {
+    auto* view = Rig::child<QTableView>(dialog, "classGrid");
+    const QAbstractItemModel& model = *view->model();
+    for (int r = 0; r < model.rowCount(); ++r) {
+        if (model.index(r, 0).data().toString() == name) {
+            view->setCurrentIndex(model.index(r, 0));
+            return;
+        }
+    }
+    QFAIL("no such student in the grid");
+}
 
 QStringList column(const QAbstractItemModel& model, int col) {
     QStringList texts;
@@ -78,7 +123,7 @@ private slots:
     // Closed, the dialog shows no student; the password set twice alike opens it.
     void passwordFirstThenTheClass() {
         Rig rig;
-        ClassDialog dialog(rig.store, rig.dialogs, TestPasswords::fast());
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
         auto* pages = dialog.findChild<QStackedWidget*>();
         QCOMPARE(pages->currentIndex(), 0);
         QCOMPARE(dialog.grid().rowCount(), 0);
@@ -93,7 +138,7 @@ private slots:
 
         // The next opening asks for that password, and another opens nothing.
         rig.dialogs.clearShown();
-        ClassDialog next(rig.store, rig.dialogs, TestPasswords::fast());
+        ClassDialog next(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
         QVERIFY(!Rig::child<QLineEdit>(next, "teacherPasswordAgain")->isVisibleTo(&next));
         rig.enter(next, QStringLiteral("secret"));
         QCOMPARE(rig.dialogs.shown(), QStringList{QStringLiteral("warning: Неправильный пароль учителя")});
@@ -106,7 +151,7 @@ private slots:
     // the rows as sorted, with the titles.
     void sortsAndSavesAsShown() {
         Rig rig;
-        ClassDialog dialog(rig.store, rig.dialogs, TestPasswords::fast());
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
         rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитель"));
         auto& sorted = const_cast<QSortFilterProxyModel&>(dialog.grid());
         sorted.sort(8, Qt::DescendingOrder); // the best speed
@@ -131,6 +176,155 @@ private slots:
         QVERIFY2(lines[1].startsWith(QStringLiteral("Вера;1 из 93;0;0;0;")), qPrintable(lines[1]));
         QVERIFY2(lines[3].startsWith(QStringLiteral("Аня;1 из 93;1;2;2;00:02:00;")), qPrintable(lines[3]));
         QVERIFY2(lines[3].contains(QStringLiteral(";180;180;2,00;20,00;")), qPrintable(lines[3]));
+    }
+
+    // The dates come from the trainer's clock and read in Russian; a mark has the colour the
+    // lesson panel gives a result against its norm.
+    void datesAndColoursAsTheWindowShowsThem() {
+        Rig rig;
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
+        rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитель"));
+        auto* to = Rig::child<QDateEdit>(dialog, "classTo");
+        auto* from = Rig::child<QDateEdit>(dialog, "classFrom");
+        QCOMPARE(to->date(), Today);
+        QCOMPARE(from->date(), Today.addDays(-30));
+        QCOMPARE(to->locale().language(), QLocale::Russian);
+        QCOMPARE(to->text(), QStringLiteral("12.03.2026"));
+        QCOMPARE(to->calendarWidget()->locale().language(), QLocale::Russian);
+        const QAbstractItemModel& grid = dialog.grid();
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            const QString name = grid.index(r, 0).data().toString();
+            const QVariant colour = grid.index(r, 7).data(Qt::ForegroundRole);
+            if (name == QStringLiteral("Аня")) // 180 against 100
+                QCOMPARE(colour.value<QBrush>().color(), WidgetState::toneColor(Tone::Good));
+            else if (name == QStringLiteral("Борис")) // 90 against 100
+                QCOMPARE(colour.value<QBrush>().color(), WidgetState::toneColor(Tone::Bad));
+            else
+                QVERIFY(!colour.isValid());
+        }
+    }
+
+    // The buttons under the grid change the selected student, and the grid shows it at once;
+    // the main window hears of each change.
+    void buttonsActOnTheSelectedStudent() {
+        Rig rig;
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
+        QSignalSpy changed(&dialog, &ClassDialog::studentsChanged);
+        rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитель"));
+        select(dialog, QStringLiteral("Борис"));
+        QCOMPARE(Rig::child<QSpinBox>(dialog, "classSpeedNorm")->value(), 100);
+        const QVariantList anya = rig.user(QStringLiteral("Аня"));
+
+        Rig::child<QSpinBox>(dialog, "classSpeedNorm")->setValue(80);
+        Rig::child<QSpinBox>(dialog, "classRhythmNorm")->setValue(30);
+        Rig::child<QSpinBox>(dialog, "classErrorNorm")->setValue(5);
+        Rig::child<QPushButton>(dialog, "classNorms")->click();
+        const QVariantList boris = rig.user(QStringLiteral("Борис"));
+        QCOMPARE(boris.value(UserField::Skorost).toInt(), 80);
+        QCOMPARE(boris.value(UserField::Aritm).toInt(), 30);
+        QCOMPARE(boris.value(UserField::Error).toInt(), 5);
+        // 90 now meets the norm of 80.
+        select(dialog, QStringLiteral("Борис"));
+        auto* view = Rig::child<QTableView>(dialog, "classGrid");
+        QCOMPARE(view->model()
+                     ->index(view->currentIndex().row(), 7)
+                     .data(Qt::ForegroundRole)
+                     .value<QBrush>()
+                     .color(),
+                 WidgetState::toneColor(Tone::Good));
+
+        Rig::child<QSpinBox>(dialog, "classExerciseNumber")->setValue(TeacherRoom::LastExercise);
+        Rig::child<QPushButton>(dialog, "classExercise")->click();
+        QCOMPARE(rig.user(QStringLiteral("Борис")).value(UserField::UrokN).toInt(),
+                 TeacherRoom::LastExercise);
+        QCOMPARE(view->model()->index(view->currentIndex().row(), 1).data().toString(),
+                 QStringLiteral("93 из 93"));
+
+        Rig::child<QLineEdit>(dialog, "classTemporaryPassword")->setText(QStringLiteral("врем"));
+        Rig::child<QLineEdit>(dialog, "classTemporaryPasswordAgain")->setText(QStringLiteral("вре"));
+        Rig::child<QPushButton>(dialog, "classResetPassword")->click();
+        QCOMPARE(rig.dialogs.shown().last(), QStringLiteral("warning: Пароли не совпадают"));
+        QVERIFY(
+            !PasswordHash::isTemporary(rig.user(QStringLiteral("Борис")).value(UserField::Psw).toString()));
+        Rig::child<QLineEdit>(dialog, "classTemporaryPassword")->setText(QStringLiteral("врем"));
+        Rig::child<QLineEdit>(dialog, "classTemporaryPasswordAgain")->setText(QStringLiteral("врем"));
+        Rig::child<QPushButton>(dialog, "classResetPassword")->click();
+        const QString stored = rig.user(QStringLiteral("Борис")).value(UserField::Psw).toString();
+        QVERIFY(PasswordHash::isTemporary(stored));
+        QVERIFY(PasswordHash::verify(stored, QStringLiteral("врем")));
+        QVERIFY(Rig::child<QLineEdit>(dialog, "classTemporaryPassword")->text().isEmpty());
+        QVERIFY(rig.dialogs.shown().last().startsWith(
+            QStringLiteral("information: Пароль ученика «Борис» сброшен")));
+        QCOMPARE(changed.size(), 3);
+
+        // Asked first; No keeps the student.
+        Rig::child<QPushButton>(dialog, "classDelete")->click();
+        QVERIFY(rig.dialogs.shown().last().startsWith(
+            QStringLiteral("question: Подтверждение удаления пользователя")));
+        QCOMPARE(dialog.grid().rowCount(), 3);
+        rig.dialogs.setNextAnswer(QMessageBox::Yes);
+        Rig::child<QPushButton>(dialog, "classDelete")->click();
+        QCOMPARE(column(dialog.grid(), 0), (QStringList{QStringLiteral("Аня"), QStringLiteral("Вера")}));
+        QVERIFY(rig.user(QStringLiteral("Борис")).isEmpty());
+        QCOMPARE(rig.store.tbluser.recordCount(), 2);
+        QCOMPARE(changed.size(), 4);
+        // The others are as they were.
+        QCOMPARE(rig.user(QStringLiteral("Аня")), anya);
+    }
+
+    // With write-protected tables each button is refused with the table's name, nothing changed.
+    void buttonsRefusedOnReadOnlyTables_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addRow("norms") << "classNorms";
+        QTest::addRow("exercise") << "classExercise";
+        QTest::addRow("password") << "classResetPassword";
+        QTest::addRow("deletion") << "classDelete";
+    }
+    void buttonsRefusedOnReadOnlyTables() {
+        SKIP_ON_SERVER("write-protected table files");
+        QFETCH(QString, button);
+        Rig rig;
+        {
+            TeacherRoom room(rig.store, TestPasswords::fast());
+            room.setFirstPassword(QStringLiteral("учитель"));
+        }
+        rig.protect();
+        const QVariantList before = rig.user(QStringLiteral("Борис"));
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
+        rig.enter(dialog, QStringLiteral("учитель"));
+        select(dialog, QStringLiteral("Борис"));
+        Rig::child<QSpinBox>(dialog, "classSpeedNorm")->setValue(300);
+        Rig::child<QSpinBox>(dialog, "classExerciseNumber")->setValue(50);
+        Rig::child<QLineEdit>(dialog, "classTemporaryPassword")->setText(QStringLiteral("врем"));
+        Rig::child<QLineEdit>(dialog, "classTemporaryPasswordAgain")->setText(QStringLiteral("врем"));
+        rig.dialogs.setNextAnswer(QMessageBox::Yes); // the deletion's question
+        rig.dialogs.clearShown();
+        dialog.findChild<QPushButton*>(button)->click();
+        QCOMPARE(rig.dialogs.shown().last(),
+                 QStringLiteral("error: Таблица user.db: файл открыт только для чтения"));
+        QCOMPARE(rig.user(QStringLiteral("Борис")), before);
+        QCOMPARE(dialog.grid().rowCount(), 3);
+    }
+
+    // The teacher's own password changes only with the current one, typed twice alike.
+    void teacherChangesHisPassword() {
+        Rig rig;
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
+        rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитель"));
+        const auto change = [&](const char* current, const char* next, const char* again) {
+            Rig::child<QLineEdit>(dialog, "teacherCurrentPassword")->setText(QString::fromUtf8(current));
+            Rig::child<QLineEdit>(dialog, "teacherNewPassword")->setText(QString::fromUtf8(next));
+            Rig::child<QLineEdit>(dialog, "teacherNewPasswordAgain")->setText(QString::fromUtf8(again));
+            Rig::child<QPushButton>(dialog, "teacherChangePassword")->click();
+            return rig.dialogs.shown().last();
+        };
+        QCOMPARE(change("учитель", "новый", "новы"), QStringLiteral("warning: Пароли не совпадают"));
+        QCOMPARE(change("учитеь", "новый", "новый"), QStringLiteral("warning: Неправильный пароль учителя"));
+        QCOMPARE(change("учитель", "новый", "новый"), QStringLiteral("information: Пароль учителя изменён"));
+        QVERIFY(Rig::child<QLineEdit>(dialog, "teacherCurrentPassword")->text().isEmpty());
+        TeacherRoom room(rig.store, TestPasswords::fast());
+        QVERIFY(!room.open(QStringLiteral("учитель")));
+        QVERIFY(room.open(QStringLiteral("новый")));
     }
 };
 

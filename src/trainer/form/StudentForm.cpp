@@ -131,7 +131,14 @@ void StudentForm::passwordTyped() {
     m_registry.passwordTyped(password());
 }
 
+ShownResults StudentForm::shownResults() const {
+    return {m_form.text(Ctl::Label9), m_form.text(Ctl::Label8), m_form.text(Ctl::Label4)};
+}
+
+std::optional<LessonRows::Row> StudentForm::lessonToKeep() const {
+    return m_assessment.lessonToKeep(shownResults());
+}
+
 void StudentForm::judgeExercise() {
-    m_assessment.judgeExercise(
-        {m_form.text(Ctl::Label9), m_form.text(Ctl::Label8), m_form.text(Ctl::Label4)});
+    m_assessment.judgeExercise(shownResults());
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "platform/ControlName.h"
+#include "store/LessonRows.h"
+#include "students/Assessment.h"
 
 #include <QList>
 #include <QObject>
 
 class FormModel;
 class StudentRegistry;
-class Assessment;
 
 // The student tab and the assessment on the window's controls: their start values, the
 // registry's and the assessment's values put onto the controls, and the actions of the tab
@@ -28,12 +29,15 @@ public:
     void passwordTyped();
     // Judges the exercise by the results the lesson panel shows.
     void judgeExercise();
+    // The finished lesson as it is kept, judged by the same results.
+    std::optional<LessonRows::Row> lessonToKeep() const;
 
     // btnGo, btnDeleteuser, btnLoad, btnStat: the actions that need a student.
     static const QList<ControlName>& actionButtons();
 
 private:
     QString password() const;
+    ShownResults shownResults() const;
 
     FormModel& m_form;
     StudentRegistry& m_registry;
