@@ -75,6 +75,8 @@ private:
             deleteStudent();
         } else if (roll < 25) {
             fileLesson();
+        } else if (roll < 32) {
+            teacherChange();
         } else {
             exerciseLesson();
         }
@@ -128,6 +130,35 @@ private:
         if (m_trainer.store().tbluser.recordCount() != before - 1)
             fail("deletion removed no student");
         fact("X %1", id);
+    }
+
+    // The teacher, from the class table, moves a student on, changes his norms or deletes him.
+    void teacherChange() {
+        TableStore& store = m_trainer.store();
+        TeacherRoom room(store, TestPasswords::fast());
+        if (!room.passwordSet())
+            room.setFirstPassword(Password);
+        else if (!room.open(Password))
+            fail("the teacher's password opens nothing");
+        const Table& users = store.tbluser;
+        const qint64 id =
+            users.value(int(m_rng.bounded(users.recordCount())), UserField::IdUser).toLongLong();
+        const int roll = int(m_rng.bounded(3));
+        if (roll == 0) {
+            fact("x %1", id);
+            if (!room.deleteStudent(id))
+                fail("the teacher's deletion was refused");
+            fact("X %1", id);
+        } else if (roll == 1) {
+            const int next = qMax(int(store.userRow(id).value(UserField::UrokN).toInt()),
+                                  1 + int(m_rng.bounded(TeacherRoom::LastExercise)));
+            room.setExercise(id, next);
+            fact("U %1 %2", id, next);
+        } else {
+            room.setNorms(id, {20 + int(m_rng.bounded(100)), 50, 20});
+        }
+        m_trainer.studentsChanged();
+        expectNoError("the teacher's change");
     }
 
     void exerciseLesson() {
