@@ -11,6 +11,7 @@
 #include "ui/LessonPage.h"
 #include "ui/StudentList.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -21,10 +22,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -46,6 +49,7 @@ private slots:
     void enterAndBackspaceWorkOutsideTheLesson();
     void heldKeyRepeatsPressesOnly();
     void deletionAsksFirst();
+    void teachersDeletionLeavesTheStudentList();
     void normsAreNeverChangedSilently_data();
     void normsAreNeverChangedSilently();
     void passwordLimitIsTold();
@@ -439,6 +443,37 @@ void TestMainWindow::deletionAsksFirst() {
     QCOMPARE(rig.find<QLabel>(Ctl::lbUser)->text(), QStringLiteral("Пользователей нет"));
     QVERIFY(!rig.find(Ctl::btnGo)->isEnabled());
     QVERIFY(!rig.find(ControlName::numbered(Ctl::dbeduserRow, 0))->isVisible());
+}
+
+// The teacher deletes the student the list stands on from «Класс»: the list, its count and its
+// caption follow at once.
+void TestMainWindow::teachersDeletionLeavesTheStudentList() {
+    WindowRig rig;
+    rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
+    rig.registerStudent(QStringLiteral("Петя"), QStringLiteral("пароль2"));
+    QCOMPARE(rig.find<QLabel>(Ctl::lbUser)->text(), QStringLiteral("Петя"));
+    auto* classAction = rig.window->findChild<QAction*>(QStringLiteral("classAction"));
+    QVERIFY(classAction);
+    classAction->trigger();
+    QWidget* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("classDialog") && w->isVisible())
+            dialog = w;
+    QVERIFY(dialog);
+    dialog->findChild<QLineEdit*>(QStringLiteral("teacherPassword"))->setText(QStringLiteral("учитель"));
+    dialog->findChild<QLineEdit*>(QStringLiteral("teacherPasswordAgain"))->setText(QStringLiteral("учитель"));
+    dialog->findChild<QPushButton*>(QStringLiteral("teacherEnter"))->click();
+    auto* grid = dialog->findChild<QTableView*>(QStringLiteral("classGrid"));
+    QCOMPARE(grid->model()->rowCount(), 2);
+    grid->setCurrentIndex(grid->model()->index(1, 0)); // sorted by name: Петя
+    QCOMPARE(grid->currentIndex().data().toString(), QStringLiteral("Петя"));
+    rig.dialogs.setNextAnswer(QMessageBox::Yes);
+    dialog->findChild<QPushButton*>(QStringLiteral("classDelete"))->click();
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(rig.find<QLabel>(Ctl::Label2)->text(), QStringLiteral("1"));
+    QCOMPARE(rig.find<QLabel>(Ctl::lbUser)->text(), QStringLiteral("Маша"));
+    QVERIFY(!rig.find(ControlName::numbered(Ctl::dbeduserRow, 1))->isVisible());
+    dialog->close();
 }
 
 void TestMainWindow::fileLessonWithCountdown() {
