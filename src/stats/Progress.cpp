@@ -21,6 +21,13 @@ double Chart::errorReach() const {
     return top;
 }
 
+double Chart::percentReach() const {
+    double top = std::max(errorReach(), double(norms.arrhythmia));
+    for (const Point& p : points)
+        top = std::max(top, p.arrhythmia());
+    return top;
+}
+
 std::optional<Chart> read(TableStore& store, qint64 idUser) {
     Table& users = store.tbluser;
     std::optional<Chart> chart;
@@ -59,7 +66,7 @@ Scale scaleFor(double reach, int ticks) {
     const double raw = reach > 0 ? reach / ticks : 1.0;
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
     double step = 10 * power;
-    for (double m : {1.0, 2.0, 5.0}) {
+    for (double m : {1.0, 2.0, 2.5, 5.0}) {
         // A little slack so that a reach exactly on a step does not jump to the next one.
         if (m * power * (1 + 1e-9) >= raw) {
             step = m * power;

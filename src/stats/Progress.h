@@ -24,6 +24,7 @@ struct Point {
     LessonRows::Row lesson;
     double speed() const { return lesson.speed; }
     double errorShare() const { return lesson.errorShare(); }
+    double arrhythmia() const { return lesson.arrhythmia; }
 };
 
 struct Chart {
@@ -32,16 +33,18 @@ struct Chart {
     Norms norms;
     QVector<Point> points;
 
-    // The tops the two scales must reach: the highest value or the norm, whichever is higher.
+    // The tops the scales must reach: the highest value or the norm, whichever is higher. The
+    // errors and the arrhythmia share one scale of per cent.
     double speedReach() const;
     double errorReach() const;
+    double percentReach() const;
 };
 
 // The chart of one student; nothing when no student has that id. The student table's cursor and
 // the lessons' view are left as they were.
 std::optional<Chart> read(TableStore& store, qint64 idUser);
 
-// A scale from 0 that covers `reach` in `ticks` equal steps of 1, 2 or 5 times a power of ten
+// A scale from 0 that covers `reach` in `ticks` equal steps of 1, 2, 2.5 or 5 times a power of ten
 // (a reach of 0 still gets a scale of one step per tick).
 struct Scale {
     double step = 1;

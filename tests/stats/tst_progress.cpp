@@ -102,6 +102,7 @@ private slots:
         QFETCH(QVector<qint64>, errors);
         QFETCH(double, speedReach);
         QFETCH(double, errorReach);
+        QFETCH(double, percentReach);
         ProgressFixture f;
         const qint64 id = f.addStudent();
         for (int i = 0; i < speeds.size(); ++i)
@@ -110,6 +111,7 @@ private slots:
         QVERIFY(chart);
         QCOMPARE(chart->speedReach(), speedReach);
         QCOMPARE(chart->errorReach(), errorReach);
+        QCOMPARE(chart->percentReach(), percentReach);
     }
 
     void scaleSteps_data() {
@@ -118,7 +120,7 @@ private slots:
         QTest::addColumn<double>("step");
         QTest::addRow("nothing") << 0.0 << 5 << 1.0;
         QTest::addRow("exactly on a step") << 100.0 << 5 << 20.0;
-        QTest::addRow("just over a step") << 101.0 << 5 << 50.0;
+        QTest::addRow("just over a step") << 101.0 << 5 << 25.0;
         QTest::addRow("small shares") << 7.3 << 4 << 2.0;
         QTest::addRow("a tenth") << 0.4 << 4 << 0.1;
         QTest::addRow("no ticks asked") << 30.0 << 0 << 50.0;
