@@ -92,10 +92,16 @@ private slots:
         QTest::addColumn<QVector<qint64>>("errors");
         QTest::addColumn<double>("speedReach");
         QTest::addColumn<double>("errorReach");
-        QTest::addRow("no lessons: the norms") << QVector<double>{} << QVector<qint64>{} << 100.0 << 5.0;
-        QTest::addRow("below the norms") << QVector<double>{50, 70} << QVector<qint64>{2, 4} << 100.0 << 5.0;
+        QTest::addColumn<double>("percentReach");
+        // The lessons' arrhythmia stays under its norm of 30.
+        QTest::addRow("no lessons: the norms")
+            << QVector<double>{} << QVector<qint64>{} << 100.0 << 5.0 << 30.0;
+        QTest::addRow("below the norms")
+            << QVector<double>{50, 70} << QVector<qint64>{2, 4} << 100.0 << 5.0 << 30.0;
         QTest::addRow("above the norms")
-            << QVector<double>{150, 90} << QVector<qint64>{30, 0} << 150.0 << 15.0;
+            << QVector<double>{150, 90} << QVector<qint64>{30, 0} << 150.0 << 15.0 << 30.0;
+        QTest::addRow("errors over the rhythm's norm")
+            << QVector<double>{90} << QVector<qint64>{80} << 100.0 << 40.0 << 40.0;
     }
     void reachesCoverTheNorms() {
         QFETCH(QVector<double>, speeds);
