@@ -1,8 +1,11 @@
 #include "ClassDialog.h"
 
+#include "ClassPrint.h"
+#include "StudentCardDialog.h"
 #include "TableExport.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
+#include "platform/Format.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -10,6 +13,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
@@ -20,6 +25,8 @@
 namespace {
 // The value a column sorts by: numbers as numbers, dates as dates, not as their texts.
 constexpr int SortRole = Qt::UserRole + 1;
+// The student a row belongs to, on its first cell.
+constexpr int StudentRole = Qt::UserRole + 2;
 
 QColor markColor(ClassTable::Mark mark) {
     switch (mark) {
@@ -45,6 +52,7 @@ QList<QStandardItem*> items(const ClassTable::Row& row) {
         item->setEditable(false);
         cells << item;
     }
+    cells[0]->setData(row.idUser, StudentRole);
     // The last lesson's figures, green or red against the student's own norms.
     const struct {
         int column;
@@ -60,7 +68,7 @@ QList<QStandardItem*> items(const ClassTable::Row& row) {
 } // namespace
 
 ClassDialog::ClassDialog(TableStore& store, Dialogs& dialogs, PasswordHash passwords, QWidget* parent)
-    : QDialog(parent), m_room(store, passwords), m_dialogs(dialogs) {
+    : QDialog(parent), m_room(store, passwords), m_store(store), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("classDialog"));
     setWindowTitle(QStringLiteral("Класс"));
     resize(1000, 520);
@@ -114,6 +122,12 @@ QWidget* ClassDialog::buildClass() {
     auto* save = new QPushButton(QStringLiteral("Сохранить в CSV…"), page);
     save->setObjectName(QStringLiteral("classSave"));
     connect(save, &QPushButton::clicked, this, &ClassDialog::saveCsv);
+    auto* print = new QPushButton(QStringLiteral("Печать…"), page);
+    print->setObjectName(QStringLiteral("classPrint"));
+    connect(print, &QPushButton::clicked, this, &ClassDialog::printClass);
+    auto* student = new QPushButton(QStringLiteral("Ученик…"), page);
+    student->setObjectName(QStringLiteral("classStudent"));
+    connect(student, &QPushButton::clicked, this, &ClassDialog::openStudent);
     for (QDateEdit* edit : {m_from, m_to})
         connect(edit, &QDateEdit::dateChanged, this, [this] {
             if (m_period->isChecked())
@@ -132,6 +146,7 @@ QWidget* ClassDialog::buildClass() {
     m_view->sortByColumn(0, Qt::AscendingOrder); // by name until the teacher picks a column
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->verticalHeader()->hide();
+    connect(m_view, &QTableView::doubleClicked, this, &ClassDialog::openStudent);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(m_period);
@@ -139,7 +154,9 @@ QWidget* ClassDialog::buildClass() {
     bar->addWidget(new QLabel(QStringLiteral("по"), page));
     bar->addWidget(m_to);
     bar->addStretch();
+    bar->addWidget(student);
     bar->addWidget(save);
+    bar->addWidget(print);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(bar);
     layout->addWidget(m_view);
@@ -203,4 +220,55 @@ void ClassDialog::saveCsv() {
     const QString failure = TableExport::writeCsv(*m_sorted, path);
     if (!failure.isEmpty())
         m_dialogs.error(failure);
+}
+
+std::optional<ReportCard::Data> ClassDialog::selectedCard() {
+    if (!m_room.isOpen())
+        return std::nullopt;
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid()) {
+        m_dialogs.information(QStringLiteral("Выберите ученика в таблице."));
+        return std::nullopt;
+    }
+    const qint64 id = m_sorted->index(current.row(), 0).data(StudentRole).toLongLong();
+    try {
+        std::optional<ReportCard::Data> card = ReportCard::read(m_store, id, QDate::currentDate());
+        if (!card)
+            m_dialogs.warning(QStringLiteral("Этого ученика больше нет в списке."));
+        return card;
+    } catch (const VendrixError& e) {
+        m_dialogs.error(e.message());
+        return std::nullopt;
+    }
+}
+
+void ClassDialog::openStudent() {
+    const std::optional<ReportCard::Data> card = selectedCard();
+    if (!card)
+        return;
+    StudentCardDialog view(*card, m_dialogs, this);
+    view.exec();
+}
+
+QString ClassDialog::printTitle() const {
+    const ClassTable::Range r = range();
+    QString title = QStringLiteral("Класс на %1").arg(Format::shortDate(r.today));
+    if (!r.from.isNull() || !r.to.isNull())
+        title += QStringLiteral(", уроки с %1 по %2").arg(Format::shortDate(r.from), Format::shortDate(r.to));
+    return title;
+}
+
+void ClassDialog::printClass() {
+    if (!m_room.isOpen())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(QStringLiteral("Класс"));
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Печать таблицы класса"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!ClassPrint::render(printer, *m_sorted, printTitle()))
+        m_dialogs.error(QStringLiteral("Не удалось напечатать таблицу класса."));
 }
