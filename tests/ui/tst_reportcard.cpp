@@ -234,6 +234,23 @@ private slots:
         ClassDialog dialog(rig.store, rig.dialogs, TestPasswords::fast());
         auto* student = dialog.findChild<QPushButton*>(QStringLiteral("classStudent"));
         QVERIFY(student && dialog.findChild<QPushButton*>(QStringLiteral("classPrint")));
+        // Closed, the room opens no student's card and prints nothing (a window that opened
+        // anyway is closed at once and counted).
+        int opened = 0;
+        auto closeAny = [&opened] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++opened;
+                modal->close();
+            }
+        };
+        QTimer::singleShot(0, closeAny);
+        dialog.openStudent();
+        QTimer::singleShot(0, closeAny);
+        dialog.printClass();
+        QTest::qWait(0);
+        QCOMPARE(opened, 0);
+        QVERIFY(rig.dialogs.shown().isEmpty());
+
         rig.enter(dialog);
         dialog.show();
         student->click();
