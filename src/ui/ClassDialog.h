@@ -36,9 +36,6 @@ public:
     void printClass();
     // The title printed over the class table: the date and the range counted.
     QString printTitle() const;
-    // The card of the student in the grid's current row, from the open room; nothing (and said
-    // why) otherwise.
-    std::optional<ReportCard::Data> selectedCard();
 
 private:
     QWidget* buildLogin();
@@ -46,6 +43,9 @@ private:
     void enter();
     void saveCsv();
     ClassTable::Range range() const;
+    // The card of the student in the grid's current row, from the open room; nothing (and said
+    // why) otherwise.
+    std::optional<ReportCard::Data> selectedCard();
 
     TeacherRoom m_room;
     TableStore& m_store;
