@@ -8,6 +8,7 @@
 #include "ui/stats/ProgressChart.h"
 #include "ui/stats/ProgressPicture.h"
 
+#include <QDir>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
@@ -95,6 +96,9 @@ private slots:
         QCOMPARE(chart->chart().name, QStringLiteral("Аня"));
         QCOMPARE(chart->chart().points.size(), 2);
         QCOMPARE(chart->chart().points.last().speed(), 110.0);
+        const QString folder = qEnvironmentVariable("VENDRIX_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            QVERIFY(rig.window->grab().save(QDir(folder).filePath(QStringLiteral("progress-tab.png"))));
 
         rig.window->pages()->setCurrentIndex(2);
         addLesson(store, anna, 130, 0);

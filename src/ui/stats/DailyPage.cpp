@@ -44,7 +44,7 @@ DailyPage::DailyPage(const StatsServices& services, FormBinder& binder, QWidget*
     m_chart->setGeometry(470, 4, 263, 334);
 
     m_progress = new ProgressChart(this);
-    m_progress->setGeometry(0, 0, 741, 338);
+    m_progress->setGeometry(0, 0, 741, 362);
     m_progress->hide();
     m_progressToggle = new QPushButton(QStringLiteral("По урокам"), this);
     m_progressToggle->setObjectName(QStringLiteral("progressToggle"));
@@ -59,7 +59,9 @@ void DailyPage::toggleProgress() {
     if (show)
         readProgress();
     m_progress->setVisible(show);
+    // The chart covers the whole page, the grid's totals too; the button stays over it.
     m_progress->raise();
+    m_progressToggle->raise();
     m_progressToggle->setText(show ? QStringLiteral("По дням") : QStringLiteral("По урокам"));
 }
 
