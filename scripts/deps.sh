@@ -8,7 +8,7 @@ packages=(
   libsodium-dev libsqlite3-dev libbenchmark-dev libfontconfig-dev
   libqt6sql6-psql postgresql
   clang libclang-rt-14-dev clang-format
-  fonts-liberation qt6-translations-l10n xvfb xauth imagemagick
+  fonts-liberation qt6-translations-l10n xvfb xauth imagemagick poppler-utils
   dpkg-dev lintian desktop-file-utils appstream
 )
 missing=()

@@ -1,10 +1,13 @@
 #include "ClassDialog.h"
 
+#include "ClassPrint.h"
+#include "StudentCardDialog.h"
 #include "TableExport.h"
 #include "WidgetState.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
+#include "platform/Format.h"
 #include "platform/Tone.h"
 
 #include <QCheckBox>
@@ -15,6 +18,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
@@ -71,7 +76,7 @@ QList<QStandardItem*> items(const ClassTable::Row& row) {
 
 ClassDialog::ClassDialog(TableStore& store, Dialogs& dialogs, Clock& clock, PasswordHash passwords,
                          QWidget* parent)
-    : QDialog(parent), m_room(store, passwords), m_dialogs(dialogs), m_clock(clock) {
+    : QDialog(parent), m_room(store, passwords), m_store(store), m_dialogs(dialogs), m_clock(clock) {
     setObjectName(QStringLiteral("classDialog"));
     setWindowTitle(QStringLiteral("Класс"));
     resize(1000, 600);
@@ -131,6 +136,12 @@ QWidget* ClassDialog::buildClass() {
     auto* save = new QPushButton(QStringLiteral("Сохранить в CSV…"), page);
     save->setObjectName(QStringLiteral("classSave"));
     connect(save, &QPushButton::clicked, this, &ClassDialog::saveCsv);
+    auto* print = new QPushButton(QStringLiteral("Печать…"), page);
+    print->setObjectName(QStringLiteral("classPrint"));
+    connect(print, &QPushButton::clicked, this, &ClassDialog::printClass);
+    auto* student = new QPushButton(QStringLiteral("Ученик…"), page);
+    student->setObjectName(QStringLiteral("classStudent"));
+    connect(student, &QPushButton::clicked, this, &ClassDialog::openStudent);
     for (QDateEdit* edit : {m_from, m_to})
         connect(edit, &QDateEdit::dateChanged, this, [this] {
             if (m_period->isChecked())
@@ -152,6 +163,7 @@ QWidget* ClassDialog::buildClass() {
     m_view->verticalHeader()->hide();
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &ClassDialog::showSelected);
+    connect(m_view, &QTableView::doubleClicked, this, &ClassDialog::openStudent);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(m_period);
@@ -159,7 +171,9 @@ QWidget* ClassDialog::buildClass() {
     bar->addWidget(new QLabel(QStringLiteral("по"), page));
     bar->addWidget(m_to);
     bar->addStretch();
+    bar->addWidget(student);
     bar->addWidget(save);
+    bar->addWidget(print);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(bar);
     layout->addWidget(m_view);
@@ -439,4 +453,54 @@ void ClassDialog::changeTeacherPassword() {
         return;
     }
     m_dialogs.information(QStringLiteral("Пароль учителя изменён"));
+}
+
+std::optional<ReportCard::Data> ClassDialog::selectedCard() {
+    if (!m_room.isOpen())
+        return std::nullopt;
+    const qint64 id = selectedStudent();
+    if (id == 0) {
+        m_dialogs.information(QStringLiteral("Выберите ученика в таблице."));
+        return std::nullopt;
+    }
+    try {
+        std::optional<ReportCard::Data> card = ReportCard::read(m_store, id, m_clock.today());
+        if (!card)
+            m_dialogs.warning(QStringLiteral("Этого ученика больше нет в списке."));
+        return card;
+    } catch (const VendrixError& e) {
+        m_dialogs.error(e.message());
+        return std::nullopt;
+    }
+}
+
+void ClassDialog::openStudent() {
+    const std::optional<ReportCard::Data> card = selectedCard();
+    if (!card)
+        return;
+    StudentCardDialog view(*card, m_dialogs, this);
+    view.exec();
+}
+
+QString ClassDialog::printTitle() const {
+    const ClassTable::Range r = range();
+    QString title = QStringLiteral("Класс на %1").arg(Format::shortDate(r.today));
+    if (!r.from.isNull() || !r.to.isNull())
+        title += QStringLiteral(", уроки с %1 по %2").arg(Format::shortDate(r.from), Format::shortDate(r.to));
+    return title;
+}
+
+void ClassDialog::printClass() {
+    if (!m_room.isOpen())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(QStringLiteral("Класс"));
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Печать таблицы класса"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!ClassPrint::render(printer, *m_sorted, printTitle()))
+        m_dialogs.error(QStringLiteral("Не удалось напечатать таблицу класса."));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stats/ReportCard.h"
 #include "trainer/TeacherRoom.h"
 
 #include <QDialog>
@@ -21,8 +22,9 @@ class TableStore;
 
 // «Класс»: the teacher's room. It first asks for the teacher's password (a new one, twice, at
 // the first opening); then it shows the class table, sortable by any column, narrowed to a
-// date range, and saves it as CSV. Below the grid, the teacher acts on the selected student
-// (norms, next exercise, a temporary password, deletion) and changes his own password.
+// date range, and saves it as CSV or prints it. Below the grid, the teacher acts on the selected
+// student (norms, next exercise, a temporary password, deletion) and changes his own password; a
+// student's row opens the teacher's view of him (classStudent, or a double click).
 class ClassDialog : public QDialog {
     Q_OBJECT
 public:
@@ -32,6 +34,12 @@ public:
     // Reads the class table again (after a change of the range).
     void showClass();
     const QSortFilterProxyModel& grid() const { return *m_sorted; }
+    // The student of the grid's current row: his card in the teacher's view (modal).
+    void openStudent();
+    // The class table as shown, on a printer chosen in the system's print dialog.
+    void printClass();
+    // The title printed over the class table: the date and the range counted.
+    QString printTitle() const;
 
 signals:
     // A student was changed or deleted: the student list of the main window is shown anew.
@@ -43,6 +51,9 @@ private:
     void enter();
     void saveCsv();
     ClassTable::Range range() const;
+    // The card of the student in the grid's current row, from the open room; nothing (and said
+    // why) otherwise.
+    std::optional<ReportCard::Data> selectedCard();
 
     // The row of actions under the grid, for the selected student and for the teacher.
     QWidget* buildActions();
@@ -62,6 +73,7 @@ private:
     void changeTeacherPassword();
 
     TeacherRoom m_room;
+    TableStore& m_store;
     Dialogs& m_dialogs;
     Clock& m_clock;
     QStackedWidget* m_pages = nullptr;
