@@ -25,11 +25,12 @@ public:
     void startLessonFromFile();
     void showStatistics();
     void deleteStudent();
+    void changePassword();
     void passwordTyped();
     // Judges the exercise by the results the lesson panel shows.
     void judgeExercise();
 
-    // btnGo, btnDeleteuser, btnLoad, btnStat: the actions that need a student.
+    // btnGo, btnDeleteuser, btnLoad, btnStat, btnChangePassword: the actions that need a student.
     static const QList<ControlName>& actionButtons();
 
 private:
