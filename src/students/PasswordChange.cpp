@@ -13,8 +13,8 @@ const QString PasswordChange::TemporaryText =
     QStringLiteral("Этот пароль выдан учителем, и действует он только один раз. Чтобы продолжить, придумайте "
                    "свой пароль и наберите его два раза. Его будете знать только вы.");
 const QString PasswordChange::Changed = QStringLiteral("Пароль изменён. Теперь входите с новым паролем.");
-const QString PasswordChange::SameAsGiven =
-    QStringLiteral("Новый пароль совпадает с выданным учителем, а его знаете не только вы. Придумайте другой.");
+const QString PasswordChange::SameAsGiven = QStringLiteral(
+    "Новый пароль совпадает с выданным учителем, а его знаете не только вы. Придумайте другой.");
 const QString PasswordChange::StudentMoved =
     QStringLiteral("Пароль не изменён: пока его набирали, в списке выбран другой ученик. Выберите себя и "
                    "попробуйте снова.");

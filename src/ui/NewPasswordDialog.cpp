@@ -79,6 +79,11 @@ void NewPasswordDialog::accept() {
 void NewPasswordDialog::refuse(const QString& why) {
     m_refusal->setText(why);
     m_refusal->show();
+    // The dialog grows to the wrapped reason instead of squeezing the boxes above it.
+    layout()->activate();
+    const int needed = layout()->totalHeightForWidth(width());
+    if (height() < needed)
+        resize(width(), needed);
     m_first->clear();
     m_second->clear();
     m_first->setFocus();

@@ -132,23 +132,23 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         const QString own = QStringLiteral("Новый-ё");
         const QString refused = QStringLiteral("warning: ") + PasswordChange::SameAsGiven;
-        QTest::addRow("own: changed") << false << kOld << QStringList{own} << own << false
-                                      << QStringList{askOwn(), changed()};
-        QTest::addRow("own: cancelled") << false << kOld << QStringList{} << kOld << false
-                                        << QStringList{askOwn()};
+        QTest::addRow("own: changed")
+            << false << kOld << QStringList{own} << own << false << QStringList{askOwn(), changed()};
+        QTest::addRow("own: cancelled")
+            << false << kOld << QStringList{} << kOld << false << QStringList{askOwn()};
         QTest::addRow("own: wrong password asks nothing")
             << false << QStringLiteral("старый") << QStringList{own} << kOld << false
             << QStringList{kWrongPassword};
-        QTest::addRow("own: the same one again") << false << kOld << QStringList{kOld} << kOld << false
-                                                 << QStringList{askOwn(), changed()};
+        QTest::addRow("own: the same one again")
+            << false << kOld << QStringList{kOld} << kOld << false << QStringList{askOwn(), changed()};
         // The given password is replaced as it is accepted: asked once, not twice.
-        QTest::addRow("given: own chosen") << true << kGiven << QStringList{own} << own << false
-                                           << QStringList{askTemporary(), changed()};
+        QTest::addRow("given: own chosen")
+            << true << kGiven << QStringList{own} << own << false << QStringList{askTemporary(), changed()};
         QTest::addRow("given: the given one refused")
             << true << kGiven << QStringList{kGiven, own} << own << false
             << QStringList{askTemporary(), refused, askTemporary(), changed()};
-        QTest::addRow("given: cancelled") << true << kGiven << QStringList{} << kGiven << true
-                                          << QStringList{askTemporary()};
+        QTest::addRow("given: cancelled")
+            << true << kGiven << QStringList{} << kGiven << true << QStringList{askTemporary()};
         QTest::addRow("given: wrong password asks nothing")
             << true << QStringLiteral("Выдан") << QStringList{own} << kGiven << true
             << QStringList{kWrongPassword};

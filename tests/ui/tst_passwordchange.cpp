@@ -38,7 +38,8 @@ private slots:
         QCOMPARE(button->x(), edpsw->x());
         QVERIFY(button->y() >= edpsw->geometry().bottom());
         for (ControlName other : {Ctl::btnGo, Ctl::btnLoad, Ctl::btnDeleteuser, Ctl::btnStat, Ctl::edpsw})
-            QVERIFY2(!button->geometry().intersects(rig.find(other)->geometry()), qPrintable(other.toString()));
+            QVERIFY2(!button->geometry().intersects(rig.find(other)->geometry()),
+                     qPrintable(other.toString()));
         QVERIFY(button->sizeHint().width() <= button->width());
 
         rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
@@ -73,10 +74,14 @@ private slots:
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("refusal"); // empty: saved
         QTest::addRow("both empty") << QString() << QString() << NewPasswordDialog::EmptyRefused;
-        QTest::addRow("only the second") << QString() << QStringLiteral("ключ") << NewPasswordDialog::EmptyRefused;
-        QTest::addRow("only the first") << QStringLiteral("ключ") << QString() << NewPasswordDialog::MismatchRefused;
-        QTest::addRow("е and ё") << QStringLiteral("ёжик") << QStringLiteral("ежик") << NewPasswordDialog::MismatchRefused;
-        QTest::addRow("case") << QStringLiteral("Ключ") << QStringLiteral("ключ") << NewPasswordDialog::MismatchRefused;
+        QTest::addRow("only the second")
+            << QString() << QStringLiteral("ключ") << NewPasswordDialog::EmptyRefused;
+        QTest::addRow("only the first")
+            << QStringLiteral("ключ") << QString() << NewPasswordDialog::MismatchRefused;
+        QTest::addRow("е and ё") << QStringLiteral("ёжик") << QStringLiteral("ежик")
+                                 << NewPasswordDialog::MismatchRefused;
+        QTest::addRow("case") << QStringLiteral("Ключ") << QStringLiteral("ключ")
+                              << NewPasswordDialog::MismatchRefused;
         QTest::addRow("the same") << QStringLiteral("Ключ-Ёж") << QStringLiteral("Ключ-Ёж") << QString();
     }
     void dialogRefusesEmptyAndDifferentPasswords() {
@@ -105,9 +110,14 @@ private slots:
             QCOMPARE(dialog.newPassword(), first);
             return;
         }
-        // Refused: the dialog stays open with both boxes emptied for typing again.
+        // Refused: the dialog stays open with both boxes emptied for typing again, and grows to
+        // show the reason without squeezing them.
         QVERIFY(dialog.isVisible());
-        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("newPasswordRefusal"))->isVisible());
+        auto* why = dialog.findChild<QLabel*>(QStringLiteral("newPasswordRefusal"));
+        QVERIFY(why->isVisible());
+        QTest::qWait(0);
+        for (QWidget* w : std::initializer_list<QWidget*>{firstBox, secondBox, why})
+            QVERIFY2(w->height() >= w->minimumSizeHint().height(), qPrintable(w->objectName()));
         QCOMPARE(firstBox->text(), QString());
         QCOMPARE(secondBox->text(), QString());
         QCOMPARE(dialog.newPassword(), QString());
