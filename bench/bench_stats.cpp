@@ -42,6 +42,7 @@ public:
     void warning(const QString&) override {}
     void error(const QString&) override {}
     bool askYesNo(const QString&, const QString&) override { return false; }
+    QString askNewPassword(const QString&, const QString&) override { return {}; }
     QString openFileName(const QString&) override { return {}; }
     QString saveFileName(const QString&) override { return {}; }
 };

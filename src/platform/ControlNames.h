@@ -69,6 +69,9 @@ VENDRIX_CONTROL(edPassword)    // registration: password
 VENDRIX_CONTROL(btnReg)        // button "Зарегистрировать"
 VENDRIX_CONTROL(Label2)        // number of students
 
+// Tab tbsh3: the student's own password
+VENDRIX_CONTROL(btnChangePassword) // button "Сменить пароль", under the password entry
+
 // Tab tbsh1: the lesson
 VENDRIX_CONTROL(retext)     // exercise text
 VENDRIX_CONTROL(p1)         // lesson progress bar

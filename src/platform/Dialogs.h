@@ -12,6 +12,9 @@ public:
     virtual void error(const QString& text) = 0;
     // Yes/No question with a warning icon; true for Yes.
     virtual bool askYesNo(const QString& title, const QString& text) = 0;
+    // A new password, typed twice (masked) and the same both times; an empty result means
+    // cancelled. The dialog itself refuses an empty password and two that differ.
+    virtual QString askNewPassword(const QString& title, const QString& text) = 0;
     // File-open dialog; an empty result means cancelled.
     virtual QString openFileName(const QString& filter) = 0;
     // File-save dialog ("name (*.ext)" entries joined by ";;"); an empty result means cancelled.

@@ -45,7 +45,7 @@ QString nameKey(const QString& name) {
 } // namespace
 
 StudentRegistry::StudentRegistry(Context& ctx, const PasswordHash& passwords)
-    : m_ctx(ctx), m_passwords(passwords) {}
+    : m_ctx(ctx), m_passwords(passwords), m_passwordChange(ctx, passwords) {}
 
 void StudentRegistry::connectTable() {
     m_ctx.store.tbluser.afterScroll = [this] { showCurrentStudent(); };
@@ -310,6 +310,8 @@ bool StudentRegistry::passwordAccepted(const QString& password) {
         m_ctx.dialogs.warning(kStudentBusy.arg(users.asText(UserField::User)));
         return false;
     }
+    if (!m_passwordChange.ownPasswordReady())
+        return false;
     signIn();
     return true;
 }
@@ -338,6 +340,14 @@ void StudentRegistry::showStatistics(const QString& password) {
     if (!passwordAccepted(password))
         return;
     m_ctx.nav.statisticsAccepted();
+}
+
+void StudentRegistry::changePassword(const QString& password) {
+    m_passwordChange.requireWritable();
+    // A password given by someone else is replaced as it is accepted, by the same question.
+    const bool temporary = m_passwordChange.temporary();
+    if (passwordAccepted(password))
+        m_passwordChange.changeOwn(temporary);
 }
 
 // ---- Deletion --------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PasswordChange.h"
+
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
@@ -20,7 +22,7 @@ struct Registration {
 struct StudentList {
     QString caption;                 // the current student's name, or why there is none
     QString count;                   // how many students; blank while the tables are not open
-    bool actionsEnabled = true;      // the four actions that need a student
+    bool actionsEnabled = true;      // the actions that need a student
     bool registrationEnabled = true; // the tables are open to a new student
     friend bool operator==(const StudentList&, const StudentList&) = default;
 };
@@ -51,6 +53,8 @@ public:
     void startLessonFromFile(const QString& password);
     void showStatistics(const QString& password);
     void deleteStudent(const QString& password);
+    // The current student replaces his password by a new one, asked twice.
+    void changePassword(const QString& password);
     // The password box changed to `text`.
     void passwordTyped(const QString& text);
     // The student tab is shown: the list is read again and the tab shows its state.
@@ -65,7 +69,8 @@ public:
     void listChangedElsewhere();
 
     // The password against the current student's stored hash; a mismatch beeps and says
-    // "Неправильный пароль".
+    // "Неправильный пароль". A password given by someone else is accepted only once the student
+    // has chosen his own.
     bool passwordAccepted(const QString& password);
 
     const StudentList& list() const { return m_list; }
@@ -117,6 +122,7 @@ private:
 
     Context& m_ctx;
     const PasswordHash& m_passwords;
+    PasswordChange m_passwordChange;
     qint64 m_selected = 0; // the student the password box was last meant for
     StudentList m_list;
     StudentStatus m_status;

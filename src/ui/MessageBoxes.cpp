@@ -1,6 +1,7 @@
 #include "MessageBoxes.h"
 
 #include "FontWarmUp.h"
+#include "NewPasswordDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -59,6 +60,13 @@ void MessageBoxes::error(const QString& text) {
 
 bool MessageBoxes::askYesNo(const QString& title, const QString& text) {
     return show(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString MessageBoxes::askNewPassword(const QString& title, const QString& text) {
+    FontWarmUp::finish();
+    NewPasswordDialog dialog(title, text, m_owner ? m_owner : QApplication::activeWindow());
+    dialog.exec();
+    return dialog.newPassword();
 }
 
 QString MessageBoxes::openFileName(const QString& filter) {

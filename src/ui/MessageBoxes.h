@@ -7,7 +7,8 @@
 
 class QWidget;
 
-// The trainer's message boxes and file dialog, shown modally over the main window.
+// The trainer's message boxes, the new-password dialog and the file dialog, shown modally over the main
+// window.
 class MessageBoxes final : public Dialogs {
 public:
     explicit MessageBoxes(QWidget* owner = nullptr) : m_owner(owner) {}
@@ -17,6 +18,7 @@ public:
     void warning(const QString& text) override;
     void error(const QString& text) override;
     bool askYesNo(const QString& title, const QString& text) override;
+    QString askNewPassword(const QString& title, const QString& text) override;
     QString openFileName(const QString& filter) override;
     QString saveFileName(const QString& filter) override;
 

@@ -92,7 +92,7 @@ void StudentPage::buildNavigator() {
     }
 }
 
-// The selected student, the password and the three buttons behind it.
+// The selected student, the password, the change of it under the box, and the buttons beside it.
 void StudentPage::buildAccess() {
     auto* lbUser = new QLabel(this);
     lbUser->setObjectName(Ctl::lbUser.toString());
@@ -108,6 +108,7 @@ void StudentPage::buildAccess() {
     edpsw->setGeometry(4, 276, 121, 26);
     edpsw->setEchoMode(QLineEdit::Password);
     limitPassword(edpsw);
+    button(this, Ctl::btnChangePassword, QStringLiteral("Сменить пароль"), {4, 304, 121, 25});
 
     button(this, Ctl::btnGo, QStringLiteral("Начать урок"), {132, 276, 153, 25});
     button(this, Ctl::btnDeleteuser, QStringLiteral("Удалить пользователя"), {288, 276, 181, 25});

@@ -16,6 +16,8 @@ public:
     StudentList* list() const { return m_list; }
 
     static constexpr int PasswordLimit = 10;
+    // Keeps a password box to PasswordLimit characters and says so beside it when more are typed.
+    static void limitPassword(QLineEdit* edit);
 
 signals:
     // "DBNavigator2.First", ".Prior", ".Next", ".Last".
@@ -27,7 +29,6 @@ private:
     void buildNavigator();
     void buildAccess();
     void buildRegistration();
-    static void limitPassword(QLineEdit* edit);
 
     StudentList* m_list;
 };

@@ -48,6 +48,10 @@ public:
         record("question", title + QLatin1Char('|') + text);
         return answers.isEmpty() ? false : answers.dequeue();
     }
+    QString askNewPassword(const QString& title, const QString& text) override {
+        record("password", title + QLatin1Char('|') + text);
+        return newPasswords.isEmpty() ? QString() : newPasswords.dequeue();
+    }
     QString openFileName(const QString& filter) override {
         record("file", filter);
         return fileNames.isEmpty() ? QString() : fileNames.dequeue();
@@ -69,6 +73,7 @@ public:
     QList<Shown> shown;
     QQueue<bool> answers;
     QQueue<QString> fileNames;
+    QQueue<QString> newPasswords; // answers to askNewPassword; none left: cancelled
     // Called while a box is open, as the window's timers keep ticking then.
     std::function<void()> whileOpen;
 

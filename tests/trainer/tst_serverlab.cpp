@@ -9,6 +9,7 @@
 #include "stats/MapView.h"
 #include "store/ServerLink.h"
 #include "store/TableStore.h"
+#include "students/PasswordHash.h"
 #include "support/Backend.h"
 #include "support/Children.h"
 #include "support/Fakes.h"
@@ -119,6 +120,47 @@ private slots:
         second.startExercise(0);
         QCOMPARE(second.dialogs.texts(), QStringList());
         QCOMPARE(second.shown(), Ctl::tbsh1);
+    }
+
+    // A change of password starts nothing: the student is free at once for another machine,
+    // which takes the password he has now. Cancelled, the one he had stays, a given one too.
+    void aPasswordChangeHoldsNoMachine_data() {
+        QTest::addColumn<bool>("given");     // the stored password was given by someone else
+        QTest::addColumn<QString>("chosen"); // typed into the new-password dialog; empty: cancelled
+        QTest::addColumn<QString>("opens");  // the password the other machine is given
+        QTest::newRow("own, changed") << false << QStringLiteral("новый") << QStringLiteral("новый");
+        QTest::newRow("own, cancelled") << false << QString() << QStringLiteral("secret");
+        QTest::newRow("given, changed") << true << QStringLiteral("новый") << QStringLiteral("новый");
+        QTest::newRow("given, cancelled") << true << QString() << QStringLiteral("secret");
+    }
+    void aPasswordChangeHoldsNoMachine() {
+        QFETCH(bool, given);
+        QFETCH(QString, chosen);
+        QFETCH(QString, opens);
+        REQUIRE_SERVER(server);
+        Machine first(*server);
+        first.registerStudent(QStringLiteral("Аня"));
+        Table& users = first.trainer.store().tbluser;
+        if (given) {
+            users.edit();
+            users.setText(UserField::Psw, PasswordHash::markTemporary(users.asText(UserField::Psw)));
+            users.post();
+        }
+        if (!chosen.isEmpty())
+            first.dialogs.newPasswords.enqueue(chosen);
+        first.trainer.form().setText(Ctl::edpsw, QStringLiteral("secret"));
+        first.trainer.click(Ctl::btnChangePassword);
+        QCOMPARE(problemsShown(first.dialogs), QStringList());
+        QCOMPARE(first.shown(), Ctl::tbsh3);
+
+        Machine second(*server);
+        // A given password that stayed is replaced there before the statistics open.
+        if (given && chosen.isEmpty())
+            second.dialogs.newPasswords.enqueue(QStringLiteral("свой"));
+        second.trainer.form().setText(Ctl::edpsw, opens);
+        second.trainer.click(Ctl::btnStat);
+        QCOMPARE(problemsShown(second.dialogs), QStringList());
+        QCOMPARE(second.shown(), Ctl::tbsh4);
     }
 
     // Two labs on one database, each in a schema of its own: their students are numbered from 1

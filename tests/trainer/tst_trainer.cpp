@@ -107,7 +107,8 @@ void TestTrainer::startWithoutStudents() {
     const FormModel& f = rig.trainer.form();
     QCOMPARE(f.text(Ctl::lbUser), QStringLiteral("Пользователей нет"));
     QCOMPARE(f.text(Ctl::Label2), QStringLiteral("0"));
-    for (ControlName button : {Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat})
+    for (ControlName button :
+         {Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat, Ctl::btnChangePassword})
         QVERIFY2(!f.isEnabled(button), qPrintable(button.toString()));
     QVERIFY(f.isEnabled(Ctl::btnReg));
 }
@@ -135,7 +136,8 @@ void TestTrainer::startWithStudents() {
     QCOMPARE(f.text(Ctl::Label2), QStringLiteral("2"));
     QCOMPARE(f.text(Ctl::stbar1Student), QStringLiteral("Ученик: Аня"));
     QVERIFY(f.text(Ctl::stbar1Norms).startsWith(QStringLiteral("Норматив: Скор- 120,")));
-    for (ControlName button : {Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat})
+    for (ControlName button :
+         {Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat, Ctl::btnChangePassword})
         QVERIFY2(f.isEnabled(button), qPrintable(button.toString()));
 }
 
@@ -209,7 +211,8 @@ void TestTrainer::damagedTableFoundInBackground() {
     QCOMPARE(f.text(Ctl::lbUser), QStringLiteral("Таблицы не открыты"));
     QCOMPARE(f.text(Ctl::Label2), QString());
     QCOMPARE(f.text(Ctl::stbar1Student), QStringLiteral("Ученик: "));
-    for (ControlName button : {Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat})
+    for (ControlName button :
+         {Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat, Ctl::btnChangePassword})
         QVERIFY2(!f.isEnabled(button), qPrintable(button.toString()));
 }
 

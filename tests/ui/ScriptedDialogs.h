@@ -8,9 +8,10 @@
 #include <QStringList>
 
 // The window's message boxes and file dialogs for tests: every box is recorded as the user
-// would read it ("warning: text", "question: title | text", "file: filter", "save: filter") and
-// answered without a click, from a queue of answers and file names, or else with Ok, No or no
-// file. With `realBoxes` on, a box without a queued answer is shown for real (over the window).
+// would read it ("warning: text", "question: title | text", "password: title | text",
+// "file: filter", "save: filter") and answered without a click, from a queue of answers, new
+// passwords and file names, or else with Ok, No, cancel or no file. With `realBoxes` on, a box without a
+// queued answer is shown for real (over the window).
 class ScriptedDialogs final : public Dialogs {
 public:
     void information(const QString& text) override { box("information", QString(), text); }
@@ -19,11 +20,19 @@ public:
     bool askYesNo(const QString& title, const QString& text) override {
         return box("question", title, text) == QMessageBox::Yes;
     }
+    QString askNewPassword(const QString& title, const QString& text) override {
+        m_shown << QStringLiteral("password: ") + title + QStringLiteral(" | ") + text;
+        if (!m_newPasswords.isEmpty())
+            return m_newPasswords.dequeue();
+        return realBoxes ? real.askNewPassword(title, text) : QString();
+    }
     QString openFileName(const QString& filter) override { return file("file", filter, false); }
     QString saveFileName(const QString& filter) override { return file("save", filter, true); }
 
     // The next box is not shown and returns this button (Ok for the one-button boxes).
     void setNextAnswer(QMessageBox::StandardButton button) { m_answers.enqueue(button); }
+    // The next new-password dialog returns this password (empty: cancelled).
+    void setNextNewPassword(const QString& password) { m_newPasswords.enqueue(password); }
     // The next file dialog returns this name (empty: cancelled).
     void setNextFileName(const QString& fileName) { m_fileNames.enqueue(fileName); }
     const QStringList& shown() const { return m_shown; }
@@ -62,5 +71,6 @@ private:
 
     QQueue<QMessageBox::StandardButton> m_answers;
     QQueue<QString> m_fileNames;
+    QQueue<QString> m_newPasswords;
     QStringList m_shown;
 };

@@ -160,7 +160,8 @@ void TestMainWindow::startUpState() {
 
     QCOMPARE(rig.find<QLabel>(Ctl::lbUser)->text(), QStringLiteral("Пользователей нет"));
     QCOMPARE(rig.find<QLabel>(Ctl::Label2)->text(), QStringLiteral("0"));
-    for (ControlName name : {Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat})
+    for (ControlName name :
+         {Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat, Ctl::btnChangePassword})
         QVERIFY2(!rig.find(name)->isEnabled(), qPrintable(name.toString()));
     QCOMPARE(rig.find<QLineEdit>(Ctl::eduser)->text(), QStringLiteral("Аноним"));
     QCOMPARE(rig.find<QLineEdit>(Ctl::edpsw)->echoMode(), QLineEdit::Password);
@@ -271,7 +272,8 @@ void TestMainWindow::registrationAndWrongPassword() {
     WindowRig rig;
     rig.registerStudent(QStringLiteral("Маша"), QStringLiteral("пароль1"));
     QCOMPARE(rig.find<QLabel>(Ctl::Label2)->text(), QStringLiteral("1"));
-    for (ControlName name : {Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat})
+    for (ControlName name :
+         {Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat, Ctl::btnChangePassword})
         QVERIFY2(rig.find(name)->isEnabled(), qPrintable(name.toString()));
     QCOMPARE(rig.find<QLineEdit>(ControlName::numbered(Ctl::dbeduserRow, 0))->text(), QStringLiteral("Маша"));
     QCOMPARE(rig.find<QLineEdit>(ControlName::numbered(Ctl::dbedskorostRow, 0))->text(),

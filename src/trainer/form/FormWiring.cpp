@@ -50,6 +50,7 @@ FormWiring::Clicks FormWiring::wire(Trainer& t) {
     c[Ctl::btnLoad] = [&students] { students.startLessonFromFile(); };
     c[Ctl::btnStat] = [&students] { students.showStatistics(); };
     c[Ctl::btnDeleteuser] = [&t] { t.deleteStudent(); };
+    c[Ctl::btnChangePassword] = [&students] { students.changePassword(); };
     c[Ctl::btnAbsOtn] = [&map] { map.toggleRelative(); };
     c[Ctl::btnTblStat] = [&map] { map.toggleSource(); };
     c[Ctl::btnShift] = [&map] { map.toggleShiftLayer(); };

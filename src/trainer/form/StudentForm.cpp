@@ -64,7 +64,8 @@ StudentForm::StudentForm(FormModel& form, StudentRegistry& registry, Assessment&
 }
 
 const QList<ControlName>& StudentForm::actionButtons() {
-    static const QList<ControlName> names{Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat};
+    static const QList<ControlName> names{Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat,
+                                          Ctl::btnChangePassword};
     return names;
 }
 
@@ -89,6 +90,7 @@ void StudentForm::initControls() {
                    {Ctl::btnDeleteuser, "Удалить пользователя"},
                    {Ctl::btnLoad, "Загрузить из файла"},
                    {Ctl::btnStat, "Смотреть статистику"},
+                   {Ctl::btnChangePassword, "Сменить пароль"},
                    {Ctl::btnReg, "Зарегистрировать"}};
     for (const auto& b : buttons)
         f.setText(b.name, QString::fromUtf8(b.caption));
@@ -125,6 +127,10 @@ void StudentForm::showStatistics() {
 
 void StudentForm::deleteStudent() {
     m_registry.deleteStudent(password());
+}
+
+void StudentForm::changePassword() {
+    m_registry.changePassword(password());
 }
 
 void StudentForm::passwordTyped() {

@@ -26,13 +26,14 @@ public:
     void startLessonFromFile();
     void showStatistics();
     void deleteStudent();
+    void changePassword();
     void passwordTyped();
     // Judges the exercise by the results the lesson panel shows.
     void judgeExercise();
     // The finished lesson as it is kept, judged by the same results.
     std::optional<LessonRows::Row> lessonToKeep() const;
 
-    // btnGo, btnDeleteuser, btnLoad, btnStat: the actions that need a student.
+    // btnGo, btnDeleteuser, btnLoad, btnStat, btnChangePassword: the actions that need a student.
     static const QList<ControlName>& actionButtons();
 
 private:

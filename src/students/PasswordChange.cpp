@@ -1,0 +1,108 @@
+#include "PasswordChange.h"
+
+#include "PasswordHash.h"
+#include "platform/Context.h"
+#include "platform/Dialogs.h"
+#include "store/StoreError.h"
+#include "store/TableStore.h"
+
+const QString PasswordChange::Title = QStringLiteral("Смена пароля");
+const QString PasswordChange::OwnText =
+    QStringLiteral("Придумайте новый пароль и наберите его два раза. Прежний пароль перестанет действовать.");
+const QString PasswordChange::TemporaryText =
+    QStringLiteral("Этот пароль выдан учителем, и действует он только один раз. Чтобы продолжить, придумайте "
+                   "свой пароль и наберите его два раза. Его будете знать только вы.");
+const QString PasswordChange::Changed = QStringLiteral("Пароль изменён. Теперь входите с новым паролем.");
+const QString PasswordChange::SameAsGiven = QStringLiteral(
+    "Новый пароль совпадает с выданным учителем, а его знаете не только вы. Придумайте другой.");
+const QString PasswordChange::StudentMoved =
+    QStringLiteral("Пароль не изменён: пока его набирали, в списке выбран другой ученик. Выберите себя и "
+                   "попробуйте снова.");
+const QString PasswordChange::NotSaved = QStringLiteral("Новый пароль не сохранён, действует прежний.\n\n%1");
+
+PasswordChange::PasswordChange(Context& ctx, const PasswordHash& passwords)
+    : m_ctx(ctx), m_passwords(passwords) {}
+
+bool PasswordChange::temporary() const {
+    const Table& users = m_ctx.store.tbluser;
+    return users.isOpen() && users.recordCount() > 0 && users.state() == Table::Browsing &&
+           PasswordHash::isTemporary(users.asText(UserField::Psw));
+}
+
+void PasswordChange::requireWritable() const {
+    const Table& users = m_ctx.store.tbluser;
+    if (!users.isOpen() || users.isReadOnly())
+        throw StoreError(QStringLiteral("Таблица %1: файл открыт только для чтения").arg(users.name()));
+}
+
+bool PasswordChange::ownPasswordReady() {
+    if (!temporary())
+        return true;
+    return lettingGo([this] { return choose(TemporaryText); }, false);
+}
+
+bool PasswordChange::changeOwn(bool chosenOnAcceptance) {
+    return lettingGo([&] { return chosenOnAcceptance || choose(OwnText); }, true);
+}
+
+bool PasswordChange::lettingGo(const std::function<bool()>& step, bool always) {
+    bool done = false;
+    try {
+        done = step();
+    } catch (...) {
+        letGo();
+        throw;
+    }
+    if (always || !done)
+        letGo();
+    return done;
+}
+
+void PasswordChange::letGo() {
+    try {
+        m_ctx.store.releaseStudent();
+    } catch (const VendrixError&) {
+        // The server's hold on the student ends with the lost connection.
+    }
+}
+
+bool PasswordChange::choose(const QString& text) {
+    requireWritable();
+    const Table& users = m_ctx.store.tbluser;
+    const qint64 idUser = users.asInt(UserField::IdUser);
+    const QString given = users.asText(UserField::Psw);
+    for (;;) {
+        const QString typed = m_ctx.dialogs.askNewPassword(Title, text);
+        if (typed.isEmpty())
+            return false;
+        if (PasswordHash::isTemporary(given) && PasswordHash::verify(given, typed)) {
+            m_ctx.dialogs.warning(SameAsGiven);
+            continue;
+        }
+        // Hashed before anything is written, so a failure here leaves the table alone.
+        store(idUser, m_passwords.hash(typed));
+        m_ctx.dialogs.information(Changed);
+        return true;
+    }
+}
+
+void PasswordChange::store(qint64 idUser, const QString& storedPassword) {
+    Table& users = m_ctx.store.tbluser;
+    // The window's timers run while the dialog is open and may have read the list again: the
+    // password goes only to the student who typed it.
+    if (users.recordCount() == 0 || users.state() != Table::Browsing ||
+        users.asInt(UserField::IdUser) != idUser)
+        throw VendrixError(StudentMoved);
+    // One row's field, written by one statement: stored whole or not at all.
+    try {
+        users.edit();
+        users.setText(UserField::Psw, storedPassword);
+        users.post();
+    } catch (const ServerLost& e) {
+        users.cancel();
+        throw ServerLost(NotSaved.arg(e.message()));
+    } catch (const VendrixError& e) {
+        users.cancel();
+        throw StoreError(NotSaved.arg(e.message()));
+    }
+}

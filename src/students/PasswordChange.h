@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+struct Context;
+class PasswordHash;
+
+// The current student's own password, chosen anew: when he asks for it, and before anything else
+// when the password he typed was given by someone else (PasswordHash::markTemporary). The new
+// password is asked twice through the dialogs and replaces the stored hash in user.db in one
+// write; whatever fails, the old password stays.
+class PasswordChange {
+public:
+    PasswordChange(Context& ctx, const PasswordHash& passwords);
+
+    // Whether the current student's stored password was given by someone else.
+    bool temporary() const;
+    // Throws StoreError before anything is asked when user.db can only be read.
+    void requireWritable() const;
+    // Once the current student's password is accepted: a temporary one is replaced by his own
+    // before the action goes on. False when he cancelled; the temporary password then stays and
+    // the student is let go again.
+    bool ownPasswordReady();
+    // Once the current student's password is accepted for a change of it: asks the new one and
+    // stores it, unless it was chosen on acceptance already. The change starts nothing, so the
+    // student is let go at once for another machine of the lab. False when he cancelled.
+    bool changeOwn(bool chosenOnAcceptance);
+
+    static const QString Title;
+    static const QString OwnText;
+    static const QString TemporaryText;
+    static const QString Changed;
+    static const QString SameAsGiven;
+    static const QString StudentMoved;
+    static const QString NotSaved;
+
+private:
+    // Asks until a password is typed that may replace the stored one, then stores it.
+    bool choose(const QString& text);
+    void store(qint64 idUser, const QString& storedPassword);
+    // Runs `step`; lets the student go when it fails, when it gives false, or always.
+    bool lettingGo(const std::function<bool()>& step, bool always);
+    void letGo();
+
+    Context& m_ctx;
+    const PasswordHash& m_passwords;
+};
