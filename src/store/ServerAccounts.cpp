@@ -1,0 +1,69 @@
+#include "ServerAccounts.h"
+
+#include "KeyRows.h"
+#include "ScramVerifier.h"
+#include "ServerLink.h"
+#include "ServerSetup.h"
+
+namespace {
+
+// An array literal of PostgreSQL ('{"а","б"}'), each element quoted: the driver binds no arrays.
+QString arrayOf(const QStringList& items) {
+    QStringList quoted;
+    for (QString item : items) {
+        item.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        quoted << u'"' + item + u'"';
+    }
+    return u'{' + quoted.join(u',') + u'}';
+}
+
+} // namespace
+
+namespace ServerAccounts {
+
+qint64 registerStudent(ServerLink& machines, const NewStudent& student) {
+    QStringList keys, fingers;
+    for (const KeyRow& key : KeyRows::all()) {
+        keys << QString(key.character);
+        fingers << QString::number(key.finger);
+    }
+    const QString verifier = ScramVerifier::make(machines.db(), QString(), student.password);
+    const QVector<QVariantList> made = machines.query(
+        QStringLiteral(
+            "SELECT vendrix_register(CAST(? AS text), CAST(? AS bigint), CAST(? AS bigint), CAST(? AS "
+            "bigint), CAST(? AS text), CAST(? AS text[]), CAST(? AS bigint[]), CAST(? AS date))"),
+        {student.name, student.skorost, student.aritm, student.error, verifier, arrayOf(keys),
+         arrayOf(fingers), student.today.toString(Qt::ISODate)});
+    return made.value(0).value(0).toLongLong();
+}
+
+QString roleOf(ServerLink& link, qint64 idUser) {
+    const QString schema = ServerSetup::schemaOf(link);
+    const QString database =
+        link.query(QStringLiteral("SELECT current_database()")).value(0).value(0).toString();
+    return ServerSetup::rolesOf(database, schema).student(idUser);
+}
+
+void changePassword(ServerLink& student, const QString& password) {
+    student.query(QStringLiteral("SELECT vendrix_set_password(CAST(? AS text))"),
+                  {ScramVerifier::make(student.db(), QString(), password)});
+}
+
+bool mustChangePassword(ServerLink& student) {
+    return student
+        .query(QStringLiteral("SELECT \"must_change\" FROM vendrix_roles WHERE \"rolname\" = session_user"))
+        .value(0)
+        .value(0)
+        .toBool();
+}
+
+void deleteSelf(ServerLink& student) {
+    student.query(QStringLiteral("SELECT vendrix_delete_me()"));
+}
+
+void resetPassword(ServerLink& teacher, qint64 idUser, const QString& password) {
+    teacher.query(QStringLiteral("SELECT vendrix_reset_password(CAST(? AS bigint), CAST(? AS text))"),
+                  {idUser, ScramVerifier::make(teacher.db(), QString(), password)});
+}
+
+} // namespace ServerAccounts
