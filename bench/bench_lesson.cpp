@@ -104,11 +104,11 @@ void finishLesson(benchmark::State& state) {
             r.typeChar(r.lesson.CurrentLine.at(r.lesson.Column - 1));
         }
         state.ResumeTiming();
-        finish.time([&] { r.engine.FinishLesson(); });
+        finish.time([&] { r.engine.finishLesson(); });
     }
     state.counters["median_us"] = finish.median();
     state.counters["p99_us"] = finish.p99();
-    finish.print("FinishLesson with the day's totals");
+    finish.print("finishLesson with the day's totals");
 }
 BENCHMARK(finishLesson)->Iterations(200)->Unit(benchmark::kMicrosecond);
 

@@ -7,12 +7,8 @@
 #include "platform/Context.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
-#include "platform/FormModel.h"
-#include "platform/Format.h"
 #include "platform/Navigation.h"
 #include "platform/Sound.h"
-#include "store/Filter.h"
-#include "store/KeyRows.h"
 #include "store/TableStore.h"
 #include <QFileInfo>
 #include <utility>
@@ -25,103 +21,76 @@ constexpr int MinimumText = 11;
 // Larger files are read on a worker: reading and wrapping 1 MB takes some 20 ms.
 constexpr qint64 SyncLoadBytes = 1 << 20;
 const QString LoadingText = QStringLiteral("Загрузка текста...");
-
-// Sets a flag for the duration of a scope, and clears it however the scope is left.
-struct FlagScope {
-    bool& flag;
-    explicit FlagScope(bool& f) : flag(f) { flag = true; }
-    ~FlagScope() { flag = false; }
-};
+const QString FileTitle = QStringLiteral("Текст ");
 } // namespace
 
-LessonEngine::LessonEngine(Context& ctx) : m_ctx(ctx), m_weak(ctx.store) {
+LessonEngine::LessonEngine(Context& ctx)
+    : m_ctx(ctx), m_recorder(ctx.store, ctx.lesson),
+      m_judge(ctx.lesson, m_retext, m_re, m_recorder, ctx.sound, m_progress.options),
+      m_end(ctx.store, ctx.clock, m_recorder) {
     connect(&m_loader, &TextFileLoader::loaded, this, &LessonEngine::fileLoaded);
 }
 
-void LessonEngine::initControls() {
-    FormModel& f = m_ctx.form;
-    for (ControlName box :
-         {Ctl::chbxback, Ctl::CheckBox1, Ctl::chbxEnter, Ctl::chbxfont, Ctl::chbxArt, Ctl::chbxTime}) {
-        f.setChecked(box, false);
-        f.setEnabled(box, true);
-    }
-    f.setMaximum(Ctl::sped1, 60);
-    f.setPosition(Ctl::sped1, 5);
-    f.setText(Ctl::lblTime, QStringLiteral("00:00:00"));
-    f.setEnabled(Ctl::Timer1, false);
-    f.setEnabled(Ctl::Timer2, false);
-    f.setChecked(Ctl::rbtndown, true);
-    f.setChecked(Ctl::rbtnup, false);
-    f.setTop(Ctl::pgcn, 0);
-    f.setTop(Ctl::grbxHod, 388);
-    f.setVisible(Ctl::grbxTime, false);
-    f.setMaximum(Ctl::p1, 100);
-    f.setMaximum(Ctl::p7, 100);
-    f.setSize(Ctl::re0, 10, 20);
-    f.setTop(Ctl::re0, 5);
-    m_ctx.lesson.Paused = false;
-    showPauseControls();
-    f.setText(Ctl::weakKeysLine, QString());
-    f.setVisible(Ctl::weakKeysLine, false);
+void LessonEngine::reset() {
+    m_progress = LessonProgress{};
+    m_judge.resetCue();
+    setClocks(false, false);
+    setHeading({std::nullopt, std::nullopt, std::nullopt, QString(), false});
+    publish();
+}
+
+void LessonEngine::publish() {
+    const KeystrokeJudge::Cue& cue = m_judge.cue();
+    m_progress.column = cue.column;
+    m_progress.cue = cue.text;
+    m_progress.enterCue = cue.enter;
+    emit progressChanged(m_progress);
+}
+
+void LessonEngine::setHeading(LessonHeading heading) {
+    m_heading = std::move(heading);
+    emit headingChanged(m_heading);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Lesson start
 
-void LessonEngine::tbsh1Show() {
-    m_finished = false;
-    m_loading = false;
+void LessonEngine::startLesson() {
+    m_progress.phase = LessonPhase::Ready;
+    m_progress.stored = true;
     m_ctx.store.userTbl(m_ctx.clock.today());
-    resetOptionsAndPanel();
     resetLessonState();
     if (m_ctx.lesson.WorkMode != WorkMode::Fail)
         loadExercise();
-    else if (!loadTextFile())
+    else if (!loadTextFile()) {
+        publish();
         return; // a big file is read on a worker: the lesson is made ready when its lines are in
+    }
     readyText();
+    publish();
 }
 
-// The lesson start once its text is in: status, lines, counters, the first character.
-void LessonEngine::readyText() {
-    showStudentAndNorms();
-    settleText();
-    placeFirstCharacter();
-    clearExerciseKeys();
-}
-
-void LessonEngine::resetOptionsAndPanel() {
-    FormModel& f = m_ctx.form;
-    f.setEnabled(Ctl::chbxback, true);
-    f.setEnabled(Ctl::CheckBox1, true);
-    f.setEnabled(Ctl::chbxEnter, true);
-    PositionS();
-    ClearLabel();
-    setChecked(Ctl::chbxback, false);
-    setChecked(Ctl::CheckBox1, false);
-    setChecked(Ctl::chbxEnter, false);
-    f.setVisible(Ctl::re0, true);
-    m_ctx.lesson.Paused = false;
-    showPauseControls();
-    f.setText(Ctl::weakKeysLine, QString());
-    f.setVisible(Ctl::weakKeysLine, false);
-}
-
+// The options that hold for one lesson only, the panel and the lesson record start afresh.
 void LessonEngine::resetLessonState() {
-    FormModel& f = m_ctx.form;
+    LessonProgress& p = m_progress;
+    p.optionsOpen = p.enterOpen = true;
+    p.options.backspaceMode = p.options.hideCursor = p.options.noEnter = p.options.blindMode = false;
+    m_judge.resetCue();
+    p.typed = p.total = p.errors = std::nullopt;
+    p.reaction = p.arrhythmia = p.speed = std::nullopt;
+    p.elapsed = std::nullopt;
+    p.percentTyped = p.rhythm = 0;
+    setHeading({std::nullopt, std::nullopt, std::nullopt, QString(), std::nullopt});
+
     LessonState& s = m_ctx.lesson;
-    s.BackspaceMode = false;
     s.Accepting = true;
-    s.AwaitingEnter = s.SkipNextMismatch = s.RecordingError = s.BackspaceDue = s.ClockStarted = false;
+    s.AwaitingEnter = s.SkipNextMismatch = s.BackspaceDue = s.ClockStarted = false;
     s.ErrorCount = 0;
     s.ArrhythmiaSum = 0;
-    s.ShiftLayer = s.TextDone = s.BlindMode = false;
-    setChecked(Ctl::chbxfont, false);
-
-    f.setPosition(Ctl::p1, 0);
-    f.setPosition(Ctl::p7, 0);
+    s.ShiftLayer = s.TextDone = false;
     m_retext.clear();
     m_re.clear();
-    m_re.setInsertionColor(Colors::Black);
+    m_re.setInsertionMark(TypingField::Mark::Normal);
 }
 
 // The exercise numbered urokN of the base.
@@ -132,15 +101,16 @@ void LessonEngine::loadExercise() {
     store.tblurok.setFilter(QStringLiteral("Nupr='") + urokN + QLatin1Char('\''));
     if (!store.tblurok.eof())
         m_retext.addText(store.tblurok.asText(UrokField::Tekst));
-    m_ctx.form.setText(Ctl::stbar1Lesson, QStringLiteral("Урок№ ") + urokN);
-    m_ctx.form.setVisible(Ctl::grbxTime, false);
+    LessonHeading h = m_heading;
+    h.title = QStringLiteral("Урок№ ") + urokN;
+    h.countdownOffered = false;
+    setHeading(h);
 }
 
 // A text file the student chooses; a cancelled choice leaves the text empty. Returns false
 // when a big file is being read on a worker (fileLoaded then makes the lesson ready), or when
 // the file was refused.
 bool LessonEngine::loadTextFile() {
-    FormModel& f = m_ctx.form;
     // A practice made by the program is typed as a file would be, once.
     if (!m_ctx.lesson.PracticeText.isEmpty()) {
         loadPracticeText(std::exchange(m_ctx.lesson.PracticeText, QString()));
@@ -150,16 +120,20 @@ bool LessonEngine::loadTextFile() {
     if (path.isEmpty())
         return true;
     m_ctx.lesson.TextFileName = path;
-    setChecked(Ctl::chbxEnter, true);
-    f.setEnabled(Ctl::chbxEnter, false);
-    f.setText(Ctl::stbar1Lesson, QStringLiteral("Текст "));
-    f.setVisible(Ctl::grbxTime, true);
+    // A file's lines follow each other without Enter, and it may be timed.
+    m_progress.options.noEnter = true;
+    m_progress.enterOpen = false;
+    LessonHeading h = m_heading;
+    h.title = FileTitle;
+    h.countdownOffered = true;
     if (QFileInfo(path).size() > SyncLoadBytes) {
-        m_loading = true;
-        f.setText(Ctl::stbar1Lesson, LoadingText);
+        m_progress.phase = LessonPhase::Loading;
+        h.title = LoadingText;
+        setHeading(h);
         m_loader.start(path);
         return false;
     }
+    setHeading(h);
     if (!takeFile(TextFile::load(path))) {
         refuseFile();
         return false;
@@ -168,31 +142,33 @@ bool LessonEngine::loadTextFile() {
 }
 
 void LessonEngine::loadPracticeText(const QString& text) {
-    FormModel& f = m_ctx.form;
     m_ctx.lesson.TextFileName.clear();
+    LessonHeading h = m_heading;
     // The student sees what the practice is for.
     const QString keys = std::exchange(m_ctx.lesson.PracticeKeys, QString());
     if (!keys.isEmpty()) {
         QStringList shown;
         for (QChar c : keys)
             shown << QString(c);
-        f.setText(Ctl::weakKeysLine, QStringLiteral("Слабые клавиши: ") + shown.join(QStringLiteral(", ")));
-        f.setVisible(Ctl::weakKeysLine, true);
+        h.weakKeys = QStringLiteral("Слабые клавиши: ") + shown.join(QStringLiteral(", "));
     }
-    setChecked(Ctl::chbxEnter, true);
-    f.setEnabled(Ctl::chbxEnter, false);
-    f.setText(Ctl::stbar1Lesson, QStringLiteral("Слабые места"));
-    f.setVisible(Ctl::grbxTime, true);
+    m_progress.options.noEnter = true;
+    m_progress.enterOpen = false;
+    h.title = QStringLiteral("Слабые места");
+    h.countdownOffered = true;
+    setHeading(h);
     m_retext.addText(text);
 }
 
 void LessonEngine::fileLoaded(const TextFile::Result& file) {
-    if (!m_loading)
+    if (m_progress.phase != LessonPhase::Loading)
         return;
-    m_loading = false;
+    m_progress.phase = LessonPhase::Ready;
     // Called from the event loop, not from a handler of the window: errors are shown here.
     try {
-        m_ctx.form.setText(Ctl::stbar1Lesson, QStringLiteral("Текст "));
+        LessonHeading h = m_heading;
+        h.title = FileTitle;
+        setHeading(h);
         if (takeFile(file))
             readyText();
         else
@@ -200,6 +176,7 @@ void LessonEngine::fileLoaded(const TextFile::Result& file) {
     } catch (const VendrixError& e) {
         m_ctx.dialogs.error(e.message());
     }
+    publish();
 }
 
 bool LessonEngine::takeFile(const TextFile::Result& file) {
@@ -217,20 +194,30 @@ bool LessonEngine::takeFile(const TextFile::Result& file) {
 // A file that cannot be a lesson (too big, unreadable, not text) was named to the student: there
 // is nothing to type, and the student tab comes back for another choice.
 void LessonEngine::refuseFile() {
-    m_finished = true;
+    m_progress.phase = LessonPhase::Finished;
     m_retext.clear();
-    m_ctx.form.setText(Ctl::re0, QString());
+    m_judge.clearCue();
+    publish();
     m_ctx.nav.windowShown();
 }
 
-void LessonEngine::showStudentAndNorms() {
-    FormModel& f = m_ctx.form;
+void LessonEngine::readyText() {
+    studentAndNorms();
+    settleText();
+    m_judge.startText();
+    emit focusWanted();
+    // The current exercise's statistics start from zero.
+    m_recorder.start();
+}
+
+void LessonEngine::studentAndNorms() {
     const Table& user = m_ctx.store.tbluser;
-    f.setText(Ctl::stbar1Student, QStringLiteral("Ученик: ") + user.asText(UserField::User));
-    f.setText(Ctl::stbar1Norms,
-              QStringLiteral("Норматив: Скор- ") + QString::number(user.asInt(UserField::Skorost)) +
-                  QStringLiteral(",  Ошибок- ") + QString::number(user.asInt(UserField::Error)) +
-                  QStringLiteral(",  Аритм- ") + QString::number(user.asInt(UserField::Aritm)));
+    LessonHeading h = m_heading;
+    h.student = QStringLiteral("Ученик: ") + user.asText(UserField::User);
+    h.norms = QStringLiteral("Норматив: Скор- ") + QString::number(user.asInt(UserField::Skorost)) +
+              QStringLiteral(",  Ошибок- ") + QString::number(user.asInt(UserField::Error)) +
+              QStringLiteral(",  Аритм- ") + QString::number(user.asInt(UserField::Aritm));
+    setHeading(h);
 }
 
 // A text shorter than the least a lesson needs is replaced by the warning itself.
@@ -248,116 +235,137 @@ void LessonEngine::settleText() {
         m_ctx.dialogs.warning(TooShortText);
     }
     m_total = total;
-    m_ctx.form.setText(Ctl::Label4, QString::number(total));
+    m_progress.total = total;
 }
 
-void LessonEngine::placeFirstCharacter() {
-    LessonState& s = m_ctx.lesson;
-    s.LinesDone = 0;
-    s.CurrentLine = m_retext.line(0);
-    s.LineLength = s.CurrentLine.size();
-    s.CharNo = 1;
-    s.Column = 1;
-    AddS();
-    m_ctx.form.setFocus(Ctl::re);
-}
-
-// The current exercise's statistics start from zero (unless they cannot be written, as the
-// user was told at start: then the lesson keeps nothing).
-void LessonEngine::clearExerciseKeys() {
-    if (!m_ctx.store.writable())
-        return;
-    m_ctx.store.clearExerciseKeys();
-    m_weak.start(m_ctx.store.currentUserId());
-    m_ctx.store.checkpoint();
-}
-
-void LessonEngine::ClearLabel() {
-    FormModel& f = m_ctx.form;
-    for (ControlName label :
-         {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9})
-        f.setText(label, QString());
-    f.setPosition(Ctl::p7, 0);
-}
-
-void LessonEngine::setChecked(ControlName box, bool checked) {
-    if (!m_ctx.form.setChecked(box, checked))
-        return;
-    if (box == Ctl::chbxback)
-        chbxbackClick();
-    else if (box == Ctl::CheckBox1)
-        CheckBox1Click();
-    else if (box == Ctl::chbxEnter)
-        chbxEnterClick();
-    else if (box == Ctl::chbxfont)
-        chbxfontClick();
-    else if (box == Ctl::chbxTime)
-        chbxTimeClick();
+void LessonEngine::clearProgress() {
+    LessonProgress& p = m_progress;
+    p.typed = p.total = p.errors = std::nullopt;
+    p.reaction = p.arrhythmia = p.speed = std::nullopt;
+    p.elapsed = std::nullopt;
+    p.rhythm = 0;
+    publish();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Keystrokes
 
 bool LessonEngine::isTyping() const {
-    return m_ctx.form.isVisible(Ctl::tbsh1) && !m_finished && !m_loading;
+    return m_progress.phase == LessonPhase::Ready || m_progress.phase == LessonPhase::Typing;
 }
 
 bool LessonEngine::keyDown(int key) {
-    if (!isTyping() || m_ctx.lesson.Paused)
+    if (!isTyping())
         return false;
-    if (ApplicationEvents1ShortCut(key))
+    if (m_judge.refuses(key))
         return false;
-    reKeyDown(key);
+    LessonState& s = m_ctx.lesson;
+    if (key == Key::Esc)
+        s.EscPressed = true;
+    if (m_progress.phase == LessonPhase::Ready)
+        firstKey();
+    if (s.CharNo == 1)
+        s.LastRecordTime = moment();
+    if (key != Key::Shift)
+        metricsKeyDown();
     if (key == Key::Backspace)
         m_re.erase();
+    publish();
     return true;
 }
 
+// The first key of the lesson: the options are settled and the clocks start.
+void LessonEngine::firstKey() {
+    LessonProgress& p = m_progress;
+    p.phase = LessonPhase::Typing;
+    p.optionsOpen = p.enterOpen = false;
+    const bool countdown = m_ctx.lesson.WorkMode == WorkMode::Fail && p.options.countdown;
+    if (countdown) {
+        m_ctx.lesson.CountdownStart = moment();
+        m_countdownLength = qint64(p.options.countdownMinutes) * 60 * 1000;
+        p.countdownOpen = false;
+    }
+    setClocks(true, countdown || m_countdownClock);
+}
+
 void LessonEngine::keyPress(QChar character) {
-    if (!isTyping() || m_ctx.lesson.Paused)
+    if (!isTyping())
         return;
-    if (!reKeyPress(character))
-        return;
-    if (character == QChar(13))
-        m_re.newLine();
-    else if (character.unicode() >= 32)
-        m_re.insert(character);
+    const int before = m_ctx.lesson.CharNo;
+    const bool passes = m_judge.judge(character, moment());
+    if (m_ctx.lesson.CharNo != before)
+        m_progress.typed = m_ctx.lesson.CharNo - 1;
+    if (passes) {
+        if (character == QChar(13))
+            m_re.newLine();
+        else if (character.unicode() >= 32)
+            m_re.insert(character);
+    }
+    publish();
 }
 
 void LessonEngine::keyUp(int key) {
-    if (!isTyping() || m_ctx.lesson.Paused)
+    if (!isTyping())
         return;
-    reKeyUp(key);
+    LessonState& s = m_ctx.lesson;
+    s.EscPressed = false;
+    if (key == Key::Esc) {
+        if (s.CharNo >= MinimumText + 1) {
+            finishLesson();
+            m_progress.errors = s.ErrorCount;
+            publish();
+            return;
+        }
+        m_ctx.dialogs.warning(EscTooEarly);
+        // The countdown may have ended the lesson while the box was open.
+        if (m_progress.phase == LessonPhase::Finished) {
+            m_progress.errors = s.ErrorCount;
+            publish();
+            return;
+        }
+    }
+    m_judge.release();
+    progressKeyUp();
+    lineEnd();
+    m_progress.errors = s.ErrorCount;
+    publish();
+}
+
+void LessonEngine::lineEnd() {
+    switch (m_judge.endOfLine()) {
+    case KeystrokeJudge::LineEnd::TextDone:
+        finishLesson();
+        break;
+    case KeystrokeJudge::LineEnd::NextLine:
+        emit focusWanted();
+        break;
+    case KeystrokeJudge::LineEnd::None:
+    case KeystrokeJudge::LineEnd::AwaitEnter:
+        break;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Pause
 
-bool LessonEngine::isPaused() const {
-    return m_ctx.lesson.Paused;
-}
-
-void LessonEngine::btnPauseClick() {
-    if (m_ctx.lesson.Paused)
+void LessonEngine::togglePause() {
+    if (isPaused())
         resume();
     else if (isTyping())
         pause();
 }
 
 void LessonEngine::pause() {
-    FormModel& f = m_ctx.form;
-    LessonState& s = m_ctx.lesson;
-    s.Paused = true;
-    s.PauseStart = moment();
-    m_timer1WasOn = f.isEnabled(Ctl::Timer1);
-    m_timer2WasOn = f.isEnabled(Ctl::Timer2);
-    f.setEnabled(Ctl::Timer1, false);
-    f.setEnabled(Ctl::Timer2, false);
-    showPauseControls();
+    m_ctx.lesson.PauseStart = moment();
+    m_phaseBeforePause = m_progress.phase;
+    m_progress.phase = LessonPhase::Paused;
+    m_lessonClockWasOn = m_lessonClock;
+    m_countdownWasOn = m_countdownClock;
+    setClocks(false, false);
+    publish();
 }
 
 void LessonEngine::resume() {
-    FormModel& f = m_ctx.form;
     LessonState& s = m_ctx.lesson;
     // Every moment a figure is measured from moves on by the pause: the lesson time, the speed,
     // the reaction, the rhythm, the pairs and the countdown then count none of it.
@@ -366,208 +374,25 @@ void LessonEngine::resume() {
         if (from->isValid())
             *from = from->addMSecs(paused);
     }
-    s.Paused = false;
-    f.setEnabled(Ctl::Timer1, m_timer1WasOn);
-    f.setEnabled(Ctl::Timer2, m_timer2WasOn);
-    showPauseControls();
-    f.setFocus(Ctl::re);
+    m_progress.phase = m_phaseBeforePause;
+    setClocks(m_lessonClockWasOn, m_countdownWasOn);
+    emit focusWanted();
+    publish();
 }
 
-void LessonEngine::showPauseControls() {
-    const bool paused = m_ctx.lesson.Paused;
-    m_ctx.form.setText(Ctl::btnPause, paused ? QStringLiteral("Продолжить") : QStringLiteral("Пауза"));
-    m_ctx.form.setVisible(Ctl::pauseCover, paused);
-}
-
-bool LessonEngine::ApplicationEvents1ShortCut(int key) {
-    LessonState& s = m_ctx.lesson;
-    if (key == Key::Enter) {
-        if (!s.AwaitingEnter)
-            return true;
-        s.AwaitingEnter = false;
-        s.Accepting = true;
-        s.SkipNextMismatch = true;
-        m_retext.deleteFirst();
-        if (m_retext.line(0).isEmpty()) {
-            s.TextDone = true;
-        } else {
-            startLine();
-        }
-        return false;
-    }
-    if (key == Key::Backspace) {
-        if (!s.BackspaceDue)
-            return true;
-        s.BackspaceDue = false;
-        return false;
-    }
-    return false;
-}
-
-void LessonEngine::startLine() {
-    LessonState& s = m_ctx.lesson;
-    s.CurrentLine = m_retext.line(0);
-    s.LineLength = s.CurrentLine.size();
-    PositionS();
-    AddS();
-}
-
-void LessonEngine::reKeyDown(int key) {
-    FormModel& f = m_ctx.form;
-    LessonState& s = m_ctx.lesson;
-    if (key == Key::Esc)
-        s.EscPressed = true;
-    if (f.isEnabled(Ctl::chbxback)) {
-        // The first key of the lesson: the options are settled and the clocks start.
-        f.setEnabled(Ctl::chbxback, false);
-        f.setEnabled(Ctl::Timer1, true);
-        f.setEnabled(Ctl::CheckBox1, false);
-        f.setEnabled(Ctl::chbxEnter, false);
-        if (s.WorkMode == WorkMode::Fail && f.isChecked(Ctl::chbxTime)) {
-            s.CountdownStart = moment();
-            s.CountdownLength = qint64(f.position(Ctl::sped1)) * 60 * 1000;
-            f.setEnabled(Ctl::Timer2, true);
-            f.setEnabled(Ctl::chbxTime, false);
-        }
-    }
-    if (s.CharNo == 1)
-        s.LastRecordTime = moment();
-    if (key != Key::Shift)
-        metricsKeyDown();
-}
-
-bool LessonEngine::reKeyPress(QChar& character) {
-    LessonState& s = m_ctx.lesson;
-    if (s.EscPressed)
-        return true;
-    if (!s.Accepting)
-        return false;
-    if (s.BackspaceMode && s.BackspaceDue)
-        return true;
-    const bool hasExpected = s.Column >= 1 && s.Column <= s.LineLength;
-    if (hasExpected && character == s.CurrentLine.at(s.Column - 1)) {
-        correctCharacter();
-        return true;
-    }
-    if (s.SkipNextMismatch) {
-        s.SkipNextMismatch = false;
-        return true;
-    }
-    wrongCharacter(character);
-    return s.BackspaceDue;
-}
-
-void LessonEngine::correctCharacter() {
-    LessonState& s = m_ctx.lesson;
-    if (!s.ClockStarted) {
-        s.StartTime = moment();
-        s.ClockStarted = true;
-    }
-    if (s.CharNo > 1)
-        StatRecord();
-    else
-        m_weak.firstKey(s.CurrentLine.at(s.Column - 1)); // the lesson's first key is timed from nothing
-    m_re.setInsertionColor(s.BlindMode ? Colors::InfoBk : Colors::Black);
-    s.CharNo += 1;
-    m_ctx.form.setText(Ctl::Label3, QString::number(s.CharNo - 1));
-    s.Column += 1;
-    if (s.Column - 1 != s.LineLength)
-        AddS();
-}
-
-void LessonEngine::wrongCharacter(QChar typed) {
-    LessonState& s = m_ctx.lesson;
-    if (s.CharNo > 1) {
-        FlagScope recording(s.RecordingError);
-        StatRecord(typed);
-    }
-    s.ErrorCount += 1;
-    m_ctx.sound.beep();
-    // A key that comes while no character is expected (the next key of a fast typist, pressed
-    // before the line's last key is up) is discarded as without backspace mode: there is
-    // nothing to correct, and a correction left due would let the next line through unchecked.
-    if (s.BackspaceMode && s.Column <= s.LineLength) {
-        m_re.setInsertionColor(Colors::Red);
-        s.BackspaceDue = true;
-        s.Accepting = false;
-    }
-}
-
-void LessonEngine::reKeyUp(int key) {
-    LessonState& s = m_ctx.lesson;
-    s.EscPressed = false;
-    if (key == Key::Esc) {
-        if (s.CharNo >= MinimumText + 1) {
-            FinishLesson();
-            m_ctx.form.setText(Ctl::Label5, QString::number(s.ErrorCount));
-            return;
-        }
-        m_ctx.dialogs.warning(EscTooEarly);
-        // The countdown may have ended the lesson while the box was open.
-        if (m_finished) {
-            m_ctx.form.setText(Ctl::Label5, QString::number(s.ErrorCount));
-            return;
-        }
-    }
-    // After the Backspace that erased a wrong character typing resumes, but never while an
-    // Enter is awaited: the finished line must not be typed again.
-    if (s.BackspaceMode && !s.BackspaceDue && !s.AwaitingEnter)
-        s.Accepting = true;
-    progressKeyUp();
-    if (s.TextDone || s.Column - 1 == s.LineLength) {
-        s.LinesDone += 1;
-        if (s.TextDone || s.LinesDone == s.LineCount) {
-            FinishLesson();
-        } else {
-            EnterS();
-            s.Column = 1;
-            if (s.EnterRequired) {
-                s.AwaitingEnter = true;
-                s.Accepting = false;
-            } else {
-                nextLineWithoutEnter();
-            }
-        }
-    }
-    m_ctx.form.setText(Ctl::Label5, QString::number(s.ErrorCount));
-}
-
-void LessonEngine::nextLineWithoutEnter() {
-    LessonState& s = m_ctx.lesson;
-    s.AwaitingEnter = false;
-    s.Accepting = true;
-    s.SkipNextMismatch = false;
-    m_retext.deleteFirst();
-    m_re.newLine();
-    m_ctx.form.setFocus(Ctl::re);
-    if (m_retext.line(0).isEmpty()) {
-        FinishLesson();
+void LessonEngine::setClocks(bool lesson, bool countdown) {
+    if (lesson == m_lessonClock && countdown == m_countdownClock)
         return;
-    }
-    startLine();
+    m_lessonClock = lesson;
+    m_countdownClock = countdown;
+    emit clocksChanged();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Cursor overlay
-
-void LessonEngine::PositionS() {
-    FormModel& f = m_ctx.form;
-    f.setLeft(Ctl::re0, -10);
-    f.setTop(Ctl::re0, 5);
-    f.setSize(Ctl::re0, m_ctx.lesson.ArtifactFix ? 11 : 10, 20);
-}
-
-void LessonEngine::AddS() {
-    FormModel& f = m_ctx.form;
-    const LessonState& s = m_ctx.lesson;
-    const bool hasExpected = s.Column >= 1 && s.Column <= s.CurrentLine.size();
-    f.setText(Ctl::re0, hasExpected ? QString(s.CurrentLine.at(s.Column - 1)) : QString());
-    f.setLeft(Ctl::re0, f.state(Ctl::re0).left + 10);
-}
-
-void LessonEngine::EnterS() {
-    FormModel& f = m_ctx.form;
-    f.setSize(Ctl::re0, 66, 20);
-    f.setText(Ctl::re0, QStringLiteral("Enter"));
-    f.setLeft(Ctl::re0, f.state(Ctl::re0).left + 10);
+void LessonEngine::leaveLesson() {
+    const LessonPhase phase = m_progress.phase;
+    if (phase == LessonPhase::Idle || phase == LessonPhase::Finished)
+        return;
+    m_progress.phase = LessonPhase::Idle;
+    setClocks(false, false);
+    publish();
 }

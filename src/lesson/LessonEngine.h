@@ -1,19 +1,18 @@
 #pragma once
 
-#include "ConfusionRecorder.h"
+#include "KeyRecorder.h"
+#include "KeystrokeJudge.h"
+#include "LessonEnd.h"
+#include "LessonProgress.h"
 #include "TextFileLoader.h"
 #include "TextLines.h"
 #include "TypingField.h"
-#include "platform/Color.h"
-#include "platform/ControlName.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QObject>
 #include <QString>
 
 struct Context;
-class Table;
 
 // Key codes of key-down and key-up events that the lesson tells apart; any other key is
 // passed as some other non-zero code.
@@ -21,121 +20,129 @@ namespace Key {
 enum : int { Backspace = 8, Enter = 13, Shift = 16, Esc = 27, Other = 1 };
 }
 
-// A lesson on the tab tbsh1: its start, every keystroke, the live metrics, the per-key
-// recording, the end with the day's totals, the countdown and the options.
+// A lesson: its start, every keystroke, the live figures, the pause, the countdown, the options
+// and the end. It keeps its own phase and options, and tells what it shows as a LessonProgress
+// (and a LessonHeading at its start); the window maps them onto its controls. The keystroke
+// judge, the recorder of keys and the stored end are its parts; it coordinates them. Its two
+// clocks (the lesson's time and the countdown) are ticked once a second by the trainer while
+// lessonClockRunning() and countdownRunning() say so; clocksChanged() tells when they change.
 class LessonEngine : public QObject {
     Q_OBJECT
 public:
     explicit LessonEngine(Context& ctx);
 
     TextLines& retext() { return m_retext; }
-    // The one check that a lesson is running (its tab is up, its text in, and it is not yet
-    // finished): every key of the typing field passes it.
-    bool isTyping() const;
     TypingField& re() { return m_re; }
+    const LessonProgress& progress() const { return m_progress; }
+    const LessonOptions& options() const { return m_progress.options; }
+    LessonPhase phase() const { return m_progress.phase; }
+    // The lesson takes keys: its text is in, it is neither paused nor finished.
+    bool isTyping() const;
+    bool isPaused() const { return m_progress.phase == LessonPhase::Paused; }
+    bool lessonClockRunning() const { return m_lessonClock; }
+    bool countdownRunning() const { return m_countdownClock; }
 
     // --- Events of the typing field, in the order a key produces them ---
-    // A key-down while `re` has the focus: the application hook first, then reKeyDown, then
-    // the field's own reaction (a Backspace that reaches it erases). Returns false when the
-    // hook consumed the key-down: then no key-press follows.
+    // A key-down while `re` has the focus: Enter and Backspace are taken only while awaited,
+    // then the key is noted (the first key fixes the options and starts the clocks), then the
+    // field's own reaction (a Backspace that reaches it erases). Returns false when the
+    // key-down was refused: then no key-press follows.
     bool keyDown(int key);
-    // The character of that key: reKeyPress, then the field inserts what is left
-    // (character 13 starts a new line; other control characters insert nothing).
+    // The character of that key, judged; the field inserts what is let through (character 13
+    // starts a new line; other control characters insert nothing).
     void keyPress(QChar character);
+    // The key-up: Esc ends the lesson (after 11 characters), a finished line moves on.
     void keyUp(int key);
 
-    // --- The handlers themselves ---
-    void tbsh1Show();
-    void ClearLabel();
-    bool ApplicationEvents1ShortCut(int key); // returns Handled
-    void reKeyDown(int key);
-    bool reKeyPress(QChar& character); // false: replaced by no character
-    void reKeyUp(int key);
-    // The cursor overlay re0 keeps its place in character cells of 10 pixels, as the lesson
-    // counts it: left = 10 × (column − 1), top 5 on the first line. The window converts that
-    // cell to the real geometry of its font.
-    void AddS();
-    void EnterS();
-    void PositionS();
-
-    void Timer1Timer();
-    void Timer2Timer();
-    void FinishLesson();
+    // The lesson tab is shown: the text is read (an exercise of the base, a practice, or a
+    // file the student chooses) and the lesson waits for its first key.
+    void startLesson();
+    // The figures of the panel are blanked.
+    void clearProgress();
+    // Once a second while the lesson clock runs: the lesson's and the day's time.
+    void tickLessonClock();
+    // Once a second while the countdown runs: the time left, and the end when it is up.
+    void tickCountdown();
+    // The lesson ends: the day's totals and the confusions are stored, the map shows the
+    // exercise and the verdict follows.
+    void finishLesson();
     // The tables could not take the lesson's writes (the lab's server is gone): the lesson stops
     // where it is, unjudged and not added to the day, and the student tab comes back. The
     // keystrokes stored before stay as they are.
     void abandonLesson();
-    void UpdateDailyTotals();
-    // `typed`: the character of a wrong key, for the confusions.
-    void StatRecord(QChar typed = QChar());
-
-    void chbxbackClick();
-    void CheckBox1Click();
-    void chbxEnterClick();
-    void chbxfontClick();
-    void chbxArtClick();
-    void chbxTimeClick();
+    // The lesson's tab went away without an end (the window came back to its start): the
+    // lesson takes no more keys and its clocks stop; nothing is stored.
+    void leaveLesson();
     // "Пауза" (also the keys Pause and F5): stops the lesson's clocks and covers its texts;
     // pressed again, the lesson goes on as if the paused time had not been.
-    void btnPauseClick();
-    bool isPaused() const;
-    void rbtndownClick();
-    void rbtnupClick();
+    void togglePause();
 
-    // Colour of segment `index` (0..99) of the arrhythmia bar p7.
-    static Color p7GetColor(int index);
+    // --- Options ---
+    void setBackspaceMode(bool on);
+    void setCursorHidden(bool hidden);
+    void setEnterOff(bool off);
+    void setBlindMode(bool on);
+    void setWideCursor(bool on);
+    void setCountdown(bool on); // also shows the countdown's full length
+    void setCountdownMinutes(int minutes);
 
-    // The program's start values of the lesson controls (timers off, options, panel place).
-    void initControls();
+    // The program's start values: no lesson, options off, clocks stopped.
+    void reset();
+
+signals:
+    void progressChanged(const LessonProgress& progress);
+    void headingChanged(const LessonHeading& heading);
+    void clocksChanged();
+    // The typing field should have the keyboard's focus.
+    void focusWanted();
+    // The finished exercise is on the map of the statistics tab.
+    void exerciseShown();
 
 private:
-    // The steps of tbsh1Show.
-    void resetOptionsAndPanel();
+    // The steps of startLesson.
     void resetLessonState();
     void loadExercise();
     bool loadTextFile();
     void loadPracticeText(const QString& text);
-    void showStudentAndNorms();
+    void studentAndNorms();
     void settleText();
-    void placeFirstCharacter();
-    void clearExerciseKeys();
-    void correctCharacter();
-    void wrongCharacter(QChar typed);
-    void nextLineWithoutEnter();
-    void metricsKeyDown();
-    void progressKeyUp();
-    void startLine();
-    void stopClocks();
-    void pause();
-    void resume();
-    void showPauseControls();
-    // The map shows the exercise just typed, on the statistics tab with the other tabs back.
-    void showLessonStatistics();
-    void addToDay(Table& day, qint64 lesson, qint64 typed, qint64 errors);
-    void setChecked(ControlName box, bool checked);
-    qint64 dayTimeOfToday() const;
-    qint64 lessonTime() const; // milliseconds since the first correct character
-    // The lesson start after the text is chosen: status, lines, counters, the first character.
+    // The lesson start after the text is chosen: lines, counters, the first character.
     void readyText();
     bool takeFile(const TextFile::Result& file); // false: the file was refused, and why was said
     void refuseFile();
     void fileLoaded(const TextFile::Result& file);
-    const QString& keyFilter(QChar expected, const QString& id);
+
+    void firstKey();
+    void metricsKeyDown();
+    void progressKeyUp();
+    void lineEnd();
+    void stopClocks();
+    void setClocks(bool lesson, bool countdown);
+    void pause();
+    void resume();
+    void showExerciseMap();
+    // The lesson's state, as told: the cue follows the judge.
+    void publish();
+    void setHeading(LessonHeading heading);
+    qint64 lessonTime() const; // milliseconds since the first correct character
     // The lesson's moments serve only for spans between them: they are taken in UTC (see Clock).
     QDateTime moment() const;
 
     Context& m_ctx;
     TextLines m_retext;
     TypingField m_re;
-    int m_total = 0;         // characters of the lesson's text
-    bool m_finished = false; // FinishLesson has run for the current lesson
-    bool m_loading = false;  // the text file is being read on a worker
-    // The clocks that a pause stopped, to start again after it.
-    bool m_timer1WasOn = false;
-    bool m_timer2WasOn = false;
+    LessonProgress m_progress;
+    LessonHeading m_heading;
+    KeyRecorder m_recorder;
+    KeystrokeJudge m_judge;
+    LessonEnd m_end;
     TextFileLoader m_loader;
-    ConfusionRecorder m_weak; // the lesson's confusions and pairs of characters
-    // The filter that selects the student's row of a character, made once per character.
-    QHash<QChar, QString> m_keyFilters;
-    QString m_keyFiltersId; // the student they select for
+    int m_total = 0; // characters of the lesson's text
+    bool m_lessonClock = false;
+    bool m_countdownClock = false;
+    qint64 m_countdownLength = 0; // ms
+    // What a pause stopped, to start again after it.
+    LessonPhase m_phaseBeforePause = LessonPhase::Idle;
+    bool m_lessonClockWasOn = false;
+    bool m_countdownWasOn = false;
 };

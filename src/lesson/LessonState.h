@@ -9,7 +9,8 @@ enum class WorkMode { None, Urok, Fail };
 // What the keyboard map shows: the current exercise ("urok") or the summary ("summa").
 enum class StatSource { Urok, Summa };
 
-// The one record of lesson variables that the trainer's handlers share.
+// The record of a lesson's text position, counters and moments, which the lesson's parts and
+// the lesson keyboard share. The lesson's phase and options are the engine's (LessonProgress).
 // Moments are full date-times, so a lesson across midnight has positive spans.
 struct LessonState {
     QString CurrentLine;
@@ -29,26 +30,18 @@ struct LessonState {
     bool Accepting = true;
     bool AwaitingEnter = false;
     bool SkipNextMismatch = false;
-    bool EnterRequired = true;
-    bool BackspaceMode = false;
-    bool RecordingError = false;
     bool BackspaceDue = false;
     bool ClockStarted = false;
     bool ShiftLayer = false;
     bool TextDone = false;
     bool EscPressed = false;
-    bool BlindMode = false;
-    bool ArtifactFix = false;
-    // The lesson is paused: its clocks stand, its keys are ignored, its texts are covered.
-    bool Paused = false;
     QDateTime PauseStart;
     QDateTime StartTime;
     QDateTime LastKeyTime;
     QDateTime LastRecordTime;
     QDateTime CountdownStart;
-    qint64 CountdownLength = 0; // milliseconds
-    double ReactionTime = 0;    // seconds
-    double ArrhythmiaSum = 0;   // seconds
+    double ReactionTime = 0;  // seconds
+    double ArrhythmiaSum = 0; // seconds
 };
 
 Q_DECLARE_METATYPE(WorkMode)

@@ -1,13 +1,13 @@
 #include "TypingField.h"
 
 void TypingField::insert(QChar character) {
-    m_content.append({character, m_color});
-    emit inserted(character, m_color);
+    m_content.append({character, m_mark});
+    emit inserted(character, m_mark);
 }
 
 void TypingField::newLine() {
-    m_content.append({QLatin1Char('\n'), m_color});
-    emit inserted(QLatin1Char('\n'), m_color);
+    m_content.append({QLatin1Char('\n'), m_mark});
+    emit inserted(QLatin1Char('\n'), m_mark);
 }
 
 void TypingField::erase() {

@@ -1,24 +1,25 @@
 #pragma once
 
-#include "platform/Color.h"
-
 #include <QObject>
 #include <QString>
 #include <QVector>
 
-// The typing field `re` as the lesson sees it: characters inserted in the current insertion
-// colour, a Backspace that erases the character before the caret, new lines. The lesson never
-// reads it back; the window mirrors every change.
+// The typing field `re` as the lesson sees it: characters inserted with the current mark, a
+// Backspace that erases the character before the caret, new lines. The lesson never reads it
+// back; the window mirrors every change and gives each mark its look.
 class TypingField : public QObject {
     Q_OBJECT
 public:
+    // What a typed character is: typed as expected, a wrong one waiting for its Backspace, or
+    // typed blind (not to be seen).
+    enum class Mark { Normal, Wrong, Hidden };
     struct Run {
         QChar character; // '\n' for a line break
-        Color color;
+        Mark mark;
     };
 
-    Color insertionColor() const { return m_color; }
-    void setInsertionColor(Color color) { m_color = color; }
+    Mark insertionMark() const { return m_mark; }
+    void setInsertionMark(Mark mark) { m_mark = mark; }
 
     void insert(QChar character);
     void newLine();
@@ -29,11 +30,11 @@ public:
     QString text() const;
 
 signals:
-    void inserted(QChar character, Color color);
+    void inserted(QChar character, TypingField::Mark mark);
     void erased();
     void cleared();
 
 private:
     QVector<Run> m_content;
-    Color m_color = Colors::Black;
+    Mark m_mark = Mark::Normal;
 };

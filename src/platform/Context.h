@@ -24,11 +24,11 @@ struct Context {
 
     // Steps that one part calls in another; the trainer fills them when it wires the parts.
     struct Hooks {
-        std::function<void()> statUrok; // draw the keyboard map from StatSource
-        std::function<void()> zachet;   // judge the finished exercise
+        std::function<void()> showExerciseMap; // draw the keyboard map from StatSource
+        std::function<void()> judgeExercise;   // judge the finished exercise
         // Add the current exercise to the summary; above 0, also move the student on to that
         // exercise in the same change.
         std::function<void(int nextExercise)> addToSummary;
-        std::function<void()> clearLabel; // blank the lesson-progress panel
+        std::function<void()> clearProgress; // blank the lesson-progress panel
     } hooks;
 };

@@ -18,8 +18,6 @@ VENDRIX_CONTROL(tbsh1)     // tab "Работа": the lesson
 VENDRIX_CONTROL(tbsh2)     // tab "Статистика": keyboard map and assessment
 VENDRIX_CONTROL(tbsh4)     // tab "Развернутая статистика": per-character tables
 VENDRIX_CONTROL(tbsh5)     // tab "Статистика по дням": per-day table
-VENDRIX_CONTROL(Timer1)    // lesson clock, once a second
-VENDRIX_CONTROL(Timer2)    // countdown of the timer mode, once a second
 VENDRIX_CONTROL(stbar1)    // status bar
 VENDRIX_CONTROL_AS(stbar1Student, "stbar1:0") // status panel: the student's name
 VENDRIX_CONTROL_AS(stbar1Lesson, "stbar1:1")  // status panel: exercise number or "Текст "

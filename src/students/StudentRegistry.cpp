@@ -462,8 +462,8 @@ void StudentRegistry::tbsh3Show() {
         form.setFocus(Ctl::btnGo);
     }
     showCount();
-    if (m_ctx.hooks.clearLabel)
-        m_ctx.hooks.clearLabel();
+    if (m_ctx.hooks.clearProgress)
+        m_ctx.hooks.clearProgress();
 
     const auto field = [&](int pos) { return haveStudent ? users.asText(pos) : QString(); };
     const auto number = [&](int pos) { return haveStudent ? QString::number(users.asInt(pos)) : QString(); };

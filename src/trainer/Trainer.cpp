@@ -21,14 +21,16 @@
 #include "store/TableStore.h"
 #include "students/Assessment.h"
 #include "students/StudentRegistry.h"
+#include "trainer/form/LessonForm.h"
 
 #include <QHash>
+#include <QTimer>
 
 struct Trainer::Parts {
     Parts(Clock& clock, Sound& sound, Dialogs& dialogs)
-        : nav(form), ctx{store, form, lesson, nav, clock, sound, dialogs, {}}, engine(ctx), students(ctx),
-          assessment(ctx), map(ctx), detailed(ctx), daily(ctx), weak(ctx),
-          statsForm(form, map, detailed, daily, weak) {}
+        : nav(form), ctx{store, form, lesson, nav, clock, sound, dialogs, {}}, engine(ctx),
+          lessonForm(form, engine), students(ctx), assessment(ctx), map(ctx), detailed(ctx), daily(ctx),
+          weak(ctx), statsForm(form, map, detailed, daily, weak) {}
 
     TableStore store;
     FormModel form;
@@ -36,6 +38,10 @@ struct Trainer::Parts {
     Navigation nav;
     Context ctx;
     LessonEngine engine;
+    LessonForm lessonForm;
+    // The lesson's clocks, once a second while the lesson says they run.
+    QTimer lessonClock;
+    QTimer countdownClock;
     StudentRegistry students;
     Assessment assessment;
     MapView map;
@@ -61,21 +67,21 @@ const QString Trainer::RetryingText =
 Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
     : QObject(parent), d(std::make_unique<Parts>(clock, sound, dialogs)) {
     Parts& p = *d;
-    p.ctx.hooks.statUrok = [&p] { p.map.showExerciseMap(); };
+    p.ctx.hooks.showExerciseMap = [&p] { p.map.showExerciseMap(); };
     // The line of confusions is the exercise's before the verdict's boxes come up (a pass
     // adds the exercise to the summary and says so in a box, over the line).
-    p.ctx.hooks.zachet = [&p] {
+    p.ctx.hooks.judgeExercise = [&p] {
         p.weak.showConfusionsLine();
         p.assessment.Zachet();
     };
     p.ctx.hooks.addToSummary = [&p](int nextExercise) { p.map.addToSummary(nextExercise); };
-    p.ctx.hooks.clearLabel = [&p] { p.engine.ClearLabel(); };
+    p.ctx.hooks.clearProgress = [&p] { p.engine.clearProgress(); };
 
     p.nav.setShowStep(Ctl::tbsh3, [&p] { p.students.tbsh3Show(); });
     p.nav.setShowStep(Ctl::tbsh1, [this, &p] {
         p.guard.reset();
         p.keyboard.flash(0);
-        p.engine.tbsh1Show();
+        p.engine.startLesson();
         followKeyboard();
     });
     // A big text file comes in after the lesson start.
@@ -106,20 +112,26 @@ Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
     c[Ctl::btnShift] = [&p] { p.map.toggleShiftLayer(); };
     c[Ctl::btnAddStat] = [&p] { p.map.addExerciseToSummary(); };
     c[Ctl::practiceButton] = [&p] { p.weak.practiseWeakSpots(); };
-    c[Ctl::chbxback] = [&p] { p.engine.chbxbackClick(); };
-    c[Ctl::CheckBox1] = [&p] { p.engine.CheckBox1Click(); };
-    c[Ctl::chbxEnter] = [&p] { p.engine.chbxEnterClick(); };
-    c[Ctl::chbxfont] = [&p] { p.engine.chbxfontClick(); };
-    c[Ctl::chbxArt] = [&p] { p.engine.chbxArtClick(); };
-    c[Ctl::chbxTime] = [&p] { p.engine.chbxTimeClick(); };
-    c[Ctl::btnPause] = [&p] { p.engine.btnPauseClick(); };
-    c[Ctl::rbtndown] = [&p] { p.engine.rbtndownClick(); };
-    c[Ctl::rbtnup] = [&p] { p.engine.rbtnupClick(); };
+    p.lessonForm.addClicks(c);
     // The navigator of the student list moves the student table's cursor.
     c[Ctl::DBNavigator2First] = [&p] { p.store.tbluser.first(); };
     c[Ctl::DBNavigator2Prior] = [&p] { p.store.tbluser.prior(); };
     c[Ctl::DBNavigator2Next] = [&p] { p.store.tbluser.next(); };
     c[Ctl::DBNavigator2Last] = [&p] { p.store.tbluser.last(); };
+
+    for (QTimer* clock : {&p.lessonClock, &p.countdownClock})
+        clock->setInterval(1000);
+    connect(&p.lessonClock, &QTimer::timeout, this, &Trainer::tickLessonClock);
+    connect(&p.countdownClock, &QTimer::timeout, this, &Trainer::tickCountdown);
+    connect(&p.engine, &LessonEngine::clocksChanged, this, [&p] {
+        for (auto [clock, on] : {std::pair{&p.lessonClock, p.engine.lessonClockRunning()},
+                                 std::pair{&p.countdownClock, p.engine.countdownRunning()}}) {
+            if (on && !clock->isActive())
+                clock->start();
+            else if (!on)
+                clock->stop();
+        }
+    });
 
     initControls();
 }
@@ -171,17 +183,6 @@ void Trainer::initControls() {
     for (ControlName tab : Navigation::tabs())
         f.setVisible(tab, tab == Ctl::tbsh3);
 
-    f.setLeft(Ctl::pgcn, 0);
-    f.setTop(Ctl::pgcn, 0);
-    f.setSize(Ctl::pgcn, 741, 388);
-    f.setLeft(Ctl::grbxHod, 0);
-    f.setTop(Ctl::grbxHod, 388);
-    f.setSize(Ctl::grbxHod, 741, 50);
-    for (ControlName label :
-         {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9}) {
-        f.setText(label, QString());
-        f.setFontColor(label, Colors::Navy);
-    }
     for (int panel = 0; panel < 4; ++panel)
         f.setText(ControlName::numbered(Ctl::stbar1Panel, panel), QString());
 
@@ -213,16 +214,10 @@ void Trainer::initControls() {
     }
 
     // The lesson tab and the panel "Ход урока".
-    f.setPosition(Ctl::p1, 0);
-    f.setPosition(Ctl::p7, 0);
-    f.setText(Ctl::re0, QString());
-    d->engine.initControls();
+    d->lessonForm.initControls();
 
     // The statistics tabs.
     d->statsForm.initControls();
-
-    f.setEnabled(Ctl::Timer1, false);
-    f.setEnabled(Ctl::Timer2, false);
 }
 
 void Trainer::FormCreate(const QString& folder, bool checkInBackground) {
@@ -335,7 +330,7 @@ void Trainer::FormShow() {
     Parts& p = *d;
     for (ControlName tab : Navigation::tabs())
         p.nav.setTabVisible(tab, tab == Ctl::tbsh3);
-    p.engine.ClearLabel();
+    p.engine.clearProgress();
     if (p.tablesOpen) {
         guarded([&] {
             if (p.store.tbluser.recordCount() > 0)
@@ -394,7 +389,7 @@ void Trainer::keyUp(int key) {
 bool Trainer::setAsideKey(quint32 scanCode, const QString& text) {
     Parts& p = *d;
     p.lastScanCode = scanCode;
-    if (!p.engine.isTyping() || p.engine.isPaused())
+    if (!p.engine.isTyping())
         return false;
     const LessonState& s = p.lesson;
     const bool waits = s.Accepting && !s.EscPressed && s.Column >= 1 && s.Column <= s.CurrentLine.size();
@@ -403,7 +398,7 @@ bool Trainer::setAsideKey(quint32 scanCode, const QString& text) {
 
 void Trainer::followKeyboard() {
     d->keyboard.follow(d->lesson);
-    d->keyboard.setLabelsShown(!d->lesson.BlindMode);
+    d->keyboard.setLabelsShown(!d->engine.options().blindMode);
 }
 
 qint64 Trainer::currentStudent() const {
@@ -428,14 +423,21 @@ void Trainer::setKeyboardShown(bool shown) {
         d->prefs.setKeyboardShown(id, shown);
 }
 
-void Trainer::tick(ControlName timer) {
-    // A tick that was already queued when its timer stopped does nothing.
-    if (!d->form.isEnabled(timer))
-        return;
-    if (timer == Ctl::Timer1)
-        guarded([&] { d->engine.Timer1Timer(); });
-    else if (timer == Ctl::Timer2)
-        guarded([&] { d->engine.Timer2Timer(); });
+// A tick that was already queued when its clock stopped does nothing (the engine checks).
+void Trainer::tickLessonClock() {
+    guarded([&] { d->engine.tickLessonClock(); });
+}
+
+void Trainer::tickCountdown() {
+    guarded([&] { d->engine.tickCountdown(); });
+}
+
+const QTimer& Trainer::lessonClock() const {
+    return d->lessonClock;
+}
+
+const QTimer& Trainer::countdownClock() const {
+    return d->countdownClock;
 }
 
 void Trainer::passwordChanged() {

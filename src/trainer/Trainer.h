@@ -9,6 +9,7 @@
 #include <memory>
 
 class Clock;
+class QTimer;
 class Sound;
 class Dialogs;
 class FormModel;
@@ -84,8 +85,12 @@ public:
     // "Показывать клавиатуру" of the current student (on when there is none).
     bool keyboardShown() const;
     void setKeyboardShown(bool shown);
-    // A tick of "Timer1" or "Timer2".
-    void tick(ControlName timer);
+    // A tick of the lesson clock or of the countdown (their timers call these once a second
+    // while they run; tests call them directly with the fake clock moved on).
+    void tickLessonClock();
+    void tickCountdown();
+    const QTimer& lessonClock() const;
+    const QTimer& countdownClock() const;
     // Every few seconds while the window runs (FollowIntervalMs), and when the shown student tab
     // is clicked again: tables that could not reach the lab's server are opened as soon as it
     // answers, with a status line meanwhile; the student list on the student tab follows the

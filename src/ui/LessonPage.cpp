@@ -20,8 +20,20 @@
 
 namespace {
 constexpr int TextPixels = 16; // 12 points at 96 dpi
-constexpr int CellWidth = 10;  // the engine's character cell
-constexpr int EnterCueWidth = 66;
+
+// The look of a typed character: black, red while a wrong one waits for its Backspace, and in
+// the field's own background colour when typed blind.
+Color markColor(TypingField::Mark mark) {
+    switch (mark) {
+    case TypingField::Mark::Wrong:
+        return Colors::Red;
+    case TypingField::Mark::Hidden:
+        return Colors::InfoBk;
+    case TypingField::Mark::Normal:
+        break;
+    }
+    return Colors::Black;
+}
 
 QCheckBox* checkBox(QWidget* parent, ControlName name, const QString& text, int left, int top, int width) {
     auto* box = new QCheckBox(text, parent);
@@ -152,14 +164,14 @@ void LessonPage::buildTimerBox() {
 void LessonPage::followEngine() {
     connect(&m_engine.retext(), &TextLines::changed, this, &LessonPage::showSourceLines);
     TypingField& field = m_engine.re();
-    connect(&field, &TypingField::inserted, this, [this](QChar character, Color color) {
+    connect(&field, &TypingField::inserted, this, [this](QChar character, TypingField::Mark mark) {
         QTextCursor cursor(m_re->document());
         cursor.movePosition(QTextCursor::End);
         if (character == QLatin1Char('\n')) {
             cursor.insertBlock();
         } else {
             QTextCharFormat format;
-            format.setForeground(WidgetState::resolve(color, m_re->palette()));
+            format.setForeground(WidgetState::resolve(markColor(mark), m_re->palette()));
             cursor.insertText(QString(character), format);
         }
         m_re->setTextCursor(cursor);
@@ -172,6 +184,12 @@ void LessonPage::followEngine() {
         m_re->setTextCursor(cursor);
     });
     connect(&field, &TypingField::cleared, m_re, &QTextEdit::clear);
+    // The cue follows the lesson's cursor column.
+    connect(&m_engine, &LessonEngine::progressChanged, this, [this](const LessonProgress& p) {
+        if (p.column == m_cueColumn && p.enterCue == m_cueEnter && p.options.wideCursor == m_cueWide)
+            return;
+        placeOverlay();
+    });
 }
 
 // What the engine holds when the page is made (it may be made during a lesson): its source
@@ -186,7 +204,7 @@ void LessonPage::showEngineText() {
             continue;
         }
         QTextCharFormat format;
-        format.setForeground(WidgetState::resolve(run.color, m_re->palette()));
+        format.setForeground(WidgetState::resolve(markColor(run.mark), m_re->palette()));
         cursor.insertText(QString(run.character), format);
     }
 }
@@ -226,16 +244,20 @@ void LessonPage::placeOverlay() {
     const ControlState& s = m_form.state(Ctl::re0);
     if (m_re0->text() != s.text)
         m_re0->setText(s.text);
+    const LessonProgress& p = m_engine.progress();
+    m_cueColumn = p.column;
+    m_cueEnter = p.enterCue;
+    m_cueWide = p.options.wideCursor;
     const QFontMetricsF metrics(m_re0->font());
-    const int index = qRound(double(s.left) / CellWidth);
+    const int index = p.column;
     const double left = characterLeft(index);
     int width;
     // The cue stands after the line's end, where the source view shows nothing to underline.
-    m_re0->setTextDrawn(s.width >= EnterCueWidth);
-    if (s.width >= EnterCueWidth)
+    m_re0->setTextDrawn(p.enterCue);
+    if (p.enterCue)
         width = qCeil(metrics.horizontalAdvance(s.text.isEmpty() ? QStringLiteral("Enter") : s.text)) + 2;
-    else
-        width = qCeil(metrics.horizontalAdvance(QLatin1Char('W'))) + qMax(0, s.width - CellWidth);
+    else // the wider cue leaves no trace of the one before on screens that would keep one
+        width = qCeil(metrics.horizontalAdvance(QLatin1Char('W'))) + (p.options.wideCursor ? 1 : 0);
     const QTextBlock block = m_retext->document()->firstBlock();
     double top = m_retext->document()->documentMargin();
     double height = metrics.height();

@@ -22,7 +22,8 @@ public:
     QTextEdit* retext() const { return m_retext; }
     QLabel* re0() const { return m_re0; }
 
-    // Puts re0 where the model's cell says, measured on the real text of retext.
+    // Puts re0 on the lesson's cursor column, measured on the real text of retext; its text and
+    // visibility are the model's.
     void placeOverlay();
     // The left edge of character `index` of retext's first line, in this page's coordinates.
     double characterLeft(int index) const;
@@ -45,4 +46,8 @@ private:
     QTextEdit* m_re;
     UnderlineCursor* m_re0;
     QLabel* m_cover = nullptr; // pauseCover
+    // Where the cue was placed last, to place it again only when the lesson moves it.
+    int m_cueColumn = -2;
+    bool m_cueEnter = false;
+    bool m_cueWide = false;
 };

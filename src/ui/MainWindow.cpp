@@ -11,6 +11,7 @@
 #include "StudentList.h"
 #include "StudentPage.h"
 #include "TableExport.h"
+#include "WidgetState.h"
 #include "lesson/LessonEngine.h"
 #include "platform/Dialogs.h"
 #include "platform/FormModel.h"
@@ -51,6 +52,18 @@ const QStringList& tabCaptions() {
     return captions;
 }
 } // namespace
+
+Color MainWindow::rhythmColor(int index) {
+    if (index <= 2)
+        return Colors::Green;
+    if (index <= 6)
+        return Colors::Lime;
+    if (index <= 15)
+        return Colors::Yellow;
+    if (index <= 30)
+        return Colors::Red;
+    return Colors::Maroon;
+}
 
 void MainWindow::setApplicationIdentity() {
     QApplication::setApplicationName(QStringLiteral("vendrix"));
@@ -127,15 +140,6 @@ void MainWindow::buildPages() {
 }
 
 void MainWindow::buildTimers() {
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(Ctl::Timer1.toString());
-    m_timer2 = new QTimer(this);
-    m_timer2->setObjectName(Ctl::Timer2.toString());
-    for (QTimer* timer : {m_timer1, m_timer2}) {
-        timer->setInterval(1000);
-        const ControlName name = ControlName::fromString(timer->objectName());
-        connect(timer, &QTimer::timeout, this, [this, name] { m_trainer.tick(name); });
-    }
     // The lab's server is followed while the window runs: the student list, and tables that
     // could not reach it at start. Without a server this reads nothing.
     m_follow = new QTimer(this);
@@ -158,28 +162,16 @@ void MainWindow::bindModel() {
     });
     m_binder->setApplier(
         Ctl::p7, [this](FormModel::Property) { m_p7->setPosition(m_trainer.form().position(Ctl::p7)); });
-    for (QTimer* timer : {m_timer1, m_timer2}) {
-        const ControlName name = ControlName::fromString(timer->objectName());
-        m_binder->setApplier(name, [this, timer, name](FormModel::Property property) {
-            if (property != FormModel::Enabled)
-                return;
-            const bool on = m_trainer.form().contains(name) && m_trainer.form().isEnabled(name);
-            if (on && !timer->isActive())
-                timer->start();
-            else if (!on)
-                timer->stop();
-        });
-    }
     m_binder->setApplier(Ctl::stbar1Student, [this](FormModel::Property property) {
         if (property == FormModel::Text)
             showElided(Ctl::stbar1Student);
     });
-    m_binder->setApplier(Ctl::pgcn, [this](FormModel::Property property) {
-        if (property != FormModel::Geometry)
-            return;
-        const ControlState& s = m_trainer.form().state(Ctl::pgcn);
-        m_pgcn->move(s.left, s.top);
-    });
+    // The panel "Ход урока" below the pages or above them, as its radio buttons say.
+    connect(&m_trainer.form(), &FormModel::changed, this,
+            [this](ControlName name, FormModel::Property property) {
+                if (name == Ctl::rbtnup && property == FormModel::Checked)
+                    placeProgressPanel();
+            });
     // The window's own controls and the student page; the other pages join when they are built.
     m_binder->join(this);
 }
@@ -279,8 +271,11 @@ AboutBox* MainWindow::about() {
     return m_about;
 }
 
-QTimer* MainWindow::timer(ControlName name) const {
-    return name == Ctl::Timer1 ? m_timer1 : name == Ctl::Timer2 ? m_timer2 : nullptr;
+void MainWindow::placeProgressPanel() {
+    const bool up = m_trainer.form().isChecked(Ctl::rbtnup);
+    m_pgcn->move(0, up ? 50 : 0);
+    if (QWidget* panel = centralWidget()->findChild<QWidget*>(Ctl::grbxHod.toString()))
+        panel->move(0, up ? 0 : 388);
 }
 
 void MainWindow::buildMenu() {
@@ -336,6 +331,7 @@ QWidget* MainWindow::buildProgressPanel(QWidget* parent) {
         auto* value = new QLabel(panel);
         value->setObjectName(QString::fromLatin1(row.value));
         value->setFont(small);
+        WidgetState::setFontColor(value, WidgetState::resolve(Colors::Navy, value->palette()));
         // Transparent, on the panel's own painting: a picture of the panel taken once matches
         // neither a screen of another density nor a panel drawn again in another style.
         value->setGeometry(row.valueLeft, row.top, row.valueLeft == 636 ? 97 : 76, 13);
@@ -344,7 +340,7 @@ QWidget* MainWindow::buildProgressPanel(QWidget* parent) {
     m_p7->setObjectName(Ctl::p7.toString());
     m_p7->setGeometry(532, 34, 201, 8);
     m_p7->setSegments(100);
-    m_p7->setColorOf(&LessonEngine::p7GetColor);
+    m_p7->setColorOf(&MainWindow::rhythmColor);
     return panel;
 }
 

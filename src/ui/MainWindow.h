@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Color.h"
 #include "platform/ControlName.h"
 
 #include <QMainWindow>
@@ -35,12 +36,15 @@ public:
     KeyboardPanel* keyboardPanel() const { return m_keyboard; }
     // The About box, made at its first use.
     AboutBox* about();
-    QTimer* timer(ControlName name) const;
 
     // Menu actions.
     void N2Click();
     void N4Click();
     void N5Click();
+
+    // Colour of segment `index` (0..99) of the arrhythmia bar p7: green while the rhythm is
+    // even, through lime, yellow and red to maroon.
+    static Color rhythmColor(int index);
 
     // The application's name and organisation (where its settings and data would be kept).
     static void setApplicationIdentity();
@@ -51,6 +55,7 @@ public:
 private:
     void buildPages();
     void buildTimers();
+    void placeProgressPanel();
     void bindModel();
     void connectNavigation();
     void connectStudentTab();
@@ -72,8 +77,6 @@ private:
     QWidget* m_pages[5] = {};
     bool m_pageBuilt[5] = {true, false, false, false, false};
     SegmentBar* m_p7 = nullptr;
-    QTimer* m_timer1 = nullptr;
-    QTimer* m_timer2 = nullptr;
     QTimer* m_follow = nullptr; // follows the lab's server (Trainer::followServer)
     AboutBox* m_about = nullptr;
     FormBinder* m_binder = nullptr;

@@ -3,24 +3,27 @@
 #include "lesson/LessonEngine.h"
 #include "support/ContextRig.h"
 #include "support/Fixtures.h"
+#include "trainer/form/LessonForm.h"
 
 #include <QFile>
 
 // A lesson without a window: a fresh store in a temporary folder, one student, fake clock,
-// sound and dialogs, and a typist who presses keys at exact moments.
+// sound and dialogs, and a typist who presses keys at exact moments. The lesson's controls
+// follow it as in the trainer, for the cases that check what the panel shows.
 struct LessonRig : ContextRig {
     LessonEngine engine{ctx};
+    LessonForm lessonForm{form, engine};
     qint64 student = 0;
-    int statUrokCalls = 0;
-    int zachetCalls = 0;
+    int showMapCalls = 0;
+    int judgeCalls = 0;
 
     explicit LessonRig(const Fixtures::StudentData& data = {}) {
         store.open(dir.path());
         student = Fixtures::addStudent(store, clock.today(), data);
-        ctx.hooks.statUrok = [this] { ++statUrokCalls; };
-        ctx.hooks.zachet = [this] { ++zachetCalls; };
-        nav.setShowStep(Ctl::tbsh1, [this] { engine.tbsh1Show(); });
-        engine.initControls();
+        ctx.hooks.showExerciseMap = [this] { ++showMapCalls; };
+        ctx.hooks.judgeExercise = [this] { ++judgeCalls; };
+        nav.setShowStep(Ctl::tbsh1, [this] { engine.startLesson(); });
+        lessonForm.initControls();
         nav.windowShown();
     }
 
@@ -61,6 +64,10 @@ struct LessonRig : ContextRig {
     void enter(qint64 gap = 0) { key(Key::Enter, QChar(13), gap); }
     void backspace(qint64 gap = 0) { key(Key::Backspace, QChar(8), gap); }
     void esc(qint64 gap = 0) { key(Key::Esc, QChar(27), gap); }
+
+    const LessonProgress& progress() const { return engine.progress(); }
+    // The cursor's column in the current line (0-based), as the cue shows it.
+    int column() const { return engine.progress().column; }
 
     QString label(int n) const {
         const ControlName labels[] = {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6,

@@ -11,15 +11,14 @@ struct CountdownRig : LessonRig {
     QString path =
         writeFile(QStringLiteral("текст.txt"), QStringLiteral("абвгдежзийклмнопрстуфхцчшщ").toUtf8());
     void arm(int minutes) {
-        form.setPosition(Ctl::sped1, minutes);
-        form.setChecked(Ctl::chbxTime, true);
-        engine.chbxTimeClick();
+        engine.setCountdownMinutes(minutes);
+        engine.setCountdown(true);
     }
-    // Ticks of Timer2 once a second while it runs, at most `seconds` times.
+    // Ticks of the countdown once a second while it runs, at most `seconds` times.
     void tickFor(int seconds) {
-        for (int i = 0; i < seconds && form.isEnabled(Ctl::Timer2); ++i) {
+        for (int i = 0; i < seconds && engine.countdownRunning(); ++i) {
             clock.advance(1000);
-            engine.Timer2Timer();
+            engine.tickCountdown();
         }
     }
 };
@@ -36,15 +35,15 @@ private slots:
         rig.arm(5);
         QCOMPARE(rig.form.text(Ctl::lblTime), QStringLiteral("00:05:00"));
         rig.type(QStringLiteral("x"), 0); // a wrong first key starts the countdown
-        QVERIFY(rig.form.isEnabled(Ctl::Timer2));
+        QVERIFY(rig.engine.countdownRunning());
         QVERIFY(!rig.form.isEnabled(Ctl::chbxTime));
         rig.type(QStringLiteral("абв"), 0);
         rig.tickFor(1);
         QCOMPARE(rig.form.text(Ctl::lblTime), QStringLiteral("00:04:59"));
         rig.tickFor(299);
         QCOMPARE(rig.nav.shownTab(), Ctl::tbsh2);
-        QCOMPARE(rig.zachetCalls, 1);
-        QVERIFY(!rig.form.isEnabled(Ctl::Timer2));
+        QCOMPARE(rig.judgeCalls, 1);
+        QVERIFY(!rig.engine.countdownRunning());
         QVERIFY(!rig.form.isChecked(Ctl::chbxTime));
         QVERIFY(rig.form.isEnabled(Ctl::chbxTime));
         QCOMPARE(rig.form.text(Ctl::lblTime), QStringLiteral("00:05:00"));
@@ -59,7 +58,7 @@ private slots:
         rig.type(QStringLiteral("ю"));
         rig.tickFor(60);
         QCOMPARE(rig.nav.shownTab(), Ctl::tbsh2);
-        QCOMPARE(rig.zachetCalls, 1);
+        QCOMPARE(rig.judgeCalls, 1);
         const Table& day = rig.store.tblStatDate;
         QCOMPARE(day.asInt(StatDateField::CharSumma), 0);
         QCOMPARE(day.asDuration(StatDateField::Time), 0); // the wait before the first character adds nothing
@@ -75,7 +74,7 @@ private slots:
         QVERIFY(rig.engine.keyDown(Key::Other));
         rig.engine.keyPress(QChar(u'ю'));
         rig.tickFor(60);
-        QCOMPARE(rig.zachetCalls, 1);
+        QCOMPARE(rig.judgeCalls, 1);
         QCOMPARE(rig.store.tblStatDate.asInt(StatDateField::Error), 1);
         QCOMPARE(rig.label(5), QStringLiteral("1"));
     }
@@ -87,7 +86,7 @@ private slots:
         QCOMPARE(rig.form.text(Ctl::lblTime), QStringLiteral("01:00:00"));
         rig.type(QStringLiteral("абвгдежзийклмнопрстуфхцчшщ"), 100);
         QCOMPARE(rig.nav.shownTab(), Ctl::tbsh2);
-        QVERIFY(!rig.form.isEnabled(Ctl::Timer2));
+        QVERIFY(!rig.engine.countdownRunning());
         QCOMPARE(rig.form.text(Ctl::lblTime), QStringLiteral("01:00:00"));
     }
 
@@ -98,7 +97,7 @@ private slots:
         rig.arm(5);
         QCOMPARE(rig.form.text(Ctl::lblTime), QStringLiteral("00:05:00"));
         rig.type(QStringLiteral("б"));
-        QVERIFY(!rig.form.isEnabled(Ctl::Timer2));
+        QVERIFY(!rig.engine.countdownRunning());
     }
 
     void exerciseLessonsNeverCount() {
@@ -106,7 +105,7 @@ private slots:
         rig.arm(5);
         rig.startExercise(QStringLiteral("абвгдежзийк"));
         rig.type(QStringLiteral("а"));
-        QVERIFY(!rig.form.isEnabled(Ctl::Timer2));
+        QVERIFY(!rig.engine.countdownRunning());
     }
 
     void runsOutWhileTheEscWarningIsOpen() {
@@ -115,13 +114,13 @@ private slots:
         rig.arm(1);
         rig.type(QStringLiteral("абв"));
         rig.clock.advance(61000);
-        rig.dialogs.whileOpen = [&] { rig.engine.Timer2Timer(); };
+        rig.dialogs.whileOpen = [&] { rig.engine.tickCountdown(); };
         rig.esc();
-        QCOMPARE(rig.zachetCalls, 1);
+        QCOMPARE(rig.judgeCalls, 1);
         QCOMPARE(rig.store.tblStatDate.asInt(StatDateField::CharSumma), 3);
         rig.dialogs.whileOpen = nullptr;
         rig.type(QStringLiteral("г")); // the finished lesson takes no more keys
-        QCOMPARE(rig.zachetCalls, 1);
+        QCOMPARE(rig.judgeCalls, 1);
     }
 };
 

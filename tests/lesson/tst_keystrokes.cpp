@@ -27,16 +27,18 @@ private slots:
         keys.setInt(BukvaField::Error, 2);
         keys.setFloat(BukvaField::Time, 3.5);
         keys.post();
-        rig.form.setChecked(Ctl::chbxback, true);
-        rig.engine.chbxbackClick();
+        rig.engine.setBackspaceMode(true);
 
         rig.startExercise(QStringLiteral("Съешь же ещё этих мягких французских булок"));
         QCOMPARE(rig.lesson.CharNo, 1);
         QCOMPARE(rig.lesson.Column, 1);
         QCOMPARE(rig.form.text(Ctl::re0), QStringLiteral("С"));
-        QCOMPARE(rig.form.state(Ctl::re0).left, 0);
-        QVERIFY(rig.lesson.EnterRequired);
-        QVERIFY(!rig.lesson.BackspaceMode);
+        QCOMPARE(rig.column(), 0);
+        QVERIFY(!rig.progress().enterCue);
+        QCOMPARE(rig.engine.phase(), LessonPhase::Ready);
+        QVERIFY(!rig.engine.options().noEnter);
+        QVERIFY(!rig.engine.options().backspaceMode);
+        QVERIFY(!rig.engine.lessonClockRunning());
         for (ControlName box : {Ctl::chbxback, Ctl::CheckBox1, Ctl::chbxEnter}) {
             QVERIFY(!rig.form.isChecked(box));
             QVERIFY(rig.form.isEnabled(box));
@@ -80,7 +82,7 @@ private slots:
                                            QStringLiteral("первая строка\r\nвторая строка\r\n").toUtf8());
         QVERIFY(!path.isEmpty());
         rig.startFile(path);
-        QVERIFY(!rig.lesson.EnterRequired);
+        QVERIFY(rig.engine.options().noEnter);
         QVERIFY(rig.form.isChecked(Ctl::chbxEnter));
         QVERIFY(!rig.form.isEnabled(Ctl::chbxEnter));
         QCOMPARE(rig.form.text(Ctl::stbar1Lesson), QStringLiteral("Текст "));
@@ -179,8 +181,8 @@ private slots:
         QVERIFY(!rig.engine.keyDown(Key::Backspace));
         rig.type(QStringLiteral("абв"));
         QCOMPARE(rig.form.text(Ctl::re0), QStringLiteral("Enter"));
-        QCOMPARE(rig.form.state(Ctl::re0).left, 30);
-        QCOMPARE(rig.form.state(Ctl::re0).width, 66);
+        QCOMPARE(rig.column(), 3); // after the line's three characters
+        QVERIFY(rig.progress().enterCue);
         // Any other character is discarded without a beep or a count.
         rig.type(QStringLiteral("гх"));
         QCOMPARE(rig.sound.beeps, 0);
@@ -190,7 +192,8 @@ private slots:
         QCOMPARE(rig.engine.re().text(), QStringLiteral("абв\n"));
         QCOMPARE(rig.lesson.CurrentLine, QStringLiteral("гдежзийклм"));
         QCOMPARE(rig.form.text(Ctl::re0), QStringLiteral("г"));
-        QCOMPARE(rig.form.state(Ctl::re0).left, 0);
+        QCOMPARE(rig.column(), 0);
+        QVERIFY(!rig.progress().enterCue);
         QCOMPARE(rig.lesson.ErrorCount, 0);
         // The last line needs no Enter.
         rig.type(QStringLiteral("гдежзийклм"));
@@ -223,14 +226,13 @@ private slots:
         LessonRig rig;
         rig.startExercise(QStringLiteral("абвгдежзийк\n\nлмноп"));
         if (!enterRequired) {
-            rig.form.setChecked(Ctl::chbxEnter, true);
-            rig.engine.chbxEnterClick();
+            rig.engine.setEnterOff(true);
         }
         rig.type(QStringLiteral("абвгдежзийк"));
         if (enterRequired)
             rig.enter();
         QCOMPARE(rig.nav.shownTab(), Ctl::tbsh2);
-        QCOMPARE(rig.zachetCalls, 1);
+        QCOMPARE(rig.judgeCalls, 1);
     }
 
     void wrongKeys() {
@@ -325,11 +327,10 @@ private slots:
     void backspaceMode() {
         LessonRig rig;
         rig.startExercise(QStringLiteral("абв\nгдежзийклм"));
-        rig.form.setChecked(Ctl::chbxback, true);
-        rig.engine.chbxbackClick();
+        rig.engine.setBackspaceMode(true);
         rig.type(QStringLiteral("аx"));
         QCOMPARE(rig.engine.re().text(), QStringLiteral("аx"));
-        QCOMPARE(rig.engine.re().content().last().color, Colors::Red);
+        QCOMPARE(rig.engine.re().content().last().mark, TypingField::Mark::Wrong);
         QCOMPARE(rig.lesson.ErrorCount, 1);
         rig.type(QStringLiteral("бв")); // discarded until the correction
         QCOMPARE(rig.engine.re().text(), QStringLiteral("аx"));
@@ -337,7 +338,7 @@ private slots:
         rig.backspace();
         QCOMPARE(rig.engine.re().text(), QStringLiteral("а"));
         rig.type(QStringLiteral("бв"));
-        QCOMPARE(rig.engine.re().content().last().color, Colors::Black);
+        QCOMPARE(rig.engine.re().content().last().mark, TypingField::Mark::Normal);
         QVERIFY(rig.lesson.AwaitingEnter);
         // While an Enter is awaited, no key-up lets typing resume on the finished line.
         rig.type(QStringLiteral("а"));
@@ -357,11 +358,9 @@ private slots:
         QFETCH(bool, enterRequired);
         LessonRig rig;
         rig.startExercise(QStringLiteral("абв\nгдежзийклм"));
-        rig.form.setChecked(Ctl::chbxback, true);
-        rig.engine.chbxbackClick();
+        rig.engine.setBackspaceMode(true);
         if (!enterRequired) {
-            rig.form.setChecked(Ctl::chbxEnter, true);
-            rig.engine.chbxEnterClick();
+            rig.engine.setEnterOff(true);
         }
         rig.type(QStringLiteral("аб"));
         // "в" goes down, and "x" goes down before "в" comes up: no character is expected then.
@@ -387,7 +386,7 @@ private slots:
         QCOMPARE(rig.sound.beeps, 2);
         QCOMPARE(rig.label(3), QStringLiteral("4"));
         QVERIFY(rig.lesson.BackspaceDue);
-        QCOMPARE(rig.engine.re().content().last().color, Colors::Red);
+        QCOMPARE(rig.engine.re().content().last().mark, TypingField::Mark::Wrong);
         rig.type(QStringLiteral("д"));
         QCOMPARE(rig.label(3), QStringLiteral("4"));
         // ...and the Backspace erases that wrong letter, not one typed right.
@@ -424,7 +423,7 @@ private slots:
         rig.type(Alphabet.mid(10, 1));
         // |61 - 6.5| = 54.5 s over one character
         QCOMPARE(rig.label(8), QStringLiteral("5450,00"));
-        QCOMPARE(rig.form.position(Ctl::p7), 100);
+        QCOMPARE(rig.progress().rhythm, 100);
     }
 
     void shiftStaysOutOfTheRhythm() {
@@ -455,36 +454,56 @@ private slots:
         rig.lesson.StartTime = rig.clock.now().addSecs(-3600); // an earlier lesson
         rig.startExercise(Alphabet);
         rig.type(QStringLiteral("x"), 5000);
-        rig.engine.Timer1Timer();
+        rig.engine.tickLessonClock();
         QCOMPARE(rig.label(7), QStringLiteral("00:00:00"));
         QCOMPARE(rig.form.text(Ctl::stbar1Today), QStringLiteral("00:00:00"));
     }
 
-    void p7Colors_data() {
-        QTest::addColumn<int>("index");
-        QTest::addColumn<int>("rgb");
-        QTest::addRow("0 green") << 0 << 0x008000;
-        QTest::addRow("2 green") << 2 << 0x008000;
-        QTest::addRow("3 lime") << 3 << 0x00FF00;
-        QTest::addRow("6 lime") << 6 << 0x00FF00;
-        QTest::addRow("7 yellow") << 7 << 0xFFFF00;
-        QTest::addRow("15 yellow") << 15 << 0xFFFF00;
-        QTest::addRow("16 red") << 16 << 0xFF0000;
-        QTest::addRow("30 red") << 30 << 0xFF0000;
-        QTest::addRow("31 maroon") << 31 << 0x800000;
-        QTest::addRow("99 maroon") << 99 << 0x800000;
-    }
-    void p7Colors() {
-        QFETCH(int, index);
-        QFETCH(int, rgb);
-        const Color c = LessonEngine::p7GetColor(index);
-        QCOMPARE((c.r << 16) | (c.g << 8) | c.b, rgb);
+    // The lesson's phase and clocks through its life: ready until the first key, typing, paused
+    // and back, finished; a lesson whose tab goes away takes no more keys and its clocks stop.
+    void phasesAndClocks() {
+        LessonRig rig;
+        QCOMPARE(rig.engine.phase(), LessonPhase::Idle);
+        rig.startExercise(Alphabet);
+        QCOMPARE(rig.engine.phase(), LessonPhase::Ready);
+        QVERIFY(!rig.engine.lessonClockRunning());
+        rig.type(QStringLiteral("аб"), 100);
+        QCOMPARE(rig.engine.phase(), LessonPhase::Typing);
+        QCOMPARE(rig.progress().typed, 2);
+        QCOMPARE(rig.column(), 2);
+        QVERIFY(rig.engine.lessonClockRunning());
+        QVERIFY(!rig.engine.countdownRunning()); // an exercise is never timed
+        rig.engine.togglePause();
+        QCOMPARE(rig.engine.phase(), LessonPhase::Paused);
+        QVERIFY(!rig.engine.lessonClockRunning());
+        QVERIFY(!rig.engine.isTyping());
+        rig.engine.togglePause();
+        QCOMPARE(rig.engine.phase(), LessonPhase::Typing);
+        QVERIFY(rig.engine.lessonClockRunning());
+        rig.type(Alphabet.mid(2));
+        QCOMPARE(rig.engine.phase(), LessonPhase::Finished);
+        QVERIFY(!rig.engine.lessonClockRunning());
+        QCOMPARE(rig.progress().typed, Alphabet.size());
+        QVERIFY(rig.progress().stored);
+
+        rig.lesson.WorkMode = WorkMode::Urok;
+        rig.nav.lessonAccepted();
+        rig.type(QStringLiteral("аб"));
+        QVERIFY(rig.engine.lessonClockRunning());
+        rig.nav.windowShown(); // the student tab alone: the lesson's tab goes away
+        QCOMPARE(rig.engine.phase(), LessonPhase::Idle);
+        QVERIFY(!rig.engine.lessonClockRunning());
+        QVERIFY(!rig.engine.keyDown(Key::Other));
+        QCOMPARE(rig.judgeCalls, 1);
     }
 
     void optionsLockAtTheFirstKey() {
         LessonRig rig;
         rig.startExercise(Alphabet);
         rig.key(Key::Shift);
+        QCOMPARE(rig.engine.phase(), LessonPhase::Typing);
+        QVERIFY(!rig.progress().optionsOpen);
+        QVERIFY(rig.engine.lessonClockRunning());
         for (ControlName box : {Ctl::chbxback, Ctl::CheckBox1, Ctl::chbxEnter})
             QVERIFY(!rig.form.isEnabled(box));
         QVERIFY(rig.form.isEnabled(Ctl::chbxfont));
@@ -495,29 +514,20 @@ private slots:
         LessonRig rig;
         rig.startExercise(Alphabet);
         rig.type(QStringLiteral("а"));
-        rig.form.setChecked(Ctl::chbxfont, true);
-        rig.engine.chbxfontClick();
+        rig.engine.setBlindMode(true);
         rig.type(QStringLiteral("б"));
-        rig.form.setChecked(Ctl::chbxfont, false);
-        rig.engine.chbxfontClick();
+        rig.engine.setBlindMode(false);
         rig.type(QStringLiteral("в"));
         const auto& runs = rig.engine.re().content();
-        QCOMPARE(runs[0].color, Colors::Black);
-        QCOMPARE(runs[1].color, Colors::InfoBk);
-        QCOMPARE(runs[2].color, Colors::Black);
+        QCOMPARE(runs[0].mark, TypingField::Mark::Normal);
+        QCOMPARE(runs[1].mark, TypingField::Mark::Hidden);
+        QCOMPARE(runs[2].mark, TypingField::Mark::Normal);
 
-        rig.form.setChecked(Ctl::chbxArt, true);
-        rig.engine.chbxArtClick();
-        QCOMPARE(rig.form.state(Ctl::re0).width, 11);
-        rig.form.setChecked(Ctl::CheckBox1, true);
-        rig.engine.CheckBox1Click();
+        rig.engine.setWideCursor(true);
+        QVERIFY(rig.engine.options().wideCursor);
+        QVERIFY(rig.form.isChecked(Ctl::chbxArt));
+        rig.engine.setCursorHidden(true);
         QVERIFY(!rig.form.isVisible(Ctl::re0));
-        rig.engine.rbtnupClick();
-        QCOMPARE(rig.form.state(Ctl::pgcn).top, 50);
-        QCOMPARE(rig.form.state(Ctl::grbxHod).top, 0);
-        rig.engine.rbtndownClick();
-        QCOMPARE(rig.form.state(Ctl::pgcn).top, 0);
-        QCOMPARE(rig.form.state(Ctl::grbxHod).top, 388);
     }
 };
 

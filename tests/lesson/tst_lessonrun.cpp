@@ -18,18 +18,19 @@ private slots:
 
         // ф0 ы1 в2 а3 _4 [x4.5] о5 л6 д7 ж8 Enter9 ф10 ы11 в12.5 а13.5 (seconds)
         rig.type(QStringLiteral("ф"), 1000);
-        QCOMPARE(rig.form.position(Ctl::p1), 15); // 2 of 13 characters: one ahead of what was typed
-        QVERIFY(rig.form.isEnabled(Ctl::Timer1));
+        QCOMPARE(rig.progress().percentTyped, 15); // 2 of 13 characters: one ahead of what was typed
+        QVERIFY(rig.engine.lessonClockRunning());
         rig.type(QStringLiteral("ыва "), 1000);
         rig.clock.advance(-500);
         rig.type(QStringLiteral("x"), 500);
         QCOMPARE(rig.sound.beeps, 1);
-        rig.engine.Timer1Timer(); // t = 5
+        rig.engine.tickLessonClock(); // t = 5
         QCOMPARE(rig.label(7), QStringLiteral("00:00:05"));
         QCOMPARE(rig.form.text(Ctl::stbar1Today), QStringLiteral("00:00:05"));
         rig.type(QStringLiteral("олдж"), 1000);
         QCOMPARE(rig.form.text(Ctl::re0), QStringLiteral("Enter"));
-        QCOMPARE(rig.form.state(Ctl::re0).left, 90);
+        QCOMPARE(rig.column(), 9); // after "фыва олдж"
+        QVERIFY(rig.progress().enterCue);
         QVERIFY(rig.label(6).isEmpty());
         rig.enter(1000);
         QCOMPARE(rig.label(6), QStringLiteral("0,900")); // nine characters in 9 s
@@ -41,23 +42,23 @@ private slots:
         QCOMPARE(rig.label(9), QStringLiteral("60"));
         rig.type(QStringLiteral("в"), 1000);
         QCOMPARE(rig.label(8), QStringLiteral("25,00"));
-        QCOMPARE(rig.form.position(Ctl::p7), 25);
+        QCOMPARE(rig.progress().rhythm, 25);
         QCOMPARE(rig.label(9), QStringLiteral("58"));
-        QCOMPARE(rig.zachetCalls, 0);
+        QCOMPARE(rig.judgeCalls, 0);
         rig.type(QStringLiteral("а"));
 
         // Finished: labels, clocks, tabs, hooks.
         QCOMPARE(rig.label(3), QStringLiteral("13"));
         QCOMPARE(rig.label(5), QStringLiteral("1"));
         QCOMPARE(rig.label(8), QStringLiteral("16,67"));
-        QCOMPARE(rig.form.position(Ctl::p7), 17);
+        QCOMPARE(rig.progress().rhythm, 17);
         QCOMPARE(rig.label(9), QStringLiteral("58"));
-        QCOMPARE(rig.form.position(Ctl::p1), 100);
-        QVERIFY(!rig.form.isEnabled(Ctl::Timer1));
+        QCOMPARE(rig.progress().percentTyped, 100);
+        QVERIFY(!rig.engine.lessonClockRunning());
         QCOMPARE(rig.nav.shownTab(), Ctl::tbsh2);
         QVERIFY(!rig.nav.isTabVisible(Ctl::tbsh1));
-        QCOMPARE(rig.statUrokCalls, 1);
-        QCOMPARE(rig.zachetCalls, 1);
+        QCOMPARE(rig.showMapCalls, 1);
+        QCOMPARE(rig.judgeCalls, 1);
         QCOMPARE(rig.lesson.StatSource, StatSource::Urok);
         QCOMPARE(rig.form.text(Ctl::lbl1), QStringLiteral("абсолютная статистика текущего упражнения"));
         QVERIFY(rig.engine.re().content().isEmpty());

@@ -176,7 +176,7 @@ private:
                 key(Key::Other, s.CurrentLine.at(s.Column - 1));
             }
             if (keys % 5 == 0)
-                m_trainer.tick(Ctl::Timer1);
+                m_trainer.tickLessonClock();
             expectNoError("typing");
             fact("K %1 %2", id, keySum(id));
         }

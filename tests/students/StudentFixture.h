@@ -10,13 +10,13 @@
 #include "students/StudentRegistry.h"
 
 struct StudentFixture : ContextRig {
-    int clearLabelCalls = 0;
+    int clearProgressCalls = 0;
     StudentRegistry registry{ctx};
 
     StudentFixture() {
         store.open(dir.path());
         registry.connectTable();
-        ctx.hooks.clearLabel = [this] { ++clearLabelCalls; };
+        ctx.hooks.clearProgress = [this] { ++clearProgressCalls; };
         form.setText(Ctl::eduser, QStringLiteral("Аноним"));
         form.setMaximum(Ctl::spedSkorost, 500);
         form.setPosition(Ctl::spedSkorost, 20);

@@ -537,7 +537,7 @@ private slots:
         QCOMPARE(f.form.text(Ctl::lbUser), kNoStudents);
         QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("0"));
         QVERIFY(f.actionsEnabled(false));
-        QCOMPARE(f.clearLabelCalls, 1);
+        QCOMPARE(f.clearProgressCalls, 1);
         QCOMPARE(f.form.text(Ctl::stbar1Student), QStringLiteral("Ученик: "));
         QCOMPARE(f.form.text(Ctl::stbar1Norms), QStringLiteral("Норматив: Скор- ,  Ошибок- ,  Аритм- "));
     }
@@ -554,7 +554,7 @@ private slots:
         QCOMPARE(focus.size(), 1);
         QCOMPARE(focus.first().first().value<ControlName>(), Ctl::btnGo);
         QVERIFY(f.actionsEnabled(true));
-        QCOMPARE(f.clearLabelCalls, 1);
+        QCOMPARE(f.clearProgressCalls, 1);
         QCOMPARE(f.form.text(Ctl::stbar1Student), QStringLiteral("Ученик: Анна"));
         QCOMPARE(f.form.text(Ctl::stbar1Norms),
                  QStringLiteral("Норматив: Скор- 150,  Ошибок- 3,  Аритм- 12"));

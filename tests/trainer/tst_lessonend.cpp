@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 Q_DECLARE_METATYPE(StoreFaults::Protection)
 
@@ -96,9 +97,9 @@ struct Rig {
     }
     // Ticks of the countdown once a second, as long as it runs, at most `seconds` times.
     void tickCountdown(int seconds) {
-        for (int i = 0; i < seconds && form().isEnabled(Ctl::Timer2); ++i) {
+        for (int i = 0; i < seconds && trainer.countdownClock().isActive(); ++i) {
             clock.advance(1000);
-            trainer.tick(Ctl::Timer2);
+            trainer.tickCountdown();
         }
     }
 
@@ -226,20 +227,20 @@ private slots:
             else
                 rig.startExercise();
             rig.type(Text.left(5));
-            rig.trainer.tick(Ctl::Timer1);
+            rig.trainer.tickLessonClock();
             if (pause) {
                 const QString shownTime = rig.form().text(Ctl::Label7);
                 QVERIFY(rig.trainer.click(Ctl::btnPause));
                 QVERIFY(rig.trainer.engine().isPaused());
                 QVERIFY(rig.form().isVisible(Ctl::pauseCover));
                 QCOMPARE(rig.form().text(Ctl::btnPause), QStringLiteral("Продолжить"));
-                QVERIFY(!rig.form().isEnabled(Ctl::Timer1));
-                QVERIFY(!rig.form().isEnabled(Ctl::Timer2));
+                QVERIFY(!rig.trainer.lessonClock().isActive());
+                QVERIFY(!rig.trainer.countdownClock().isActive());
                 // Keys are ignored, right or wrong, and the clocks stand.
                 for (int i = 0; i < 90; ++i) {
                     rig.clock.advance(1000);
-                    rig.trainer.tick(Ctl::Timer1);
-                    rig.trainer.tick(Ctl::Timer2);
+                    rig.trainer.tickLessonClock();
+                    rig.trainer.tickCountdown();
                 }
                 rig.type(QStringLiteral("еЖ"));
                 QCOMPARE(rig.lesson().CharNo, 6);
@@ -252,11 +253,11 @@ private slots:
                 QVERIFY(!rig.trainer.engine().isPaused());
                 QVERIFY(!rig.form().isVisible(Ctl::pauseCover));
                 QCOMPARE(rig.form().text(Ctl::btnPause), QStringLiteral("Пауза"));
-                QVERIFY(rig.form().isEnabled(Ctl::Timer1));
-                QCOMPARE(rig.form().isEnabled(Ctl::Timer2), timedFile);
+                QVERIFY(rig.trainer.lessonClock().isActive());
+                QCOMPARE(rig.trainer.countdownClock().isActive(), timedFile);
             }
             rig.type(Text.mid(5, 5));
-            rig.trainer.tick(Ctl::Timer1);
+            rig.trainer.tickLessonClock();
             rig.tickCountdown(1);
             rig.type(Text.mid(10));
             QVERIFY(!rig.form().isVisible(Ctl::tbsh1));
@@ -350,8 +351,8 @@ private slots:
         QVERIFY(rig.errorShown());
         QVERIFY(rig.dialogs.last().contains(QStringLiteral("сбой записи")));
         // Both clocks stopped; the window is usable again and takes no more keys of the lesson.
-        QVERIFY(!rig.form().isEnabled(Ctl::Timer1));
-        QVERIFY(!rig.form().isEnabled(Ctl::Timer2));
+        QVERIFY(!rig.trainer.lessonClock().isActive());
+        QVERIFY(!rig.trainer.countdownClock().isActive());
         QCOMPARE(rig.visibleTabs(), (QList<ControlName>{Ctl::tbsh3, Ctl::tbsh2, Ctl::tbsh4, Ctl::tbsh5}));
         QCOMPARE(rig.trainer.nav().shownTab(), Ctl::tbsh2);
         if (countdown) {

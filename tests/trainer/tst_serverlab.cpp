@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -254,7 +255,7 @@ private slots:
         QVERIFY(machine.dialogs.last().contains(QStringLiteral("Урок прерван и не засчитан")));
         QCOMPARE(machine.shown(), Ctl::tbsh3);
         QVERIFY(!machine.trainer.nav().isTabVisible(Ctl::tbsh1));
-        QVERIFY(!machine.trainer.form().isEnabled(Ctl::Timer1));
+        QVERIFY(!machine.trainer.lessonClock().isActive());
         // What was committed stays; no day total and no pass came from the broken lesson.
         QCOMPARE(typedOf(*server, QStringLiteral("bukva2")), 3);
         QCOMPARE(

@@ -1,3 +1,4 @@
+#include "lesson/LessonEngine.h"
 #include "platform/Error.h"
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
@@ -14,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <unistd.h>
 
@@ -75,17 +77,18 @@ void TestTrainer::verifyChoosingState(Trainer& trainer) {
     QCOMPARE(trainer.nav().shownTab(), Ctl::tbsh3);
     for (ControlName tab : Navigation::tabs())
         QCOMPARE(f.isVisible(tab), tab == Ctl::tbsh3);
-    QVERIFY(!f.isEnabled(Ctl::Timer1));
-    QVERIFY(!f.isEnabled(Ctl::Timer2));
+    QVERIFY(!trainer.lessonClock().isActive());
+    QVERIFY(!trainer.countdownClock().isActive());
+    QCOMPARE(trainer.engine().phase(), LessonPhase::Idle);
     QVERIFY(!f.isVisible(Ctl::btnAddStat));
     QCOMPARE(f.text(Ctl::eduser), QStringLiteral("Аноним"));
     QCOMPARE(f.position(Ctl::spedSkorost), 20);
     QCOMPARE(f.position(Ctl::sped1), 5);
     QCOMPARE(f.maximum(Ctl::sped1), 60);
     QCOMPARE(f.text(Ctl::lblTime), QStringLiteral("00:00:00"));
+    // The panel "Ход урока" below the pages (the window places it from these).
     QVERIFY(f.isChecked(Ctl::rbtndown));
-    QCOMPARE(f.state(Ctl::grbxHod).top, 388);
-    QCOMPARE(f.state(Ctl::pgcn).top, 0);
+    QVERIFY(!f.isChecked(Ctl::rbtnup));
     for (ControlName label :
          {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9})
         QVERIFY2(f.text(label).isEmpty(), qPrintable(label.toString()));

@@ -56,6 +56,9 @@ private slots:
     void statusBarShowsTheWholeName();
     void pauseCoversTheTextAndStopsTheClock_data();
     void pauseCoversTheTextAndStopsTheClock();
+    void rhythmBarColors_data();
+    void rhythmBarColors();
+    void progressPanelMovesUpAndDown();
 
 private:
     // Registers "Маша" with password "пароль1", picks her and starts the next exercise.
@@ -172,8 +175,8 @@ void TestMainWindow::startUpState() {
     QVERIFY(rig.find<QRadioButton>(Ctl::rbtndown)->isChecked());
     QVERIFY(!rig.find<QRadioButton>(Ctl::rbtnup)->isChecked());
     QVERIFY(!rig.form().isVisible(Ctl::btnAddStat));
-    QVERIFY(!w.timer(Ctl::Timer1)->isActive());
-    QVERIFY(!w.timer(Ctl::Timer2)->isActive());
+    QVERIFY(!rig.trainer->lessonClock().isActive());
+    QVERIFY(!rig.trainer->countdownClock().isActive());
     for (ControlName label :
          {Ctl::Label3, Ctl::Label4, Ctl::Label5, Ctl::Label6, Ctl::Label7, Ctl::Label8, Ctl::Label9})
         QVERIFY2(rig.find<QLabel>(label)->text().isEmpty(), qPrintable(label.toString()));
@@ -324,7 +327,7 @@ void TestMainWindow::wholeExerciseEndsOnStatistics() {
     QCOMPARE(rig.shownTab(), Ctl::tbsh2);
     QCOMPARE(rig.visibleTabs(), (QList<ControlName>{Ctl::tbsh3, Ctl::tbsh2, Ctl::tbsh4, Ctl::tbsh5}));
     QVERIFY(!rig.form().text(Ctl::RichEdit1).isEmpty());
-    QVERIFY(!rig.window->timer(Ctl::Timer1)->isActive());
+    QVERIFY(!rig.trainer->lessonClock().isActive());
     QVERIFY(re->toPlainText().isEmpty());
     int total = 0;
     for (const QString& line : lines)
@@ -345,7 +348,7 @@ void TestMainWindow::escNeedsElevenCharacters() {
              QStringList{
                  QStringLiteral("warning: Завершить работу можно только после набора не менее 11 символов")});
     QCOMPARE(rig.shownTab(), Ctl::tbsh1);
-    QVERIFY(rig.window->timer(Ctl::Timer1)->isActive());
+    QVERIFY(rig.trainer->lessonClock().isActive());
 
     rig.type(re, line.mid(10, 1), 250);
     QTest::keyClick(re, Qt::Key_Escape);
@@ -462,17 +465,17 @@ void TestMainWindow::fileLessonWithCountdown() {
     QCOMPARE(QApplication::focusWidget(), page->re()); // the click gave the focus back
 
     rig.type(page->re(), QStringLiteral("пер"), 400);
-    QVERIFY(rig.window->timer(Ctl::Timer2)->isActive());
+    QVERIFY(rig.trainer->countdownClock().isActive());
     QVERIFY(!rig.find(Ctl::chbxTime)->isEnabled());
     rig.clock.advance(30'000);
-    rig.trainer->tick(Ctl::Timer2);
+    rig.trainer->tickCountdown();
     QCOMPARE(rig.find<QLabel>(Ctl::lblTime)->text(), QStringLiteral("00:01:29"));
     // Time is up: the lesson ends on the statistics and the countdown is reset.
     rig.type(page->re(), QStringLiteral("вая строка текста"), 400);
     rig.clock.advance(120'000);
-    rig.trainer->tick(Ctl::Timer2);
+    rig.trainer->tickCountdown();
     QCOMPARE(rig.shownTab(), Ctl::tbsh2);
-    QVERIFY(!rig.window->timer(Ctl::Timer2)->isActive());
+    QVERIFY(!rig.trainer->countdownClock().isActive());
     QVERIFY(!rig.find<QCheckBox>(Ctl::chbxTime)->isChecked());
     QVERIFY(rig.find(Ctl::chbxTime)->isEnabled());
     QCOMPARE(rig.find<QLabel>(Ctl::lblTime)->text(), QStringLiteral("00:02:00"));
@@ -579,14 +582,14 @@ void TestMainWindow::failedDayRowGivesTheTabsBack() {
     startExercise(rig);
     QTextEdit* re = rig.window->lessonPage()->re();
     rig.type(re, text.left(10), 300);
-    QVERIFY(rig.window->timer(Ctl::Timer1)->isActive());
+    QVERIFY(rig.trainer->lessonClock().isActive());
     StoreFaults::failAfter(2); // the last key's row, then the day row
     rig.type(re, text.right(1), 300);
     StoreFaults::failAfter(0);
     QVERIFY(!rig.dialogs.shown().isEmpty());
     QVERIFY2(rig.dialogs.shown().last().startsWith(QStringLiteral("error: ")),
              qPrintable(rig.dialogs.shown().last()));
-    QVERIFY(!rig.window->timer(Ctl::Timer1)->isActive());
+    QVERIFY(!rig.trainer->lessonClock().isActive());
     QCOMPARE(rig.visibleTabs(), (QList<ControlName>{Ctl::tbsh3, Ctl::tbsh2, Ctl::tbsh4, Ctl::tbsh5}));
     QCOMPARE(rig.shownTab(), Ctl::tbsh2);
     // The student tab answers the mouse again.
@@ -629,6 +632,45 @@ void TestMainWindow::windowTitlesAreExact() {
     rig.dialogs.error(QStringLiteral("сбой записи"));
     rig.dialogs.realBoxes = false;
     QCOMPARE(errorTitle, QStringLiteral("Ошибка"));
+}
+
+// The segments of the arrhythmia bar p7 by the rhythm they stand for.
+void TestMainWindow::rhythmBarColors_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("rgb");
+    QTest::addRow("0 green") << 0 << 0x008000;
+    QTest::addRow("2 green") << 2 << 0x008000;
+    QTest::addRow("3 lime") << 3 << 0x00FF00;
+    QTest::addRow("6 lime") << 6 << 0x00FF00;
+    QTest::addRow("7 yellow") << 7 << 0xFFFF00;
+    QTest::addRow("15 yellow") << 15 << 0xFFFF00;
+    QTest::addRow("16 red") << 16 << 0xFF0000;
+    QTest::addRow("30 red") << 30 << 0xFF0000;
+    QTest::addRow("31 maroon") << 31 << 0x800000;
+    QTest::addRow("99 maroon") << 99 << 0x800000;
+}
+void TestMainWindow::rhythmBarColors() {
+    QFETCH(int, index);
+    QFETCH(int, rgb);
+    const Color c = MainWindow::rhythmColor(index);
+    QCOMPARE((c.r << 16) | (c.g << 8) | c.b, rgb);
+}
+
+// "вверху" puts the panel "Ход урока" above the pages, "внизу" back below them; the typing
+// field keeps the focus.
+void TestMainWindow::progressPanelMovesUpAndDown() {
+    WindowRig rig;
+    startExercise(rig);
+    QWidget* pages = rig.find(Ctl::pgcn);
+    QWidget* panel = rig.find(Ctl::grbxHod);
+    QTest::mouseClick(rig.find(Ctl::rbtnup), Qt::LeftButton, {}, QPoint(5, 8));
+    QCOMPARE(pages->geometry(), QRect(0, 50, 741, 388));
+    QCOMPARE(panel->geometry(), QRect(0, 0, 741, 50));
+    QCOMPARE(QApplication::focusWidget(), rig.window->lessonPage()->re());
+    QTest::mouseClick(rig.find(Ctl::rbtndown), Qt::LeftButton, {}, QPoint(5, 8));
+    QCOMPARE(pages->geometry(), QRect(0, 0, 741, 388));
+    QCOMPARE(panel->geometry(), QRect(0, 388, 741, 50));
+    QCOMPARE(QApplication::focusWidget(), rig.window->lessonPage()->re());
 }
 
 QTEST_MAIN(TestMainWindow)
@@ -685,7 +727,7 @@ void TestMainWindow::pauseCoversTheTextAndStopsTheClock() {
     QTextEdit* re = rig.window->lessonPage()->re();
     const QString text = rig.trainer->lesson().CurrentLine;
     rig.type(re, text.left(3), 200);
-    QVERIFY(rig.window->timer(Ctl::Timer1)->isActive());
+    QVERIFY(rig.trainer->lessonClock().isActive());
     const auto press = [&] {
         if (key == 0)
             rig.clickButton(Ctl::btnPause);
@@ -699,13 +741,13 @@ void TestMainWindow::pauseCoversTheTextAndStopsTheClock() {
          {static_cast<QWidget*>(rig.window->lessonPage()->retext()), static_cast<QWidget*>(re)})
         QVERIFY(cover->geometry().contains(covered->geometry()));
     QCOMPARE(rig.find<QAbstractButton>(Ctl::btnPause)->text(), QStringLiteral("Продолжить"));
-    QVERIFY(!rig.window->timer(Ctl::Timer1)->isActive());
+    QVERIFY(!rig.trainer->lessonClock().isActive());
     rig.type(re, text.mid(3, 2), 200);
     QCOMPARE(re->toPlainText(), text.left(3));
     QCOMPARE(rig.trainer->lesson().ErrorCount, 0);
     press();
     QVERIFY(!cover->isVisible());
-    QVERIFY(rig.window->timer(Ctl::Timer1)->isActive());
+    QVERIFY(rig.trainer->lessonClock().isActive());
     QCOMPARE(QApplication::focusWidget(), re);
     rig.type(re, text.mid(3, 2), 200);
     QCOMPARE(re->toPlainText(), text.left(5));
