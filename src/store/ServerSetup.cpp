@@ -409,6 +409,8 @@ QVector<QPair<QString, QString>> giveRoles(ServerLink& link, const ServerSetup::
                            "\"must_change\" = true")
                 .arg(RolesTable),
             {id, role});
+        // A hash copied from a machine's tables has no use here, and no one is to read it.
+        link.query(QStringLiteral("UPDATE \"user\" SET \"psw\" = NULL WHERE \"IdUser\" = ?"), {id});
         given.append({row.value(1).toString(), password});
     }
     return given;
@@ -485,6 +487,28 @@ Outcome initialize(const ServerSettings& owner, bool newMachinePassword) {
                           "учеников)")
         << QStringLiteral("хеши паролей не читает ни одна роль класса; имена учеников не повторяются");
     return outcome;
+}
+
+QVector<QPair<QString, QString>> giveOneTimePasswords(const ServerSettings& owner) {
+    ServerLink link(owner);
+    const QString schema = schemaOf(link);
+    if (link.query(
+                QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
+                               "n.nspname = ? AND c.relname = ?"),
+                {schema, RolesTable})
+            .isEmpty())
+        return {};
+    QVector<QPair<QString, QString>> given;
+    link.begin();
+    try {
+        link.query(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {GuardLock});
+        given = giveRoles(link, rolesOf(databaseOf(link), schema));
+        link.commit();
+    } catch (...) {
+        link.rollback();
+        throw;
+    }
+    return given;
 }
 
 QStringList verify(ServerLink& link, const Roles& roles, const QString& schema) {

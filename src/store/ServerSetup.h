@@ -51,6 +51,11 @@ struct Outcome {
 // with a one-time password. All in one transaction: a refusal (StoreError) changes nothing.
 Outcome initialize(const ServerSettings& owner, bool newMachinePassword);
 
+// Every student of a guarded server who has no role yet (one just copied from a machine's tables)
+// gets one, with a one-time password that he replaces at his first login: the students' names and
+// their passwords. Nothing on a server without the guard. Run by the owner.
+QVector<QPair<QString, QString>> giveOneTimePasswords(const ServerSettings& owner);
+
 // What in the guard does not hold, one Russian line each; empty when all holds. Run by the owner.
 QStringList verify(ServerLink& link, const Roles& roles, const QString& schema);
 

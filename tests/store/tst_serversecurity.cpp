@@ -1,8 +1,10 @@
 // The guard of a lab's server: what a student at a terminal of a lab machine can and cannot do
 // with the machines' password from ~/.pgpass, or with his own login. Skipped when no server was
 // started for the tests.
+#include "StoreFixture.h"
 #include "store/ScramVerifier.h"
 #include "store/ServerAccounts.h"
+#include "store/ServerCopy.h"
 #include "store/ServerLink.h"
 #include "store/ServerSetup.h"
 #include "store/StoreError.h"
@@ -524,6 +526,45 @@ private slots:
         QVERIFY(!again.text().contains(m_setup.machinePassword));
         QCOMPARE(state(), before);
         QVERIFY(!attempt(machines(), QStringLiteral("SELECT 1 FROM vendrix_students")).failed);
+    }
+
+    // A machine's students copied to a guarded server keep their rows and log in with a one-time
+    // password, which they replace; the machines' login may not copy.
+    void copiedStudentsGetOneTimePasswords() {
+        QTemporaryDir dir;
+        {
+            TableStore local;
+            local.open(dir.path());
+            const qint64 lev = addStudent(local, QStringLiteral("Лев"));
+            addStudent(local, QStringLiteral(" анна")); // the server has Анна
+            local.tblbukva.setFilter(QStringLiteral("(IdUser='%1')and(Bukva='ж')").arg(lev));
+            local.tblbukva.edit();
+            local.tblbukva.setInt(BukvaField::Summa, 12);
+            local.tblbukva.post();
+        }
+        QVERIFY_THROWS_EXCEPTION(StoreError, ServerCopy::copy(dir.path(), machines().settings));
+        const ServerCopy::Report report = ServerCopy::copy(dir.path(), m_owner);
+        QCOMPARE(report.copied, QStringList{QStringLiteral("Лев")});
+        QCOMPARE(report.nameTaken, QStringList{QStringLiteral(" анна")});
+        QCOMPARE(report.oneTimePasswords.size(), 1);
+        QCOMPARE(report.oneTimePasswords[0].first, QStringLiteral("Лев"));
+        QVERIFY(report.text().contains(report.oneTimePasswords[0].second));
+        const qint64 id =
+            ServerRig::admin(*m_admin, {QStringLiteral("SELECT \"IdUser\" FROM \"%1\".\"user\" WHERE "
+                                                       "\"user\" = 'Лев' AND \"psw\" IS NULL")
+                                            .arg(m_setup.schema)})
+                .toLongLong();
+        QVERIFY(id > 0);
+        ServerLink lev(student(id, report.oneTimePasswords[0].second).settings,
+                       report.oneTimePasswords[0].second);
+        QVERIFY(ServerAccounts::mustChangePassword(lev));
+        QCOMPARE(lev.query(QStringLiteral("SELECT \"summa\" FROM \"bukva\" WHERE \"bukva\" = 'ж'"))
+                     .value(0)
+                     .value(0)
+                     .toInt(),
+                 12);
+        ServerAccounts::changePassword(lev, QStringLiteral("свой"));
+        QVERIFY(!ServerAccounts::mustChangePassword(lev));
     }
 
     // The owner must not be a superuser: policies bind no superuser, and the functions would run
