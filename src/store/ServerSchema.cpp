@@ -144,7 +144,7 @@ QStringList missingRights(const Place& place) {
 // A server set up with vendrix --init-server: its roles, grants and policies decide what each
 // login may do (a student's login, his own rows only), not the rights a lab account once needed.
 bool guarded(ServerLink& link, const Place& place) {
-    if (!place.tables.contains(QStringLiteral("vendrix_meta")) ||
+    if (!place.usage || !place.tables.contains(QStringLiteral("vendrix_meta")) ||
         place.tables.value(QStringLiteral("vendrix_meta")).contains(QStringLiteral("SELECT")))
         return false;
     return !link.query(QStringLiteral("SELECT 1 FROM \"vendrix_meta\" WHERE \"key\" = 'guard'")).isEmpty();
