@@ -4,6 +4,7 @@
 #include "ScramVerifier.h"
 #include "ServerLink.h"
 #include "ServerSetup.h"
+#include "StoreError.h"
 
 namespace {
 
@@ -35,6 +36,19 @@ qint64 registerStudent(ServerLink& machines, const NewStudent& student) {
         {student.name, student.skorost, student.aritm, student.error, verifier, arrayOf(keys),
          arrayOf(fingers), student.today.toString(Qt::ISODate)});
     return made.value(0).value(0).toLongLong();
+}
+
+std::unique_ptr<ServerLink> logIn(ServerLink& machines, qint64 idUser, const QString& password) {
+    ServerSettings student = machines.settings();
+    student.user = roleOf(machines, idUser);
+    try {
+        return std::make_unique<ServerLink>(student, password);
+    } catch (const ServerLost&) {
+        // The server's words for a refused login depend on its language: whether it is there at
+        // all is asked over the machines' own connection, which throws ServerLost when it is not.
+        machines.query(QStringLiteral("SELECT 1"));
+        return nullptr;
+    }
 }
 
 QString roleOf(ServerLink& link, qint64 idUser) {

@@ -2,8 +2,10 @@
 
 #include <QDate>
 #include <QString>
+#include <memory>
 
 class ServerLink;
+struct ServerSettings;
 
 // The students' accounts on a guarded server (see ServerSetup): registration over the machines'
 // login, a student's own password and deletion over his own login, a new password given by a
@@ -24,6 +26,10 @@ struct NewStudent {
 // another student has (in any case, with any spaces around it) is refused by the server.
 // Returns the new IdUser.
 qint64 registerStudent(ServerLink& machines, const NewStudent& student);
+// A student's login: a connection as his role with the password typed, which the server checks
+// (SCRAM). Nothing when the server refuses the password (or the student is gone) while the
+// machines' connection `machines` still reaches it; ServerLost when the server is away.
+std::unique_ptr<ServerLink> logIn(ServerLink& machines, qint64 idUser, const QString& password);
 // The role a student logs in as.
 QString roleOf(ServerLink& link, qint64 idUser);
 // Over the student's own login.

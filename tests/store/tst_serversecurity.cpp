@@ -361,6 +361,14 @@ private slots:
             QSKIP("the test server trusts every login (scripts/pg-cluster.sh asks for SCRAM)");
         const Outcome out = attempt(student(m_victim, password), QStringLiteral("SELECT 1"));
         QCOMPARE(!out.failed, opens);
+        // The program's login: refused is no student, not a lost server.
+        ServerLink link(machines().settings, machines().password);
+        const std::unique_ptr<ServerLink> login = ServerAccounts::logIn(link, m_victim, password);
+        QCOMPARE(login != nullptr, opens);
+        if (login)
+            QCOMPARE(
+                login->query(QStringLiteral("SELECT \"user\" FROM \"user\"")).value(0).value(0).toString(),
+                VictimName);
     }
 
     // The student's own work goes on under the guard: a lesson's keys, the addition to the
