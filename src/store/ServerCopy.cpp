@@ -139,9 +139,9 @@ Report copy(const QString& folder, const ServerSettings& server) {
         }
         // The same name for the server's rule: in any case, with any spaces around it.
         if (!remote
-                 .serverQuery(
-                     QStringLiteral("SELECT 1 FROM \"user\" WHERE lower(btrim(\"user\")) = lower(btrim(CAST(? AS text)))"),
-                     {name})
+                 .serverQuery(QStringLiteral("SELECT 1 FROM \"user\" WHERE lower(btrim(\"user\")) = "
+                                             "lower(btrim(CAST(? AS text)))"),
+                              {name})
                  .isEmpty()) {
             report.nameTaken << name;
             continue;
