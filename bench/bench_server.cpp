@@ -15,9 +15,9 @@
 #include "store/ServerSetup.h"
 #include "store/StoreError.h"
 #include "store/TableStore.h"
-#include "students/PasswordHash.h"
 #include "students/StudentRegistry.h"
 #include "support/ContextRig.h"
+#include "support/Passwords.h"
 #include "support/Percentiles.h"
 #include "support/ServerRig.h"
 
@@ -175,19 +175,15 @@ void labOfTypists(benchmark::State& state) {
         Percentiles registration;
         {
             // The students are registered as the student tab does it, the hash made fast.
-            PasswordHash::setFastForTests(true);
             ContextRig rig;
             rig.store.setServer(server);
             rig.store.open(QString());
-            StudentRegistry registry(rig.ctx);
+            const PasswordHash passwords = TestPasswords::fast();
+            StudentRegistry registry(rig.ctx, passwords);
             registry.connectTable();
-            for (ControlName box : {Ctl::spedSkorost, Ctl::spedAritm, Ctl::spedError})
-                rig.form.setMaximum(box, 500);
-            rig.form.setPosition(Ctl::spedSkorost, 20);
             for (int n = 0; n < typists; ++n) {
-                rig.form.setText(Ctl::eduser, QStringLiteral("Машина %1").arg(n));
-                rig.form.setText(Ctl::edPassword, QStringLiteral("пароль"));
-                registration.time([&] { registry.btnRegClick(); });
+                const Registration student{QStringLiteral("Машина %1").arg(n), QStringLiteral("пароль")};
+                registration.time([&] { registry.registerStudent(student); });
             }
             rig.store.tbluser.afterScroll = nullptr;
         }

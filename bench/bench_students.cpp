@@ -37,20 +37,17 @@ BusyStudents& rig() {
 // Registration and deletion with the cheapest hash, so that the figures show the tables' part.
 void registerAndDelete(benchmark::State& state) {
     BusyStudents& r = rig();
-    PasswordHash::setFastForTests(true);
     Percentiles reg, del;
     for (auto _ : state) {
         reg.time([&] { r.addStudent(QStringLiteral("Новый"), QStringLiteral("пароль")); });
-        r.form.setText(Ctl::edpsw, QStringLiteral("пароль"));
         r.dialogs.answers.enqueue(true);
-        del.time([&] { r.registry.btnDeleteuserClick(); });
+        del.time([&] { r.registry.deleteStudent(QStringLiteral("пароль")); });
         // Back to unfiltered views, as the next registration after start-up would find them.
         state.PauseTiming();
         for (Table* t : {&r.store.tblbukva, &r.store.tblbukva2, &r.store.tblStatDate})
             t->setFilter(QString());
         state.ResumeTiming();
     }
-    PasswordHash::setFastForTests(false);
     state.counters["reg_median_us"] = reg.median();
     state.counters["del_median_us"] = del.median();
     reg.print("registration (tables only), 1,000 students");
@@ -61,9 +58,10 @@ BENCHMARK(registerAndDelete)->Iterations(20)->Unit(benchmark::kMillisecond);
 // The hash that registration stores and every password check verifies.
 void passwordHash(benchmark::State& state) {
     Percentiles make, check;
+    const PasswordHash passwords;
     QString stored;
     for (auto _ : state) {
-        make.time([&] { stored = PasswordHash::hash(QStringLiteral("пароль")); });
+        make.time([&] { stored = passwords.hash(QStringLiteral("пароль")); });
         check.time([&] { benchmark::DoNotOptimize(PasswordHash::verify(stored, QStringLiteral("пароль"))); });
     }
     state.counters["hash_median_us"] = make.median();

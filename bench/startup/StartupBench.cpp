@@ -155,7 +155,7 @@ int main(int argc, char* argv[]) {
         store.open(fullDir);
         store.beginBulk();
         Fixtures::StudentData data;
-        data.psw = PasswordHash::hash(QStringLiteral("секрет"));
+        data.psw = PasswordHash().hash(QStringLiteral("секрет"));
         for (int i = 1; i <= students; ++i) {
             data.name = QStringLiteral("Ученик %1").arg(i);
             data.urokN = 1 + i % 93;

@@ -19,3 +19,11 @@ class ConversionError : public VendrixError {
 public:
     using VendrixError::VendrixError;
 };
+
+// A fault of the program itself, not of the user's data: a control the window does not have.
+// Not a VendrixError, so that no handler of the data's errors takes it quietly; the window
+// shows it in the general error box like any other error instead of losing the session.
+class ProgramError : public std::logic_error {
+public:
+    explicit ProgramError(const QString& message) : std::logic_error(message.toStdString()) {}
+};

@@ -1,10 +1,27 @@
 #include "FormModel.h"
 
+#include "Error.h"
+
+namespace {
+// A name outside ControlNames.h is a fault of the program: a misspelt objectName or a family
+// number out of range would otherwise show nothing and read as a blank control.
+void requireKnown(ControlName name) {
+    if (!name.isKnown())
+        throw ProgramError(
+            QStringLiteral("Внутренняя ошибка программы: элемента окна «%1» нет").arg(name.toString()));
+}
+} // namespace
+
 const ControlState& FormModel::state(ControlName name) const {
     static const ControlState none;
-    Q_ASSERT_X(name.isKnown(), "FormModel", "a control that ControlNames.h does not declare");
+    requireKnown(name);
     auto it = m_controls.constFind(name);
     return it == m_controls.constEnd() ? none : *it;
+}
+
+ControlState& FormModel::edit(ControlName name) {
+    requireKnown(name);
+    return m_controls[name];
 }
 
 #define VENDRIX_SET(field, value, property)                                                                  \
@@ -38,8 +55,8 @@ void FormModel::setWidth(ControlName name, int width) {
 void FormModel::setMaximum(ControlName name, int maximum) {
     VENDRIX_SET(maximum, maximum, Maximum)
 }
-void FormModel::setFontColor(ControlName name, Color color) {
-    VENDRIX_SET(fontColor, color, FontColor)
+void FormModel::setTone(ControlName name, ::Tone tone) {
+    VENDRIX_SET(tone, tone, Tone)
 }
 
 #undef VENDRIX_SET

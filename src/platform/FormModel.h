@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Color.h"
 #include "ControlName.h"
+#include "Tone.h"
 
 #include <QHash>
 #include <QObject>
@@ -17,7 +17,7 @@ struct ControlState {
     bool filled = false; // edge frames of the keyboard map
     int left = 0, top = 0, width = 0, height = 0;
     int position = 0, maximum = 100; // progress bars
-    Color fontColor = Colors::Black;
+    Tone tone = Tone::Normal;
 };
 
 // A table of named controls (ControlNames.h). Setters change one property and report the change
@@ -25,10 +25,10 @@ struct ControlState {
 class FormModel : public QObject {
     Q_OBJECT
 public:
-    enum Property { Text, Visible, Enabled, Checked, Filled, Geometry, Position, Maximum, FontColor };
+    enum Property { Text, Visible, Enabled, Checked, Filled, Geometry, Position, Maximum, Tone };
     Q_ENUM(Property)
 
-    // In a debug build, naming a control that ControlNames.h does not declare stops the program.
+    // Naming a control that ControlNames.h does not declare throws ProgramError, in every build.
     const ControlState& state(ControlName name) const;
     bool contains(ControlName name) const { return m_controls.contains(name); }
     QList<ControlName> names() const { return m_controls.keys(); }
@@ -40,7 +40,7 @@ public:
     bool isFilled(ControlName name) const { return state(name).filled; }
     int position(ControlName name) const { return state(name).position; }
     int maximum(ControlName name) const { return state(name).maximum; }
-    Color fontColor(ControlName name) const { return state(name).fontColor; }
+    ::Tone tone(ControlName name) const { return state(name).tone; }
 
     void setText(ControlName name, const QString& text);
     void setVisible(ControlName name, bool visible);
@@ -54,7 +54,7 @@ public:
     void setWidth(ControlName name, int width);
     void setPosition(ControlName name, int position);
     void setMaximum(ControlName name, int maximum);
-    void setFontColor(ControlName name, Color color);
+    void setTone(ControlName name, ::Tone tone);
     void setFocus(ControlName name);
 
 signals:
@@ -62,9 +62,6 @@ signals:
     void focusRequested(ControlName name);
 
 private:
-    ControlState& edit(ControlName name) {
-        Q_ASSERT_X(name.isKnown(), "FormModel", "a control that ControlNames.h does not declare");
-        return m_controls[name];
-    }
+    ControlState& edit(ControlName name);
     QHash<ControlName, ControlState> m_controls;
 };

@@ -2,72 +2,72 @@
 
 #include "lesson/LessonState.h"
 #include "platform/Context.h"
-#include "platform/FormModel.h"
 #include "platform/Format.h"
 #include "store/TableStore.h"
 
 namespace {
-constexpr ControlName kVerdict = Ctl::RichEdit1;
-
-// A result is read back from the text just written, so it counts as rounded as shown.
-// A label that the lesson never filled reads as 0.
-double shown(const FormModel& form, ControlName name) {
-    return Format::toNumberOrZero(form.text(name));
+// A result is read back from the text shown, so it counts as rounded as shown. A result that
+// the lesson never showed reads as 0.
+double shown(const QString& text) {
+    return Format::toNumberOrZero(text);
 }
 
-bool isBlank(const FormModel& form, ControlName name) {
-    return form.text(name).trimmed().isEmpty();
+bool isBlank(const QString& text) {
+    return text.trimmed().isEmpty();
 }
 } // namespace
 
+QString Verdicts::verdictText() const {
+    switch (verdict) {
+    case Verdict::Unfinished:
+        return QStringLiteral("Упражнение не закончено");
+    case Verdict::Failed:
+        return QStringLiteral("Упражнение не зачтено");
+    case Verdict::Passed:
+        return QStringLiteral("Упражнение зачтено");
+    }
+    return QString();
+}
+
 Assessment::Assessment(Context& ctx) : m_ctx(ctx) {}
 
-void Assessment::Zachet() {
-    FormModel& form = m_ctx.form;
+void Assessment::judgeExercise(const ShownResults& results) {
     Table& users = m_ctx.store.tbluser;
+    Verdicts v;
+    v.speedNorm = QString::number(users.asInt(UserField::Skorost));
+    v.rhythmNorm = QString::number(users.asInt(UserField::Aritm));
+    v.errorsNorm = QString::number(users.asInt(UserField::Error));
 
-    form.setText(Ctl::lb1, QString::number(users.asInt(UserField::Skorost)));
-    form.setText(Ctl::lb2, QString::number(users.asInt(UserField::Aritm)));
-    form.setText(Ctl::lb3, QString::number(users.asInt(UserField::Error)));
-
-    form.setText(Ctl::lb4, form.text(Ctl::Label9));
-    form.setText(Ctl::lb5, form.text(Ctl::Label8));
+    v.speed = results.speed;
+    v.rhythm = results.arrhythmia;
     // The lesson's own counters: the panel shows the errors only at the next key-up, which for
     // a key still down when the lesson ended comes after this.
     const double wrong = m_ctx.lesson.ErrorCount;
     const double typed = m_ctx.lesson.CharNo - 1;
     // Nothing typed correctly: no share to take, shown as 0.
-    form.setText(Ctl::lb6, Format::fixed(typed > 0 ? wrong / typed * 100 : 0.0, 2));
+    v.errors = Format::fixed(typed > 0 ? wrong / typed * 100 : 0.0, 2);
 
-    const bool speedOk = !(shown(form, Ctl::lb4) < shown(form, Ctl::lb1));
-    const bool rhythmOk = shown(form, Ctl::lb2) >= shown(form, Ctl::lb5);
-    const bool errorsOk = shown(form, Ctl::lb3) >= shown(form, Ctl::lb6);
-    form.setFontColor(Ctl::lb4, speedOk ? Colors::Green : Colors::Red);
-    form.setFontColor(Ctl::lb5, rhythmOk ? Colors::Green : Colors::Red);
-    form.setFontColor(Ctl::lb6, errorsOk ? Colors::Green : Colors::Red);
+    v.speedOk = !(shown(v.speed) < shown(v.speedNorm));
+    v.rhythmOk = shown(v.rhythmNorm) >= shown(v.rhythm);
+    v.errorsOk = shown(v.errorsNorm) >= shown(v.errors);
 
     // A lesson that stopped before the speed, the arrhythmia or a single correct character was
     // shown has no results to judge; it counts as not finished, like a text not typed to its end.
-    const bool finished = form.text(Ctl::Label4) == QString::number(m_ctx.lesson.CharNo - 1) &&
-                          !isBlank(form, Ctl::Label9) && !isBlank(form, Ctl::Label8) && typed > 0;
+    const bool finished = results.total == QString::number(m_ctx.lesson.CharNo - 1) &&
+                          !isBlank(results.speed) && !isBlank(results.arrhythmia) && typed > 0;
+    if (!finished)
+        v.verdict = Verdicts::Verdict::Unfinished;
+    else if (!(v.speedOk && v.rhythmOk && v.errorsOk))
+        v.verdict = Verdicts::Verdict::Failed;
+    else
+        v.verdict = Verdicts::Verdict::Passed;
+    // Tables that cannot be written take nothing: the button would only fail.
+    v.addable = m_ctx.store.writable();
+    m_verdicts = v;
+    emit judged(m_verdicts);
 
-    const auto verdict = [&](const QString& text, Color color) {
-        form.setText(kVerdict, QString());
-        form.setFontColor(kVerdict, color);
-        form.setText(kVerdict, text);
-        // Tables that cannot be written take nothing: the button would only fail.
-        form.setVisible(Ctl::btnAddStat, m_ctx.store.writable());
-    };
-
-    if (!finished) {
-        verdict(QStringLiteral("Упражнение не закончено"), Colors::Yellow);
+    if (v.verdict != Verdicts::Verdict::Passed)
         return;
-    }
-    if (!(speedOk && rhythmOk && errorsOk)) {
-        verdict(QStringLiteral("Упражнение не зачтено"), Colors::Red);
-        return;
-    }
-    verdict(QStringLiteral("Упражнение зачтено"), Colors::Green);
     // Nothing is added (the student stays on this exercise) without the hook, or when the
     // tables cannot be written, which the user was told at start.
     if (!m_ctx.hooks.addToSummary || !m_ctx.store.writable())

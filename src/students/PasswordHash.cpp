@@ -3,14 +3,11 @@
 #include "platform/Error.h"
 
 #include <QByteArray>
-#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <sodium.h>
 
 namespace {
-
-std::atomic<bool> g_fast{false};
 
 void initSodium() {
     static std::once_flag once;
@@ -36,14 +33,15 @@ private:
 
 } // namespace
 
-QString PasswordHash::hash(const QString& password) {
+PasswordCost PasswordCost::interactive() {
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+QString PasswordHash::hash(const QString& password) const {
     initSodium();
-    const bool fast = g_fast.load();
-    const unsigned long long ops = fast ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
-    const size_t mem = fast ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
     const SecretBytes secret(password);
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, secret.data(), secret.size(), ops, mem) != 0)
+    if (crypto_pwhash_str(out, secret.data(), secret.size(), m_cost.operations, m_cost.memory) != 0)
         throw VendrixError(QStringLiteral("Не хватает памяти для сохранения пароля"));
     return QString::fromLatin1(out);
 }
@@ -59,8 +57,4 @@ bool PasswordHash::verify(const QString& stored, const QString& password) {
     memcpy(buffer, hashText.constData(), size_t(hashText.size()));
     const SecretBytes secret(password);
     return crypto_pwhash_str_verify(buffer, secret.data(), secret.size()) == 0;
-}
-
-void PasswordHash::setFastForTests(bool fast) {
-    g_fast.store(fast);
 }

@@ -5,7 +5,6 @@
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Dialogs.h"
-#include "platform/FormModel.h"
 #include "platform/Navigation.h"
 #include "platform/Sound.h"
 #include "store/KeyRows.h"
@@ -13,9 +12,6 @@
 #include "store/TableStore.h"
 
 namespace {
-constexpr ControlName kCaption = Ctl::lbUser;
-constexpr ControlName kCount = Ctl::Label2;
-constexpr ControlName kPasswordBox = Ctl::edpsw;
 const QString kNoStudents = QStringLiteral("Пользователей нет");
 const QString kTablesNotOpen = QStringLiteral("Таблицы не открыты");
 const QString kStudentBusy = QStringLiteral("Ученик «%1» уже занимается на другом компьютере. Одновременно "
@@ -48,16 +44,12 @@ QString nameKey(const QString& name) {
 }
 } // namespace
 
-StudentRegistry::StudentRegistry(Context& ctx) : m_ctx(ctx) {}
-
-const QList<ControlName>& StudentRegistry::actionButtons() {
-    static const QList<ControlName> names{Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat};
-    return names;
-}
+StudentRegistry::StudentRegistry(Context& ctx, const PasswordHash& passwords)
+    : m_ctx(ctx), m_passwords(passwords) {}
 
 void StudentRegistry::connectTable() {
-    m_ctx.store.tbluser.afterScroll = [this] { tbluserAfterScroll(); };
-    m_ctx.store.tbluser.afterDelete = [this] { tbluserAfterDelete(); };
+    m_ctx.store.tbluser.afterScroll = [this] { showCurrentStudent(); };
+    m_ctx.store.tbluser.afterDelete = [this] { showNoStudents(); };
     // Nobody has given a password yet: the statistics belong to no one.
     m_ctx.store.setViewStudent(kNobody);
     m_selected = selectedStudent();
@@ -72,42 +64,51 @@ qint64 StudentRegistry::selectedStudent() const {
 void StudentRegistry::signIn() {
     const qint64 student = selectedStudent();
     if (m_ctx.store.viewStudent() != student)
-        m_ctx.form.setVisible(Ctl::btnAddStat, false); // another student's exercise
+        emit judgedExerciseWithdrawn(); // another student's exercise
     m_ctx.store.setViewStudent(student);
 }
 
 void StudentRegistry::signOut() {
     m_ctx.store.setViewStudent(kNobody);
-    m_ctx.form.setVisible(Ctl::btnAddStat, false);
+    emit judgedExerciseWithdrawn();
     m_ctx.nav.statisticsClosed();
 }
 
+void StudentRegistry::setList(const StudentList& list) {
+    if (list == m_list)
+        return;
+    m_list = list;
+    emit listChanged(m_list);
+}
+
 void StudentRegistry::setActionsEnabled(bool enabled) {
-    for (ControlName button : actionButtons())
-        m_ctx.form.setEnabled(button, enabled);
+    StudentList list = m_list;
+    list.actionsEnabled = enabled;
+    setList(list);
 }
 
 void StudentRegistry::showCount() {
     const Table& users = m_ctx.store.tbluser;
-    m_ctx.form.setText(kCount, users.isOpen() ? QString::number(users.recordCount()) : QString());
+    StudentList list = m_list;
+    list.count = users.isOpen() ? QString::number(users.recordCount()) : QString();
+    setList(list);
 }
 
 // ---- Registration ----------------------------------------------------------------------
 
-void StudentRegistry::btnRegClick() {
-    if (!registrationComplete())
+void StudentRegistry::registerStudent(const Registration& registration) {
+    if (!registrationComplete(registration))
         return;
     // A student is written to four tables: with one of them write-protected, none is begun.
     m_ctx.store.requireWritable();
-    const FormModel& form = m_ctx.form;
     // Hashed before anything is written, so a failure here leaves the tables alone.
-    const QString storedPassword = PasswordHash::hash(form.text(Ctl::edPassword));
+    const QString storedPassword = m_passwords.hash(registration.password);
     const int rowBefore = m_ctx.store.tbluser.currentRow();
     // On a server the whole registration is one transaction: no other machine sees a student
     // that is half made, and a failure leaves nothing behind.
     m_ctx.store.beginChange();
     try {
-        const qint64 idUser = postNewStudent(form.text(Ctl::eduser).trimmed(), storedPassword, rowBefore);
+        const qint64 idUser = postNewStudent(registration, storedPassword, rowBefore);
         addNewStudentRows(idUser, rowBefore);
         m_ctx.store.commitChange();
     } catch (...) {
@@ -118,21 +119,19 @@ void StudentRegistry::btnRegClick() {
     setActionsEnabled(true);
     // The next student to register starts from empty boxes: a password left in its box would
     // wait there for anyone who sits down next.
-    m_ctx.form.setText(Ctl::eduser, QString());
-    m_ctx.form.setText(Ctl::edPassword, QString());
+    emit registrationCleared();
     // The insert announced the new row while it was still blank; show it now that it is
     // complete, so the password box accepts input at once.
-    tbluserAfterScroll();
+    showCurrentStudent();
 }
 
-bool StudentRegistry::registrationComplete() {
-    const FormModel& form = m_ctx.form;
-    if (form.text(Ctl::eduser).isEmpty() || form.text(Ctl::edPassword).isEmpty()) {
+bool StudentRegistry::registrationComplete(const Registration& registration) {
+    if (registration.name.isEmpty() || registration.password.isEmpty()) {
         m_ctx.sound.beep();
         m_ctx.dialogs.warning(QStringLiteral("Необходимо заполнить все поля"));
         return false;
     }
-    const QString refused = nameRefused(form.text(Ctl::eduser));
+    const QString refused = nameRefused(registration.name);
     if (!refused.isEmpty()) {
         m_ctx.sound.beep();
         m_ctx.dialogs.warning(refused);
@@ -141,15 +140,14 @@ bool StudentRegistry::registrationComplete() {
     // The window's spin boxes keep to these ranges; they are checked here all the same, so that
     // no norm is stored that the student could not have typed.
     const struct {
-        ControlName box;
+        int value;
         const char* norm;
         int minimum, maximum;
-    } norms[] = {{Ctl::spedSkorost, "Скорость", 20, 500},
-                 {Ctl::spedAritm, "Аритмия", 0, 50},
-                 {Ctl::spedError, "% ошибок", 0, 20}};
+    } norms[] = {{registration.skorost, "Скорость", 20, 500},
+                 {registration.aritm, "Аритмия", 0, 50},
+                 {registration.error, "% ошибок", 0, 20}};
     for (const auto& n : norms) {
-        const int value = form.position(n.box);
-        if (value < n.minimum || value > n.maximum) {
+        if (n.value < n.minimum || n.value > n.maximum) {
             m_ctx.sound.beep();
             m_ctx.dialogs.warning(QStringLiteral("%1: нужно целое число от %2 до %3")
                                       .arg(QString::fromUtf8(n.norm))
@@ -178,15 +176,15 @@ QString StudentRegistry::nameRefused(const QString& name) const {
     return QString();
 }
 
-qint64 StudentRegistry::postNewStudent(const QString& name, const QString& storedPassword, int rowBefore) {
-    const FormModel& form = m_ctx.form;
+qint64 StudentRegistry::postNewStudent(const Registration& registration, const QString& storedPassword,
+                                       int rowBefore) {
     Table& users = m_ctx.store.tbluser;
     users.insert();
     try {
-        users.setText(UserField::User, name);
-        users.setInt(UserField::Skorost, form.position(Ctl::spedSkorost));
-        users.setInt(UserField::Aritm, form.position(Ctl::spedAritm));
-        users.setInt(UserField::Error, form.position(Ctl::spedError));
+        users.setText(UserField::User, registration.name.trimmed());
+        users.setInt(UserField::Skorost, registration.skorost);
+        users.setInt(UserField::Aritm, registration.aritm);
+        users.setInt(UserField::Error, registration.error);
         users.setInt(UserField::UrokN, 1);
         users.setText(UserField::Psw, storedPassword);
         users.post();
@@ -297,15 +295,15 @@ void StudentRegistry::reloadStudents(int row) {
     const int count = users.recordCount();
     if (count > 0 && row > 0)
         users.moveTo(qMin(row, count - 1));
-    tbluserAfterScroll();
+    showCurrentStudent();
 }
 
 // ---- The password and the four actions -------------------------------------------------
 
-bool StudentRegistry::passwordAccepted() {
+bool StudentRegistry::passwordAccepted(const QString& password) {
     const Table& users = m_ctx.store.tbluser;
-    const bool match = users.recordCount() > 0 &&
-                       PasswordHash::verify(users.asText(UserField::Psw), m_ctx.form.text(kPasswordBox));
+    const bool match =
+        users.recordCount() > 0 && PasswordHash::verify(users.asText(UserField::Psw), password);
     if (!match) {
         m_ctx.sound.beep();
         m_ctx.dialogs.warning(QStringLiteral("Неправильный пароль"));
@@ -313,7 +311,7 @@ bool StudentRegistry::passwordAccepted() {
     }
     // On a machine that students take turns at, a password left in the box would let the next
     // person act as this student: it serves one action only.
-    m_ctx.form.setText(kPasswordBox, QString());
+    emit passwordCleared();
     // In a lab sharing one server, a student types on one machine at a time: two lessons
     // would write the same rows.
     if (!m_ctx.store.claimStudent(selectedStudent())) {
@@ -325,41 +323,41 @@ bool StudentRegistry::passwordAccepted() {
     return true;
 }
 
-void StudentRegistry::btnGoClick() {
+void StudentRegistry::startNextExercise(const QString& password) {
     // Asked before the password: there is no next exercise to start.
     if (m_ctx.store.tbluser.recordCount() > 0 &&
         m_ctx.store.tbluser.asInt(UserField::UrokN) >= kAllExercisesDone) {
         m_ctx.dialogs.information(QStringLiteral("Все уроки пройдены. Поздравляем!"));
         return;
     }
-    if (!passwordAccepted())
+    if (!passwordAccepted(password))
         return;
     m_ctx.lesson.WorkMode = WorkMode::Urok;
     m_ctx.nav.lessonAccepted();
 }
 
-void StudentRegistry::btnLoadClick() {
-    if (!passwordAccepted())
+void StudentRegistry::startLessonFromFile(const QString& password) {
+    if (!passwordAccepted(password))
         return;
     m_ctx.lesson.WorkMode = WorkMode::Fail;
     m_ctx.nav.lessonAccepted();
 }
 
-void StudentRegistry::btnStatClick() {
-    if (!passwordAccepted())
+void StudentRegistry::showStatistics(const QString& password) {
+    if (!passwordAccepted(password))
         return;
     m_ctx.nav.statisticsAccepted();
 }
 
 // ---- Deletion --------------------------------------------------------------------------
 
-void StudentRegistry::btnDeleteuserClick() {
+void StudentRegistry::deleteStudent(const QString& password) {
     TableStore& store = m_ctx.store;
     // A deletion that has begun is finished at the next start: with a table write-protected,
     // none is begun, or the student would go later although this one failed.
     store.requireWritable();
     // The password first: the views are bound to the student who gave it.
-    if (!passwordAccepted())
+    if (!passwordAccepted(password))
         return;
     store.userTbl(m_ctx.clock.today());
     if (!m_ctx.dialogs.askYesNo(QStringLiteral("Подтверждение удаления пользователя"),
@@ -394,7 +392,7 @@ void StudentRegistry::btnDeleteuserClick() {
             store.tblbukva2.setFilter(store.tblbukva2.filter());
             reloadStudents(row);
             if (users.recordCount() == 0)
-                tbluserAfterDelete();
+                showNoStudents();
         } catch (...) {
         }
         throw;
@@ -431,8 +429,7 @@ void StudentRegistry::deleteStudentRows(qint64 idUser) {
 
 // ---- The caption, the count and the password box ---------------------------------------
 
-void StudentRegistry::tbsh3Show() {
-    FormModel& form = m_ctx.form;
+void StudentRegistry::showStudents() {
     const Table& users = m_ctx.store.tbluser;
     // Students registered or deleted on the other machines of the lab appear and go.
     try {
@@ -443,34 +440,37 @@ void StudentRegistry::tbsh3Show() {
     } catch (const ServerLost&) {
         // The list stays as it was read; the loss was reported where it was met.
     }
-    m_ctx.nav.setTabVisible(Ctl::tbsh3, true);
     const bool haveStudent = users.isOpen() && users.recordCount() > 0;
+    StudentList list = m_list;
     if (!users.isOpen()) {
         // Not "no students": the students are in the tables that could not be opened.
-        form.setText(kCaption, kTablesNotOpen);
-        setActionsEnabled(false);
-        form.setEnabled(Ctl::btnReg, false);
+        list.caption = kTablesNotOpen;
+        list.actionsEnabled = false;
+        list.registrationEnabled = false;
     } else if (!haveStudent) {
-        form.setText(kCaption, kNoStudents);
-        setActionsEnabled(false);
-        form.setEnabled(Ctl::btnReg, true); // the tables may have been opened since the start
+        list.caption = kNoStudents;
+        list.actionsEnabled = false;
+        list.registrationEnabled = true; // the tables may have been opened since the start
     } else {
-        form.setEnabled(Ctl::btnReg, true);
+        list.registrationEnabled = true;
         // A list that was empty may have been filled at another machine meanwhile.
-        setActionsEnabled(true);
-        form.setText(kCaption, users.asText(UserField::User));
-        form.setFocus(Ctl::btnGo);
+        list.actionsEnabled = true;
+        list.caption = users.asText(UserField::User);
     }
+    setList(list);
+    if (haveStudent)
+        emit startOffered();
     showCount();
     if (m_ctx.hooks.clearProgress)
         m_ctx.hooks.clearProgress();
 
     const auto field = [&](int pos) { return haveStudent ? users.asText(pos) : QString(); };
     const auto number = [&](int pos) { return haveStudent ? QString::number(users.asInt(pos)) : QString(); };
-    form.setText(Ctl::stbar1Student, QStringLiteral("Ученик: ") + field(UserField::User));
-    form.setText(Ctl::stbar1Norms, QStringLiteral("Норматив: Скор- ") + number(UserField::Skorost) +
-                                       QStringLiteral(",  Ошибок- ") + number(UserField::Error) +
-                                       QStringLiteral(",  Аритм- ") + number(UserField::Aritm));
+    m_status.student = QStringLiteral("Ученик: ") + field(UserField::User);
+    m_status.norms = QStringLiteral("Норматив: Скор- ") + number(UserField::Skorost) +
+                     QStringLiteral(",  Ошибок- ") + number(UserField::Error) + QStringLiteral(",  Аритм- ") +
+                     number(UserField::Aritm);
+    emit statusChanged(m_status);
 }
 
 void StudentRegistry::followOtherMachines() {
@@ -484,40 +484,43 @@ void StudentRegistry::followOtherMachines() {
         setActionsEnabled(haveStudent);
     // The current student stays current; one deleted elsewhere gives way to the row the table
     // moved to, and a password typed for him is emptied.
-    tbluserAfterScroll();
+    showCurrentStudent();
 }
 
-void StudentRegistry::tbluserAfterScroll() {
+void StudentRegistry::showCurrentStudent() {
     const Table& users = m_ctx.store.tbluser;
     const qint64 selected = selectedStudent();
     if (selected != m_selected) {
         // A password typed for one student is never used for another.
         m_selected = selected;
-        m_ctx.form.setText(kPasswordBox, QString());
+        emit passwordCleared();
     }
     // The exercise waiting to be added belongs to the student who typed it.
     if (selected != m_ctx.store.viewStudent())
-        m_ctx.form.setVisible(Ctl::btnAddStat, false);
+        emit judgedExerciseWithdrawn();
     // With no row left the caption says so, whichever of the two notifications comes last.
-    m_ctx.form.setText(kCaption, users.recordCount() > 0 || users.state() == Table::Inserting
-                                     ? users.asText(UserField::User)
-                                     : kNoStudents);
+    StudentList list = m_list;
+    list.caption = users.recordCount() > 0 || users.state() == Table::Inserting
+                       ? users.asText(UserField::User)
+                       : kNoStudents;
+    setList(list);
     showCount();
 }
 
-void StudentRegistry::tbluserAfterDelete() {
+void StudentRegistry::showNoStudents() {
     if (m_ctx.store.tbluser.recordCount() > 0)
         return;
-    m_ctx.form.setText(kCaption, kNoStudents);
-    m_ctx.form.setText(kCount, QStringLiteral("0"));
-    setActionsEnabled(false);
+    StudentList list = m_list;
+    list.caption = kNoStudents;
+    list.count = QStringLiteral("0");
+    list.actionsEnabled = false;
+    setList(list);
 }
 
-void StudentRegistry::edpswChange() {
-    FormModel& form = m_ctx.form;
+void StudentRegistry::passwordTyped(const QString& text) {
     // Emptying the box changes its text again; that second change asks nothing.
-    if (!form.text(kCaption).isEmpty() || form.text(kPasswordBox).isEmpty())
+    if (!m_list.caption.isEmpty() || text.isEmpty())
         return;
-    form.setText(kPasswordBox, QString());
+    emit passwordCleared();
     m_ctx.dialogs.warning(QStringLiteral("Выберите пользователя"));
 }

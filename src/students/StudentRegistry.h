@@ -1,44 +1,83 @@
 #pragma once
 
-#include "platform/ControlName.h"
+#include <QObject>
 #include <QString>
-
-#include <QStringList>
 #include <QtGlobal>
 
 struct Context;
+class PasswordHash;
+
+// A new student as the registration boxes give it.
+struct Registration {
+    QString name;
+    QString password;
+    int skorost = 20; // the norms: characters a minute,
+    int aritm = 0;    // arrhythmia in %,
+    int error = 0;    // and errors in %
+};
+
+// What the student tab shows of the list of students.
+struct StudentList {
+    QString caption;                 // the current student's name, or why there is none
+    QString count;                   // how many students; blank while the tables are not open
+    bool actionsEnabled = true;      // the four actions that need a student
+    bool registrationEnabled = true; // the tables are open to a new student
+    friend bool operator==(const StudentList&, const StudentList&) = default;
+};
+
+// The status line about the current student, as the student tab last showed it.
+struct StudentStatus {
+    QString student;
+    QString norms;
+};
 
 // The student tab: registering, choosing, checking the password of and deleting students,
-// and the buttons that lead to a lesson or to the statistics.
+// and the actions that lead to a lesson or to the statistics. It keeps what the tab shows and
+// tells it by signals; the password typed for an action is handed in with the action.
 //
 // Registration and deletion change four tables; both are marked in the store's student-change
 // journal, so that a failure part-way leaves either the whole student or nothing of it.
-class StudentRegistry {
+class StudentRegistry : public QObject {
+    Q_OBJECT
 public:
-    explicit StudentRegistry(Context& ctx);
+    StudentRegistry(Context& ctx, const PasswordHash& passwords);
 
     // Installs the after-scroll and after-delete handlers of the student table.
     void connectTable();
 
-    void btnRegClick();
-    void btnGoClick();
-    void btnLoadClick();
-    void btnStatClick();
-    void btnDeleteuserClick();
-    void edpswChange();
-    void tbsh3Show();
+    void registerStudent(const Registration& registration);
+    // The four actions of the current student, each behind his password.
+    void startNextExercise(const QString& password);
+    void startLessonFromFile(const QString& password);
+    void showStatistics(const QString& password);
+    void deleteStudent(const QString& password);
+    // The password box changed to `text`.
+    void passwordTyped(const QString& text);
+    // The student tab is shown: the list is read again and the tab shows its state.
+    void showStudents();
     // While the student tab stands shown: the list is read again, so that students registered
     // or deleted at the other machines of a lab appear and go, also in a list that was empty.
     // Throws ServerLost when the server is away; the list then stays as it was read.
     void followOtherMachines();
-    void tbluserAfterScroll();
-    void tbluserAfterDelete();
 
-    // The text of the password box against the current student's stored hash; a mismatch
-    // beeps and says "Неправильный пароль".
-    bool passwordAccepted();
+    // The password against the current student's stored hash; a mismatch beeps and says
+    // "Неправильный пароль".
+    bool passwordAccepted(const QString& password);
 
-    static const QList<ControlName>& actionButtons(); // btnGo, btnDeleteuser, btnLoad, btnStat
+    const StudentList& list() const { return m_list; }
+    const StudentStatus& status() const { return m_status; }
+
+signals:
+    void listChanged(const StudentList& list);
+    void statusChanged(const StudentStatus& status);
+    // The password box is emptied: a password serves one action for one student.
+    void passwordCleared();
+    // The registration boxes are emptied for the next student.
+    void registrationCleared();
+    // The exercise waiting to be added to the summary is not the current student's any more.
+    void judgedExerciseWithdrawn();
+    // The tab stands ready for the current student's next exercise.
+    void startOffered();
 
 private:
     // The student of the current row (0 for none, or while a new row is being filled in).
@@ -47,14 +86,19 @@ private:
     void signIn();
     // The signed-in student is gone: the statistics belong to no one and are closed.
     void signOut();
+    void setList(const StudentList& list);
     void setActionsEnabled(bool enabled);
     void showCount();
+    // The table's cursor moved: the caption names the student it stands on.
+    void showCurrentStudent();
+    // The last row was deleted: the tab says there is no student.
+    void showNoStudents();
     // The steps of a registration: the boxes checked, the student's row stored, then the
     // student's other rows.
-    bool registrationComplete();
+    bool registrationComplete(const Registration& registration);
     // Why `name` cannot be a new student's (hidden characters, blank, taken), or empty.
     QString nameRefused(const QString& name) const;
-    qint64 postNewStudent(const QString& name, const QString& storedPassword, int rowBefore);
+    qint64 postNewStudent(const Registration& registration, const QString& storedPassword, int rowBefore);
     void addNewStudentRows(qint64 idUser, int rowBefore);
     void addStudentRows(qint64 idUser);
     void deleteStudentRows(qint64 idUser);
@@ -68,5 +112,8 @@ private:
     void removeStudentAfterFailure(qint64 idUser);
 
     Context& m_ctx;
+    const PasswordHash& m_passwords;
     qint64 m_selected = 0; // the student the password box was last meant for
+    StudentList m_list;
+    StudentStatus m_status;
 };

@@ -1,7 +1,9 @@
 #include "Trainer.h"
 
 #include "StudentPrefs.h"
+#include "form/FormWiring.h"
 #include "form/StatsForm.h"
+#include "form/StudentForm.h"
 #include "lesson/LayoutGuard.h"
 #include "lesson/LessonEngine.h"
 #include "lesson/LessonState.h"
@@ -27,9 +29,10 @@
 #include <QTimer>
 
 struct Trainer::Parts {
-    Parts(Clock& clock, Sound& sound, Dialogs& dialogs)
+    Parts(Clock& clock, Sound& sound, Dialogs& dialogs, PasswordHash passwords)
         : nav(form), ctx{store, form, lesson, nav, clock, sound, dialogs, {}}, engine(ctx),
-          lessonForm(form, engine), students(ctx), assessment(ctx), map(ctx), detailed(ctx), daily(ctx),
+          lessonForm(form, engine), passwords(std::move(passwords)), students(ctx, this->passwords),
+          assessment(ctx), studentForm(form, students, assessment), map(ctx), detailed(ctx), daily(ctx),
           weak(ctx), statsForm(form, map, detailed, daily, weak) {}
 
     TableStore store;
@@ -42,8 +45,10 @@ struct Trainer::Parts {
     // The lesson's clocks, once a second while the lesson says they run.
     QTimer lessonClock;
     QTimer countdownClock;
+    PasswordHash passwords;
     StudentRegistry students;
     Assessment assessment;
+    StudentForm studentForm;
     MapView map;
     DetailedStats detailed;
     DailyStats daily;
@@ -64,60 +69,22 @@ struct Trainer::Parts {
 const QString Trainer::RetryingText =
     QStringLiteral("Нет связи с сервером: новая попытка через несколько секунд");
 
-Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent)
-    : QObject(parent), d(std::make_unique<Parts>(clock, sound, dialogs)) {
+Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, PasswordHash passwords, QObject* parent)
+    : QObject(parent), d(std::make_unique<Parts>(clock, sound, dialogs, std::move(passwords))) {
     Parts& p = *d;
     p.ctx.hooks.showExerciseMap = [&p] { p.map.showExerciseMap(); };
     // The line of confusions is the exercise's before the verdict's boxes come up (a pass
     // adds the exercise to the summary and says so in a box, over the line).
     p.ctx.hooks.judgeExercise = [&p] {
         p.weak.showConfusionsLine();
-        p.assessment.Zachet();
+        p.studentForm.judgeExercise();
     };
     p.ctx.hooks.addToSummary = [&p](int nextExercise) { p.map.addToSummary(nextExercise); };
     p.ctx.hooks.clearProgress = [&p] { p.engine.clearProgress(); };
 
-    p.nav.setShowStep(Ctl::tbsh3, [&p] { p.students.tbsh3Show(); });
-    p.nav.setShowStep(Ctl::tbsh1, [this, &p] {
-        p.guard.reset();
-        p.keyboard.flash(0);
-        p.engine.startLesson();
-        followKeyboard();
-    });
     // A big text file comes in after the lesson start.
     connect(&p.engine.retext(), &TextLines::changed, this, &Trainer::followKeyboard);
-    p.nav.setShowStep(Ctl::tbsh2, [&p] { p.map.showKeyboardMap(); });
-    p.nav.setShowStep(Ctl::tbsh4, [&p] {
-        p.detailed.showTables();
-        p.weak.refresh();
-    });
-    p.nav.setLeaveStep(Ctl::tbsh4, [&p] { p.detailed.leaveTables(); });
-    p.nav.setShowStep(Ctl::tbsh5, [&p] { p.daily.showDays(); });
-    p.nav.setLeaveStep(Ctl::tbsh5, [&p] { p.daily.leaveDays(); });
-
-    auto& c = p.clicks;
-    c[Ctl::btnReg] = [&p] { p.students.btnRegClick(); };
-    c[Ctl::btnGo] = [&p] { p.students.btnGoClick(); };
-    c[Ctl::btnLoad] = [&p] { p.students.btnLoadClick(); };
-    c[Ctl::btnStat] = [&p] { p.students.btnStatClick(); };
-    c[Ctl::btnDeleteuser] = [this, &p] {
-        const qint64 id = currentStudent();
-        const int students = p.store.tbluser.recordCount();
-        p.students.btnDeleteuserClick();
-        if (id >= 0 && p.store.tbluser.recordCount() < students)
-            p.prefs.remove(id);
-    };
-    c[Ctl::btnAbsOtn] = [&p] { p.map.toggleRelative(); };
-    c[Ctl::btnTblStat] = [&p] { p.map.toggleSource(); };
-    c[Ctl::btnShift] = [&p] { p.map.toggleShiftLayer(); };
-    c[Ctl::btnAddStat] = [&p] { p.map.addExerciseToSummary(); };
-    c[Ctl::practiceButton] = [&p] { p.weak.practiseWeakSpots(); };
-    p.lessonForm.addClicks(c);
-    // The navigator of the student list moves the student table's cursor.
-    c[Ctl::DBNavigator2First] = [&p] { p.store.tbluser.first(); };
-    c[Ctl::DBNavigator2Prior] = [&p] { p.store.tbluser.prior(); };
-    c[Ctl::DBNavigator2Next] = [&p] { p.store.tbluser.next(); };
-    c[Ctl::DBNavigator2Last] = [&p] { p.store.tbluser.last(); };
+    p.clicks = FormWiring::wire(*this);
 
     for (QTimer* clock : {&p.lessonClock, &p.countdownClock})
         clock->setInterval(1000);
@@ -174,44 +141,23 @@ LessonKeyboard& Trainer::lessonKeyboard() {
 WeakSpots& Trainer::weakSpots() {
     return d->weak;
 }
+StudentRegistry& Trainer::students() {
+    return d->students;
+}
+StudentForm& Trainer::studentForm() {
+    return d->studentForm;
+}
+LessonForm& Trainer::lessonForm() {
+    return d->lessonForm;
+}
 bool Trainer::tablesOpen() const {
     return d->tablesOpen;
 }
 
 void Trainer::initControls() {
     FormModel& f = d->form;
-    for (ControlName tab : Navigation::tabs())
-        f.setVisible(tab, tab == Ctl::tbsh3);
-
-    for (int panel = 0; panel < 4; ++panel)
-        f.setText(ControlName::numbered(Ctl::stbar1Panel, panel), QString());
-
-    // The student tab.
-    f.setFontColor(Ctl::lbUser, Colors::Red);
-    f.setText(Ctl::lbUser, QString());
-    f.setText(Ctl::Label2, QString());
-    f.setText(Ctl::edpsw, QString());
-    f.setText(Ctl::eduser, QStringLiteral("Аноним"));
-    f.setText(Ctl::confusionsLine, QString());
-    f.setText(Ctl::edPassword, QString());
-    f.setMaximum(Ctl::spedSkorost, 500);
-    f.setPosition(Ctl::spedSkorost, 20);
-    f.setMaximum(Ctl::spedAritm, 50);
-    f.setPosition(Ctl::spedAritm, 0);
-    f.setMaximum(Ctl::spedError, 20);
-    f.setPosition(Ctl::spedError, 0);
-    const struct {
-        ControlName name;
-        const char* caption;
-    } buttons[] = {{Ctl::btnGo, "Начать урок"},
-                   {Ctl::btnDeleteuser, "Удалить пользователя"},
-                   {Ctl::btnLoad, "Загрузить из файла"},
-                   {Ctl::btnStat, "Смотреть статистику"},
-                   {Ctl::btnReg, "Зарегистрировать"}};
-    for (const auto& b : buttons) {
-        f.setText(b.name, QString::fromUtf8(b.caption));
-        f.setEnabled(b.name, true);
-    }
+    FormWiring::initControls(f);
+    d->studentForm.initControls();
 
     // The lesson tab and the panel "Ход урока".
     d->lessonForm.initControls();
@@ -232,7 +178,7 @@ void Trainer::FormCreate(const TablesFolder::Choice& place, bool checkInBackgrou
     p.tablesOpen = guarded([this] { openTables(); });
     // The tables after the failing one, the bindings and the start values stay undone; a server
     // that could not be reached is tried again while the window runs.
-    p.form.setText(Ctl::stbar1Lesson, p.openLost ? RetryingText : QString());
+    FormWiring::showServerState(p.form, p.openLost ? RetryingText : QString());
 }
 
 void Trainer::openTables() {
@@ -277,7 +223,7 @@ void Trainer::followServer() {
             retryOpening();
         return;
     }
-    if (p.nav.shownTab() != Ctl::tbsh3)
+    if (!FormWiring::studentTabShown(p.nav))
         return;
     try {
         p.students.followOtherMachines();
@@ -297,17 +243,17 @@ void Trainer::retryOpening() {
     } catch (const VendrixError& e) {
         // The server answers, and refuses: that is told once, and not tried again.
         p.openLost = false;
-        p.form.setText(Ctl::stbar1Lesson, QString());
+        FormWiring::showServerState(p.form, QString());
         p.ctx.dialogs.error(e.message());
         return;
     }
     p.openLost = false;
     p.tablesOpen = true;
-    p.form.setText(Ctl::stbar1Lesson, QString());
-    const bool studentTabShown = p.nav.shownTab() == Ctl::tbsh3;
+    FormWiring::showServerState(p.form, QString());
+    const bool studentTabShown = FormWiring::studentTabShown(p.nav);
     FormShow();
     if (studentTabShown) // already shown, its step did not run again
-        guarded([&] { p.students.tbsh3Show(); });
+        guarded([&] { p.students.showStudents(); });
 }
 
 bool Trainer::tablesCheckFinished() const {
@@ -320,16 +266,15 @@ void Trainer::takeTablesCheck() {
         return;
     // The tables are closed: the window comes back as it starts when a table cannot be opened.
     p.tablesOpen = false;
-    const bool studentTabShown = p.nav.shownTab() == Ctl::tbsh3;
+    const bool studentTabShown = FormWiring::studentTabShown(p.nav);
     FormShow();
     if (studentTabShown) // already shown, its step did not run again
-        guarded([&] { p.students.tbsh3Show(); });
+        guarded([&] { p.students.showStudents(); });
 }
 
 void Trainer::FormShow() {
     Parts& p = *d;
-    for (ControlName tab : Navigation::tabs())
-        p.nav.setTabVisible(tab, tab == Ctl::tbsh3);
+    FormWiring::showStudentTabOnly(p.nav);
     p.engine.clearProgress();
     if (p.tablesOpen) {
         guarded([&] {
@@ -356,7 +301,7 @@ bool Trainer::click(ControlName name) {
 void Trainer::showTab(ControlName tab) {
     if (!d->nav.isTabVisible(tab))
         return;
-    if (tab == Ctl::tbsh3 && d->nav.shownTab() == tab) {
+    if (FormWiring::isStudentTab(tab) && d->nav.shownTab() == tab) {
         followServer(); // clicked again: the list is read again
         return;
     }
@@ -412,6 +357,15 @@ qint64 Trainer::currentStudent() const {
     }
 }
 
+void Trainer::deleteStudent() {
+    Parts& p = *d;
+    const qint64 id = currentStudent();
+    const int students = p.store.tbluser.recordCount();
+    p.studentForm.deleteStudent();
+    if (id >= 0 && p.store.tbluser.recordCount() < students)
+        p.prefs.remove(id);
+}
+
 bool Trainer::keyboardShown() const {
     const qint64 id = currentStudent();
     return id < 0 || d->prefs.keyboardShown(id);
@@ -441,7 +395,7 @@ const QTimer& Trainer::countdownClock() const {
 }
 
 void Trainer::passwordChanged() {
-    guarded([&] { d->students.edpswChange(); });
+    guarded([&] { d->studentForm.passwordTyped(); });
 }
 
 void Trainer::pickStudent(int row) {
@@ -465,7 +419,7 @@ bool Trainer::guarded(const std::function<void()>& step) {
 void Trainer::serverLost(const QString& message) {
     Parts& p = *d;
     QString text = message;
-    if (p.nav.shownTab() == Ctl::tbsh1) {
+    if (FormWiring::lessonTabShown(p.nav)) {
         // A lesson cannot go on without its tables: it ends here, unjudged, instead of failing
         // at every key.
         try {

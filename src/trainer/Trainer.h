@@ -3,6 +3,7 @@
 #include "TablesFolder.h"
 
 #include "platform/ControlName.h"
+#include "students/PasswordHash.h"
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -22,6 +23,9 @@ class DailyStats;
 class LayoutGuard;
 class LessonKeyboard;
 class WeakSpots;
+class StudentRegistry;
+class StudentForm;
+class LessonForm;
 struct LessonState;
 
 // The main window's logic without the window: owns the tables, the model of the controls,
@@ -30,7 +34,9 @@ struct LessonState;
 class Trainer : public QObject {
     Q_OBJECT
 public:
-    Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, QObject* parent = nullptr);
+    // `passwords` hashes the students' passwords at the program's cost unless told otherwise.
+    Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, PasswordHash passwords = PasswordHash(),
+            QObject* parent = nullptr);
     ~Trainer() override;
 
     // Opens the tables from `folder` and gives every control its start state. A table that
@@ -64,6 +70,9 @@ public:
     LayoutGuard& layoutGuard();
     LessonKeyboard& lessonKeyboard();
     WeakSpots& weakSpots();
+    StudentRegistry& students();
+    StudentForm& studentForm();
+    LessonForm& lessonForm();
     // False when FormCreate could not open every table.
     bool tablesOpen() const;
 
@@ -107,6 +116,8 @@ public:
     bool guarded(const std::function<void()>& step);
 
 private:
+    friend class FormWiring;
+
     // Opens the tables and binds the student list to them; on any failure every table is
     // closed again, so that nothing is half open.
     void openTables();
@@ -118,6 +129,8 @@ private:
     // The lesson keyboard follows the lesson after every step that may move it on.
     void followKeyboard();
     qint64 currentStudent() const; // IdUser of the current row of user.db, or -1
+    // Deletes the current student; his own settings go with him.
+    void deleteStudent();
 
     struct Parts;
     std::unique_ptr<Parts> d;

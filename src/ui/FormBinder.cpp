@@ -72,7 +72,7 @@ void FormBinder::syncAll() {
 void FormBinder::applyWhole(ControlName name) {
     for (auto property :
          {FormModel::Maximum, FormModel::Position, FormModel::Text, FormModel::Visible, FormModel::Enabled,
-          FormModel::Checked, FormModel::Geometry, FormModel::FontColor, FormModel::Filled})
+          FormModel::Checked, FormModel::Geometry, FormModel::Tone, FormModel::Filled})
         apply(name, property, true);
 }
 
@@ -88,9 +88,9 @@ void FormBinder::apply(ControlName name, FormModel::Property property, bool init
 
 void FormBinder::applyTo(QWidget* w, ControlName name, FormModel::Property property, bool initial) {
     const ControlState& s = m_form.state(name);
-    // Captions the model never set, and the default black, stay as the window made them.
+    // Captions the model never set, and the normal tone, stay as the window made them.
     if (initial && ((property == FormModel::Text && s.text.isEmpty()) ||
-                    (property == FormModel::FontColor && s.fontColor == Colors::Black)))
+                    (property == FormModel::Tone && s.tone == Tone::Normal)))
         return;
     if (WidgetState::apply(w, s, property))
         return;

@@ -13,7 +13,7 @@ class QWidget;
 
 // The one mirror between the form model and the widgets: puts the model onto the widgets by
 // objectName (text, visibility, enabled state, checked state, geometry, bar and spin values,
-// font colour) and hands the user's edits back to the model. A control that needs its own
+// tone) and hands the user's edits back to the model. A control that needs its own
 // treatment (or has no widget of its own, like the keyboard map's labels) registers an applier.
 // The window makes one binder; the window itself and every page, however late it is built,
 // join it with join(page).

@@ -324,6 +324,8 @@ QWidget* MainWindow::buildProgressPanel(QWidget* parent) {
                 {"Ошибок", 352, 16, "Label5", 472},         {"Время реакции (с)", 352, 28, "Label6", 472},
                 {"Аритмия %", 560, 8, "Label8", 636}};
     const QFont small = Fonts::mono(11);
+    QPalette navy = panel->palette();
+    navy.setColor(QPalette::WindowText, WidgetState::resolve(Colors::Navy, navy));
     for (const auto& row : rows) {
         auto* caption = new QLabel(QString::fromUtf8(row.caption), panel);
         caption->setFont(small);
@@ -331,7 +333,7 @@ QWidget* MainWindow::buildProgressPanel(QWidget* parent) {
         auto* value = new QLabel(panel);
         value->setObjectName(QString::fromLatin1(row.value));
         value->setFont(small);
-        WidgetState::setFontColor(value, WidgetState::resolve(Colors::Navy, value->palette()));
+        value->setPalette(navy);
         // Transparent, on the panel's own painting: a picture of the panel taken once matches
         // neither a screen of another density nor a panel drawn again in another style.
         value->setGeometry(row.valueLeft, row.top, row.valueLeft == 636 ? 97 : 76, 13);

@@ -65,6 +65,31 @@ void setFontColor(QWidget* w, const QColor& color) {
     w->setPalette(palette);
 }
 
+QColor toneColor(Tone tone) {
+    switch (tone) {
+    case Tone::Good:
+        return resolve(Colors::Green, QPalette());
+    case Tone::Bad:
+        return resolve(Colors::Red, QPalette());
+    case Tone::Warning:
+        return resolve(Colors::Yellow, QPalette());
+    case Tone::Normal:
+        break;
+    }
+    return QColor();
+}
+
+void setTone(QWidget* w, Tone tone) {
+    // The widget's own palette is kept at its first tone, for Normal to bring back.
+    static const char* const designed = "vendrixDesignedPalette";
+    if (!w->property(designed).isValid())
+        w->setProperty(designed, w->palette());
+    if (tone == Tone::Normal)
+        w->setPalette(w->property(designed).value<QPalette>());
+    else
+        setFontColor(w, toneColor(tone));
+}
+
 bool apply(QWidget* w, const ControlState& s, FormModel::Property property) {
     switch (property) {
     case FormModel::Text:
@@ -80,8 +105,8 @@ bool apply(QWidget* w, const ControlState& s, FormModel::Property property) {
         if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable())
             setChecked(button, s.checked);
         return true;
-    case FormModel::FontColor:
-        setFontColor(w, resolve(s.fontColor, w->palette()));
+    case FormModel::Tone:
+        setTone(w, s.tone);
         return true;
     default:
         return false;

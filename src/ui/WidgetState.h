@@ -25,9 +25,14 @@ void setText(QWidget* widget, const QString& text);
 void setChecked(QAbstractButton* button, bool checked);
 // Light text (the yellow of an unfinished exercise) in a text box gets a dark ground.
 void setFontColor(QWidget* widget, const QColor& color);
+// The colour of a tone's text: green for good, red for bad, yellow for a warning; none for
+// Normal, which is the colour the window gave the control.
+QColor toneColor(Tone tone);
+// Colours the widget's text by its tone; Normal brings back the widget's own colours.
+void setTone(QWidget* widget, Tone tone);
 
-// Puts the text, visibility, enabled or checked state, or font colour of a control onto its
-// widget; returns false for the other properties, which belong to particular widgets.
+// Puts the text, visibility, enabled or checked state, or tone of a control onto its widget;
+// returns false for the other properties, which belong to particular widgets.
 bool apply(QWidget* widget, const ControlState& state, FormModel::Property property);
 
 } // namespace WidgetState

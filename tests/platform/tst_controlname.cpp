@@ -3,7 +3,7 @@
 #include <QTest>
 
 // Control names come from the declared list or from a declared family; anything else is no
-// control, which the form model refuses in a debug build.
+// control, which the form model refuses in every build.
 class TestControlName : public QObject {
     Q_OBJECT
 private slots:

@@ -11,8 +11,8 @@
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
 #include "store/TableStore.h"
-#include "students/PasswordHash.h"
 #include "support/Fakes.h"
+#include "support/Passwords.h"
 #include "trainer/Trainer.h"
 
 #include <QCryptographicHash>
@@ -95,7 +95,7 @@ struct Session {
     FakeClock clock{QDateTime(QDate(2026, 3, 2), QTime(12, 0))};
     FakeSound sound;
     FakeDialogs dialogs;
-    Trainer trainer{clock, sound, dialogs};
+    Trainer trainer{clock, sound, dialogs, TestPasswords::fast()};
 
     explicit Session(const QString& folder) {
         trainer.FormCreate(folder);
@@ -145,10 +145,7 @@ class TestBadInput : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        PasswordHash::setFastForTests(true);
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
     void badInput_data() {
         // kind: "file" (a file lesson of `input`), "register" (name `input`, password

@@ -17,10 +17,10 @@
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
 #include "store/TableStore.h"
-#include "students/PasswordHash.h"
 #include "support/Children.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
+#include "support/Passwords.h"
 #include "trainer/Trainer.h"
 
 #include <QElapsedTimer>
@@ -293,7 +293,7 @@ private:
     FakeClock m_clock;
     FakeSound m_sound;
     FakeDialogs m_dialogs;
-    Trainer m_trainer{m_clock, m_sound, m_dialogs};
+    Trainer m_trainer{m_clock, m_sound, m_dialogs, TestPasswords::fast()};
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -471,10 +471,7 @@ class TestCrash : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        PasswordHash::setFastForTests(true);
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
     // The child is held inside one step of a registration or a deletion (a trigger that never
     // returns) and killed there; after the recovery the change is either wholly undone
@@ -514,7 +511,7 @@ private slots:
             TableStore store;
             store.open(dir.path());
             Fixtures::StudentData data;
-            data.psw = PasswordHash::hash(Password);
+            data.psw = TestPasswords::fast().hash(Password);
             Fixtures::addStudent(store, day, data);
             Fixtures::addStudent(store, day, data);
         }
@@ -529,7 +526,7 @@ private slots:
             FakeClock clock(QDateTime(day, QTime(12, 0)));
             FakeSound sound;
             FakeDialogs dialogs;
-            Trainer trainer(clock, sound, dialogs);
+            Trainer trainer(clock, sound, dialogs, TestPasswords::fast());
             trainer.FormCreate(dir.path());
             trainer.FormShow();
             trainer.pickStudent(1);
@@ -597,7 +594,7 @@ private slots:
             TableStore store;
             store.open(dir.path());
             Fixtures::StudentData data;
-            data.psw = PasswordHash::hash(Password);
+            data.psw = TestPasswords::fast().hash(Password);
             id = Fixtures::addStudent(store, day, data);
             Fixtures::setExerciseText(store, 1, text);
         }
@@ -621,7 +618,7 @@ private slots:
                     for (;;)
                         ::pause();
             };
-            Trainer trainer(clock, sound, dialogs);
+            Trainer trainer(clock, sound, dialogs, TestPasswords::fast());
             trainer.FormCreate(dir.path());
             trainer.FormShow();
             trainer.pickStudent(0);

@@ -24,10 +24,10 @@
 #include "stats/MapView.h"
 #include "store/StoreError.h"
 #include "store/TableStore.h"
-#include "students/PasswordHash.h"
 #include "support/Children.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
+#include "support/Passwords.h"
 #include "trainer/Trainer.h"
 
 #include <QElapsedTimer>
@@ -272,7 +272,7 @@ private:
     FakeClock m_clock;
     FakeSound m_sound;
     FakeDialogs m_dialogs;
-    Trainer m_trainer{m_clock, m_sound, m_dialogs};
+    Trainer m_trainer{m_clock, m_sound, m_dialogs, TestPasswords::fast()};
     qint64 m_id = 0;
 };
 
@@ -383,10 +383,7 @@ class TestLab : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        PasswordHash::setFastForTests(true);
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
     void aLabTypesThroughKillsAndAServerCrash() {
         const QString address = qEnvironmentVariable("VENDRIX_TEST_PG");

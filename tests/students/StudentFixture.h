@@ -4,6 +4,7 @@
 // message boxes, and the student registry wired to the student table.
 
 #include "support/ContextRig.h"
+#include "support/Passwords.h"
 
 #include "store/Schema.h"
 #include "store/Table.h"
@@ -11,17 +12,22 @@
 
 struct StudentFixture : ContextRig {
     int clearProgressCalls = 0;
-    StudentRegistry registry{ctx};
+    PasswordHash passwords = TestPasswords::fast();
+    StudentRegistry registry{ctx, passwords};
+    // The password box as the registry leaves it: a test types into it, the registry empties it.
+    QString password;
+    int registrationsCleared = 0; // the registration boxes emptied for the next student
+    int exerciseWithdrawals = 0;  // the judged exercise no longer the current student's
 
     StudentFixture() {
+        QObject::connect(&registry, &StudentRegistry::passwordCleared, [this] { password.clear(); });
+        QObject::connect(&registry, &StudentRegistry::registrationCleared,
+                         [this] { ++registrationsCleared; });
+        QObject::connect(&registry, &StudentRegistry::judgedExerciseWithdrawn,
+                         [this] { ++exerciseWithdrawals; });
         store.open(dir.path());
         registry.connectTable();
         ctx.hooks.clearProgress = [this] { ++clearProgressCalls; };
-        form.setText(Ctl::eduser, QStringLiteral("Аноним"));
-        form.setMaximum(Ctl::spedSkorost, 500);
-        form.setPosition(Ctl::spedSkorost, 20);
-        form.setMaximum(Ctl::spedAritm, 50);
-        form.setMaximum(Ctl::spedError, 20);
         nav.windowShown();
         lesson.WorkMode = WorkMode::None;
     }
@@ -30,22 +36,17 @@ struct StudentFixture : ContextRig {
         store.tbluser.afterDelete = nullptr;
     }
 
-    // Registers through the registration group; returns the new student's id.
-    qint64 addStudent(const QString& name, const QString& password, int skorost = 20, int aritm = 0,
+    // Registers as the registration group would; returns the new student's id.
+    qint64 addStudent(const QString& name, const QString& newPassword, int skorost = 20, int aritm = 0,
                       int error = 0) {
-        form.setText(Ctl::eduser, name);
-        form.setText(Ctl::edPassword, password);
-        form.setPosition(Ctl::spedSkorost, skorost);
-        form.setPosition(Ctl::spedAritm, aritm);
-        form.setPosition(Ctl::spedError, error);
-        registry.btnRegClick();
+        registry.registerStudent({name, newPassword, skorost, aritm, error});
         return store.tbluser.asInt(UserField::IdUser);
     }
 
     // Makes the student at a 0-based row of the list current and types the password.
-    void choose(int row, const QString& password) {
+    void choose(int row, const QString& typed) {
         store.tbluser.moveTo(row);
-        form.setText(Ctl::edpsw, password);
+        password = typed;
     }
 
     void setUrokN(int urokN) {
@@ -54,13 +55,9 @@ struct StudentFixture : ContextRig {
         store.tbluser.post();
     }
 
-    bool actionsEnabled(bool enabled) const {
-        for (ControlName button : StudentRegistry::actionButtons()) {
-            if (form.isEnabled(button) != enabled)
-                return false;
-        }
-        return true;
-    }
+    bool actionsEnabled(bool enabled) const { return registry.list().actionsEnabled == enabled; }
+    QString caption() const { return registry.list().caption; }
+    QString count() const { return registry.list().count; }
 
     QList<ControlName> visibleTabs() const {
         QList<ControlName> tabs;

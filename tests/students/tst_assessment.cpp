@@ -6,9 +6,9 @@
 #include "platform/Error.h"
 #include "store/StoreError.h"
 #include "students/Assessment.h"
-#include "students/PasswordHash.h"
 
 #include <QLocale>
+#include <QSignalSpy>
 
 namespace {
 const QString kPassed = QStringLiteral("Упражнение зачтено");
@@ -25,27 +25,24 @@ struct AssessmentFixture : StudentFixture {
         student = addStudent(QStringLiteral("Ученик"), QStringLiteral("пароль"), skorost, aritm, error);
         ctx.hooks.addToSummary = [this](int nextExercise) {
             ++adds;
-            form.setVisible(Ctl::btnAddStat, false);
             markPass(nextExercise);
             if (nextExercise > 0)
                 store.finishPass(student);
         };
-        form.setVisible(Ctl::btnAddStat, false);
         lesson.WorkMode = WorkMode::Urok;
     }
 
-    // Label9 speed, Label8 arrhythmia, Label5 errors, Label3 typed, Label4 in the text.
+    // The lesson panel's speed, arrhythmia, errors, typed characters and characters in the text.
+    ShownResults shown;
     void lessonShows(const QString& speed, const QString& rhythm, const QString& errors, const QString& typed,
                      const QString& total) {
-        form.setText(Ctl::Label9, speed);
-        form.setText(Ctl::Label8, rhythm);
-        form.setText(Ctl::Label5, errors);
-        form.setText(Ctl::Label3, typed);
-        form.setText(Ctl::Label4, total);
+        shown = {speed, rhythm, total};
         // The counters behind the panel's two counts.
         lesson.ErrorCount = errors.toInt();
         lesson.CharNo = typed.toInt() + 1;
     }
+    void judge() { assessment.judgeExercise(shown); }
+    const Verdicts& verdicts() const { return assessment.verdicts(); }
     int urokN() const { return int(store.tbluser.asInt(UserField::UrokN)); }
     // What the summary's transaction writes for a pass.
     void markPass(int nextExercise) {
@@ -57,24 +54,27 @@ struct AssessmentFixture : StudentFixture {
     }
 };
 
-QString colorName(const Color& c) {
-    if (c == Colors::Green)
+QString markName(bool ok) {
+    return ok ? QStringLiteral("green") : QStringLiteral("red");
+}
+
+QString verdictName(Verdicts::Verdict verdict) {
+    switch (verdict) {
+    case Verdicts::Verdict::Passed:
         return QStringLiteral("green");
-    if (c == Colors::Red)
+    case Verdicts::Verdict::Failed:
         return QStringLiteral("red");
-    if (c == Colors::Yellow)
-        return QStringLiteral("yellow");
-    return QStringLiteral("other");
+    case Verdicts::Verdict::Unfinished:
+        break;
+    }
+    return QStringLiteral("yellow");
 }
 } // namespace
 
 class TestAssessment : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        PasswordHash::setFastForTests(true);
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
     // Norms are 120 characters a minute, 10 % arrhythmia, 2 % errors.
     void judging_data() {
@@ -84,9 +84,9 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("lb6");
-        QTest::addColumn<QString>("marks"); // lb4 lb5 lb6
+        QTest::addColumn<QString>("marks"); // speed, arrhythmia, errors: within the norm (green) or not
         QTest::addColumn<QString>("verdict");
-        QTest::addColumn<QString>("verdictColor");
+        QTest::addColumn<QString>("verdictColor"); // passed (green), failed (red), unfinished (yellow)
 
         const char* greens = "green green green";
         const struct {
@@ -144,26 +144,26 @@ private slots:
 
         AssessmentFixture f;
         f.lessonShows(speed, rhythm, errors, typed, total);
-        f.assessment.Zachet();
+        QSignalSpy judged(&f.assessment, &Assessment::judged);
+        f.judge();
 
-        QCOMPARE(f.form.text(Ctl::lb1), QStringLiteral("120"));
-        QCOMPARE(f.form.text(Ctl::lb2), QStringLiteral("10"));
-        QCOMPARE(f.form.text(Ctl::lb3), QStringLiteral("2"));
-        QCOMPARE(f.form.text(Ctl::lb4), speed);
-        QCOMPARE(f.form.text(Ctl::lb5), rhythm);
-        QCOMPARE(f.form.text(Ctl::lb6), lb6);
-        const QString shownMarks = colorName(f.form.fontColor(Ctl::lb4)) + ' ' +
-                                   colorName(f.form.fontColor(Ctl::lb5)) + ' ' +
-                                   colorName(f.form.fontColor(Ctl::lb6));
-        QCOMPARE(shownMarks, marks);
-        QCOMPARE(f.form.text(Ctl::RichEdit1), verdict);
-        QCOMPARE(colorName(f.form.fontColor(Ctl::RichEdit1)), verdictColor);
+        const Verdicts& v = f.verdicts();
+        QCOMPARE(judged.size(), 1);
+        QCOMPARE(v.speedNorm, QStringLiteral("120"));
+        QCOMPARE(v.rhythmNorm, QStringLiteral("10"));
+        QCOMPARE(v.errorsNorm, QStringLiteral("2"));
+        QCOMPARE(v.speed, speed);
+        QCOMPARE(v.rhythm, rhythm);
+        QCOMPARE(v.errors, lb6);
+        QCOMPARE(markName(v.speedOk) + ' ' + markName(v.rhythmOk) + ' ' + markName(v.errorsOk), marks);
+        QCOMPARE(v.verdictText(), verdict);
+        QCOMPARE(verdictName(v.verdict), verdictColor);
 
         const bool passed = verdict == kPassed;
         QCOMPARE(f.adds, passed ? 1 : 0);
         QCOMPARE(f.urokN(), passed ? 2 : 1);
-        // Shown for the student to add by hand, or already pressed and hidden by the adding.
-        QCOMPARE(f.form.isVisible(Ctl::btnAddStat), !passed);
+        // Offered for the student to add by hand; a pass was added at once.
+        QVERIFY(v.addable);
         QVERIFY(f.dialogs.shown.isEmpty());
     }
 
@@ -171,10 +171,10 @@ private slots:
         AssessmentFixture f;
         f.setUrokN(93);
         f.lessonShows("130", "9,50", "1", "200", "200");
-        f.assessment.Zachet();
+        f.judge();
         QCOMPARE(f.urokN(), 94);
-        f.form.setText(Ctl::edpsw, QStringLiteral("пароль"));
-        f.registry.btnGoClick();
+        f.password = QStringLiteral("пароль");
+        f.registry.startNextExercise(f.password);
         QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("Все уроки пройдены. Поздравляем!")});
         QCOMPARE(f.nav.shownTab(), Ctl::tbsh3);
     }
@@ -183,8 +183,8 @@ private slots:
         AssessmentFixture f;
         f.lesson.WorkMode = WorkMode::Fail;
         f.lessonShows("130", "9,50", "1", "200", "200");
-        f.assessment.Zachet();
-        QCOMPARE(f.form.text(Ctl::RichEdit1), kPassed);
+        f.judge();
+        QCOMPARE(f.verdicts().verdictText(), kPassed);
         QCOMPARE(f.adds, 1);
         QCOMPARE(f.urokN(), 1);
     }
@@ -193,8 +193,11 @@ private slots:
         AssessmentFixture f;
         f.ctx.hooks.addToSummary = [](int) { throw VendrixError(QStringLiteral("диск полон")); };
         f.lessonShows("130", "9,50", "1", "200", "200");
-        QVERIFY_THROWS_EXCEPTION(VendrixError, f.assessment.Zachet());
-        QCOMPARE(f.form.text(Ctl::RichEdit1), kPassed);
+        QSignalSpy judged(&f.assessment, &Assessment::judged);
+        QVERIFY_THROWS_EXCEPTION(VendrixError, f.judge());
+        // The verdict was told before the adding failed.
+        QCOMPARE(judged.size(), 1);
+        QCOMPARE(f.verdicts().verdictText(), kPassed);
         QCOMPARE(f.urokN(), 1);
     }
 
@@ -209,7 +212,7 @@ private slots:
             f.store.finishPass(f.student);
         };
         f.lessonShows("130", "9,50", "1", "200", "200");
-        QVERIFY_THROWS_EXCEPTION(StoreError, f.assessment.Zachet());
+        QVERIFY_THROWS_EXCEPTION(StoreError, f.judge());
         StoreFaults::failAfter(0);
         QCOMPARE(f.adds, 1);
         QCOMPARE(f.store.tbluser.state(), Table::Browsing);
@@ -225,13 +228,13 @@ private slots:
     void marksOfTheNextAssessmentReplaceTheLast() {
         AssessmentFixture f;
         f.lessonShows("50", "40,00", "30", "100", "100");
-        f.assessment.Zachet();
-        QCOMPARE(f.form.text(Ctl::RichEdit1), kFailed);
+        f.judge();
+        QCOMPARE(f.verdicts().verdictText(), kFailed);
         f.lessonShows("130", "9,50", "1", "200", "200");
-        f.assessment.Zachet();
-        QCOMPARE(f.form.text(Ctl::RichEdit1), kPassed);
-        QCOMPARE(f.form.fontColor(Ctl::RichEdit1), Colors::Green);
-        QCOMPARE(f.form.fontColor(Ctl::lb4), Colors::Green);
+        f.judge();
+        QCOMPARE(f.verdicts().verdict, Verdicts::Verdict::Passed);
+        QCOMPARE(f.verdicts().verdictText(), kPassed);
+        QVERIFY(f.verdicts().speedOk);
         QCOMPARE(f.urokN(), 2);
     }
 };

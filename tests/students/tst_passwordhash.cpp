@@ -1,15 +1,14 @@
 #include "students/PasswordHash.h"
+#include "support/Passwords.h"
 
 #include <QTest>
 
 class TestPasswordHash : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { PasswordHash::setFastForTests(false); }
-
     // The program's own cost: Argon2id with libsodium's interactive limits (64 MiB, 2 passes).
     void programUsesTheInteractiveCost() {
-        const QString stored = PasswordHash::hash(QStringLiteral("Пароль"));
+        const QString stored = PasswordHash().hash(QStringLiteral("Пароль"));
         QVERIFY(stored.startsWith(QLatin1String("$argon2id$v=19$m=65536,t=2,p=1$")));
         QVERIFY(PasswordHash::verify(stored, QStringLiteral("Пароль")));
     }
@@ -32,16 +31,15 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, typed);
         QFETCH(bool, match);
-        PasswordHash::setFastForTests(true);
         if (stored.startsWith(QLatin1String("hash:")))
-            stored = PasswordHash::hash(stored.mid(5));
+            stored = TestPasswords::fast().hash(stored.mid(5));
         QCOMPARE(PasswordHash::verify(stored, typed), match);
     }
 
+    // A hash carries its own cost: one made cheaply verifies like the program's own.
     void cheapHashesStillVerifyInTheProgram() {
-        PasswordHash::setFastForTests(true);
-        const QString stored = PasswordHash::hash(QStringLiteral("1"));
-        PasswordHash::setFastForTests(false);
+        const QString stored = TestPasswords::fast().hash(QStringLiteral("1"));
+        QVERIFY(stored.startsWith(QLatin1String("$argon2id$v=19$m=8,t=1,p=1$")));
         QVERIFY(PasswordHash::verify(stored, QStringLiteral("1")));
         QVERIFY(!PasswordHash::verify(stored, QStringLiteral("2")));
     }

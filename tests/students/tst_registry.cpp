@@ -22,17 +22,14 @@ const QString kDeleteQuestion =
 class TestRegistry : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        PasswordHash::setFastForTests(true);
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
     // ---- Registration ----
 
     void registrationMakesTheWholeStudent() {
         StudentFixture f;
-        for (ControlName button : StudentRegistry::actionButtons())
-            f.form.setEnabled(button, false);
+        f.registry.showStudents(); // none yet: the actions are disabled
+        QVERIFY(f.actionsEnabled(false));
 
         const qint64 id = f.addStudent(QStringLiteral("Иван"), QStringLiteral("Секрет1"), 120, 10, 5);
 
@@ -40,8 +37,8 @@ private slots:
         QCOMPARE(f.sound.beeps, 0);
         QVERIFY(f.actionsEnabled(true));
         // The new student is current and named, so the password box takes input at once.
-        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Иван"));
-        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("1"));
+        QCOMPARE(f.caption(), QStringLiteral("Иван"));
+        QCOMPARE(f.count(), QStringLiteral("1"));
         QCOMPARE(f.store.tbluser.state(), Table::Browsing);
 
         Table& users = f.store.tbluser;
@@ -105,9 +102,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, password);
         StudentFixture f;
-        f.form.setText(Ctl::eduser, name);
-        f.form.setText(Ctl::edPassword, password);
-        f.registry.btnRegClick();
+        f.registry.registerStudent({name, password});
         QCOMPARE(f.sound.beeps, 1);
         QCOMPARE(f.dialogs.shown.size(), 1);
         QCOMPARE(f.dialogs.shown.first().kind, QStringLiteral("warning"));
@@ -115,34 +110,36 @@ private slots:
         QCOMPARE(totalsOf(f.dir.path()), TableTotals{});
     }
 
-    // The form model keeps a spin box within its maximum; below the minimum is what can reach
-    // the registration.
+    // The window's spin boxes keep to the norms' ranges; the registration checks them all the same.
     void valuesOutsideTheirLimitsAreRefused_data() {
-        QTest::addColumn<ControlName>("box");
+        QTest::addColumn<int>("norm"); // 0 speed, 1 arrhythmia, 2 errors
         QTest::addColumn<int>("value");
-        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("limit"); // the nearest value that passes
         QTest::addColumn<QString>("message");
-        const QString ok = QStringLiteral("пароль");
-        QTest::addRow("speed below 20")
-            << Ctl::spedSkorost << 19 << ok << "Скорость: нужно целое число от 20 до 500";
+        QTest::addRow("speed below 20") << 0 << 19 << 20 << "Скорость: нужно целое число от 20 до 500";
+        QTest::addRow("speed above 500") << 0 << 501 << 500 << "Скорость: нужно целое число от 20 до 500";
+        QTest::addRow("arrhythmia below 0") << 1 << -1 << 0 << "Аритмия: нужно целое число от 0 до 50";
+        QTest::addRow("arrhythmia above 50") << 1 << 51 << 50 << "Аритмия: нужно целое число от 0 до 50";
+        QTest::addRow("errors above 20") << 2 << 21 << 20 << "% ошибок: нужно целое число от 0 до 20";
     }
     void valuesOutsideTheirLimitsAreRefused() {
-        QFETCH(ControlName, box);
+        QFETCH(int, norm);
         QFETCH(int, value);
-        QFETCH(QString, password);
+        QFETCH(int, limit);
         QFETCH(QString, message);
+        const auto registration = [norm](int v) {
+            Registration r{QStringLiteral("Аноним"), QStringLiteral("пароль")};
+            (norm == 0 ? r.skorost : norm == 1 ? r.aritm : r.error) = v;
+            return r;
+        };
         StudentFixture f;
-        f.form.setText(Ctl::edPassword, password);
-        f.form.setPosition(box, value);
-        f.registry.btnRegClick();
+        f.registry.registerStudent(registration(value));
         QCOMPARE(f.dialogs.texts(), QStringList{message});
         QCOMPARE(f.sound.beeps, 1);
         QCOMPARE(totalsOf(f.dir.path()), TableTotals{});
         // At the limits they pass.
         f.dialogs.clear();
-        f.form.setText(Ctl::edPassword, password.left(10));
-        f.form.setPosition(box, box == Ctl::spedSkorost ? 20 : 0);
-        f.registry.btnRegClick();
+        f.registry.registerStudent(registration(limit));
         QVERIFY2(f.dialogs.shown.isEmpty(), qPrintable(f.dialogs.texts().join(QLatin1Char('|'))));
         QCOMPARE(f.store.tbluser.recordCount(), 1);
     }
@@ -176,7 +173,7 @@ private slots:
         f.addStudent(name, QStringLiteral("2"));
         if (message.isEmpty()) {
             QVERIFY2(f.dialogs.shown.isEmpty(), qPrintable(f.dialogs.last()));
-            QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("2"));
+            QCOMPARE(f.count(), QStringLiteral("2"));
             return;
         }
         QCOMPARE(f.dialogs.shown.size(), 1);
@@ -184,7 +181,7 @@ private slots:
         QVERIFY2(f.dialogs.last().contains(message), qPrintable(f.dialogs.last()));
         QCOMPARE(f.sound.beeps, 1);
         QCOMPARE(totalsOf(f.dir.path()), before);
-        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("1"));
+        QCOMPARE(f.count(), QStringLiteral("1"));
     }
 
     // A name is stored without the spaces around it, and the registration boxes are emptied for
@@ -194,8 +191,7 @@ private slots:
         f.addStudent(QStringLiteral(" Маша "), QStringLiteral("пароль"));
         QVERIFY(f.dialogs.shown.isEmpty());
         QCOMPARE(f.store.tbluser.asText(UserField::User), QStringLiteral("Маша"));
-        QCOMPARE(f.form.text(Ctl::eduser), QString());
-        QCOMPARE(f.form.text(Ctl::edPassword), QString());
+        QCOMPARE(f.registrationsCleared, 1);
     }
 
     // The window limits the name box to 20 characters; a longer name from elsewhere is refused
@@ -207,9 +203,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(StoreError, f.addStudent(QString(21, QChar(u'Щ')), QStringLiteral("2")));
         QCOMPARE(totalsOf(f.dir.path()), before);
         QCOMPARE(f.store.tbluser.state(), Table::Browsing);
-        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Был"));
+        QCOMPARE(f.caption(), QStringLiteral("Был"));
         f.addStudent(QString(20, QChar(u'Щ')), QStringLiteral("2"));
-        QCOMPARE(f.form.text(Ctl::lbUser), QString(20, QChar(u'Щ')));
+        QCOMPARE(f.caption(), QString(20, QChar(u'Щ')));
     }
 
     // ---- The password check and the three buttons behind it ----
@@ -267,17 +263,17 @@ private slots:
         f.choose(1, typed);
 
         if (button == Ctl::btnGo)
-            f.registry.btnGoClick();
+            f.registry.startNextExercise(f.password);
         else if (button == Ctl::btnLoad)
-            f.registry.btnLoadClick();
+            f.registry.startLessonFromFile(f.password);
         else
-            f.registry.btnStatClick();
+            f.registry.showStatistics(f.password);
 
         QCOMPARE(f.nav.shownTab(), shown);
         QCOMPARE(f.visibleTabs(), visible);
         QCOMPARE(f.lesson.WorkMode, workMode);
         // A password serves the one action it allowed; a wrong one stays to be corrected.
-        QCOMPARE(f.form.text(Ctl::edpsw), accepted ? QString() : typed);
+        QCOMPARE(f.password, accepted ? QString() : typed);
         if (accepted) {
             QCOMPARE(f.sound.beeps, 0);
             QVERIFY(f.dialogs.shown.isEmpty());
@@ -300,9 +296,9 @@ private slots:
         StudentFixture f;
         f.addStudent(QStringLiteral("Отличник"), QStringLiteral("пароль"));
         f.setUrokN(94);
-        f.form.setText(Ctl::edpsw, typed);
+        f.password = typed;
 
-        f.registry.btnGoClick();
+        f.registry.startNextExercise(f.password);
         QCOMPARE(f.dialogs.shown.size(), 1);
         QCOMPARE(f.dialogs.shown.first().kind, QStringLiteral("information"));
         QCOMPARE(f.dialogs.last(), kAllDone);
@@ -311,12 +307,12 @@ private slots:
         QCOMPARE(f.visibleTabs(), QList<ControlName>{Ctl::tbsh3});
 
         // Texts from files and the statistics stay open to the student.
-        f.form.setText(Ctl::edpsw, QStringLiteral("пароль"));
+        f.password = QStringLiteral("пароль");
         f.dialogs.clear();
-        f.registry.btnStatClick();
+        f.registry.showStatistics(f.password);
         QCOMPARE(f.nav.shownTab(), Ctl::tbsh4);
-        f.form.setText(Ctl::edpsw, QStringLiteral("пароль"));
-        f.registry.btnLoadClick();
+        f.password = QStringLiteral("пароль");
+        f.registry.startLessonFromFile(f.password);
         QCOMPARE(f.nav.shownTab(), Ctl::tbsh1);
         QCOMPARE(f.lesson.WorkMode, WorkMode::Fail);
         QVERIFY(f.dialogs.shown.isEmpty());
@@ -328,21 +324,21 @@ private slots:
         StudentFixture f;
         f.addStudent(QStringLiteral("Остаюсь"), QStringLiteral("п"));
         const TableTotals before = totalsOf(f.dir.path());
-        f.form.setText(Ctl::edpsw, QStringLiteral("п"));
+        f.password = QStringLiteral("п");
         f.dialogs.answers.enqueue(false);
-        f.registry.btnDeleteuserClick();
+        f.registry.deleteStudent(f.password);
         QCOMPARE(f.dialogs.texts(), QStringList{kDeleteQuestion});
         QCOMPARE(totalsOf(f.dir.path()), before);
-        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Остаюсь"));
+        QCOMPARE(f.caption(), QStringLiteral("Остаюсь"));
     }
 
     void wrongPasswordAsksNothingAndDeletesNothing() {
         StudentFixture f;
         f.addStudent(QStringLiteral("Остаюсь"), QStringLiteral("п"));
         const TableTotals before = totalsOf(f.dir.path());
-        f.form.setText(Ctl::edpsw, QStringLiteral("П"));
+        f.password = QStringLiteral("П");
         f.dialogs.answers.enqueue(true);
-        f.registry.btnDeleteuserClick();
+        f.registry.deleteStudent(f.password);
         QCOMPARE(f.dialogs.texts(), QStringList{kWrongPassword});
         QCOMPARE(f.sound.beeps, 1);
         QCOMPARE(totalsOf(f.dir.path()), before);
@@ -366,15 +362,15 @@ private slots:
 
         f.choose(1, QStringLiteral("2"));
         f.dialogs.answers.enqueue(true);
-        f.registry.btnDeleteuserClick();
+        f.registry.deleteStudent(f.password);
 
         QCOMPARE(f.dialogs.texts(), QStringList{kDeleteQuestion});
         QVERIFY(rowsOf(f.dir.path(), leaves).none());
         const StudentRows staysAfter = rowsOf(f.dir.path(), stays);
         QVERIFY(staysAfter.whole());
         QCOMPARE(staysAfter.days, staysBefore.days);
-        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Остаюсь"));
-        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("1"));
+        QCOMPARE(f.caption(), QStringLiteral("Остаюсь"));
+        QCOMPARE(f.count(), QStringLiteral("1"));
         QVERIFY(f.actionsEnabled(true));
         QCOMPARE(f.store.tbluser.asInt(UserField::IdUser), stays);
     }
@@ -382,29 +378,29 @@ private slots:
     void deletingTheOnlyStudentLeavesNone() {
         StudentFixture f;
         f.addStudent(QStringLiteral("Один"), QStringLiteral("1"));
-        f.form.setText(Ctl::edpsw, QStringLiteral("1"));
+        f.password = QStringLiteral("1");
         f.dialogs.answers.enqueue(true);
-        f.registry.btnDeleteuserClick();
-        QCOMPARE(f.form.text(Ctl::lbUser), kNoStudents);
-        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("0"));
+        f.registry.deleteStudent(f.password);
+        QCOMPARE(f.caption(), kNoStudents);
+        QCOMPARE(f.count(), QStringLiteral("0"));
         QVERIFY(f.actionsEnabled(false));
         QCOMPARE(totalsOf(f.dir.path()), TableTotals{});
 
         // The next registration opens the buttons again.
         f.addStudent(QStringLiteral("Новый"), QStringLiteral("2"));
         QVERIFY(f.actionsEnabled(true));
-        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Новый"));
+        QCOMPARE(f.caption(), QStringLiteral("Новый"));
     }
 
     // The buttons are disabled then; pressed from code they refuse like a wrong password.
     void buttonsWithoutStudentsRefuse() {
         StudentFixture f;
-        f.form.setText(Ctl::edpsw, QStringLiteral("1"));
+        f.password = QStringLiteral("1");
         f.dialogs.answers.enqueue(true);
-        f.registry.btnDeleteuserClick();
-        f.registry.btnGoClick();
-        f.registry.btnLoadClick();
-        f.registry.btnStatClick();
+        f.registry.deleteStudent(f.password);
+        f.registry.startNextExercise(f.password);
+        f.registry.startLessonFromFile(f.password);
+        f.registry.showStatistics(f.password);
         QCOMPARE(f.dialogs.texts(), QStringList(4, kWrongPassword));
         QCOMPARE(f.sound.beeps, 4);
         QCOMPARE(f.nav.shownTab(), Ctl::tbsh3);
@@ -421,9 +417,9 @@ private slots:
         QCOMPARE(f.store.tblbukva.recordCount(), 0);
 
         f.choose(0, QStringLiteral("1"));
-        f.registry.btnStatClick();
+        f.registry.showStatistics(f.password);
         f.store.tbluser.moveTo(1); // Борис picked in the list, no password
-        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Борис"));
+        QCOMPARE(f.caption(), QStringLiteral("Борис"));
         f.store.userTbl(f.clock.today());
         QCOMPARE(f.store.currentUserId(), QString::number(anna));
         QCOMPARE(f.store.tblbukva.filter(), ofStudent(anna));
@@ -431,8 +427,8 @@ private slots:
         QVERIFY(f.store.tblStatDate.filter().startsWith(QStringLiteral("(IdUser='%1')").arg(anna)));
 
         // Борис's own password hands the views to him.
-        f.form.setText(Ctl::edpsw, QStringLiteral("2"));
-        f.registry.btnStatClick();
+        f.password = QStringLiteral("2");
+        f.registry.showStatistics(f.password);
         f.store.userTbl(f.clock.today());
         QCOMPARE(f.store.tblbukva.filter(), ofStudent(boris));
     }
@@ -452,15 +448,15 @@ private slots:
         f.addStudent(QStringLiteral("Борис"), QStringLiteral("1"));
         f.choose(0, QStringLiteral("1"));
         if (used) {
-            f.registry.btnStatClick();
+            f.registry.showStatistics(f.password);
             QCOMPARE(f.nav.shownTab(), Ctl::tbsh4);
         }
         f.store.tbluser.moveTo(pickedRow);
-        QCOMPARE(f.form.text(Ctl::edpsw), QString());
+        QCOMPARE(f.password, QString());
         const TableTotals before = totalsOf(f.dir.path());
         f.dialogs.clear();
         f.dialogs.answers.enqueue(true);
-        f.registry.btnDeleteuserClick();
+        f.registry.deleteStudent(f.password);
         QCOMPARE(f.dialogs.texts(), QStringList{kWrongPassword});
         QCOMPARE(totalsOf(f.dir.path()), before);
     }
@@ -470,12 +466,12 @@ private slots:
         f.addStudent(QStringLiteral("Анна"), QStringLiteral("1"));
         f.addStudent(QStringLiteral("Борис"), QStringLiteral("2"));
         f.choose(0, QStringLiteral("1"));
-        f.registry.btnGoClick();
-        f.form.setVisible(Ctl::btnAddStat, true); // Анна's lesson was judged
+        f.registry.startNextExercise(f.password);
+        f.exerciseWithdrawals = 0; // Анна's lesson was judged
         f.store.tbluser.moveTo(0);
-        QVERIFY(f.form.isVisible(Ctl::btnAddStat));
+        QCOMPARE(f.exerciseWithdrawals, 0);
         f.store.tbluser.moveTo(1);
-        QVERIFY(!f.form.isVisible(Ctl::btnAddStat));
+        QVERIFY(f.exerciseWithdrawals > 0);
     }
 
     void deletingTheSignedInStudentClosesTheStatistics() {
@@ -483,11 +479,11 @@ private slots:
         f.addStudent(QStringLiteral("Анна"), QStringLiteral("1"));
         const qint64 boris = f.addStudent(QStringLiteral("Борис"), QStringLiteral("2"));
         f.choose(0, QStringLiteral("1"));
-        f.registry.btnStatClick();
+        f.registry.showStatistics(f.password);
         f.nav.showTab(Ctl::tbsh3);
-        f.form.setText(Ctl::edpsw, QStringLiteral("1"));
+        f.password = QStringLiteral("1");
         f.dialogs.answers.enqueue(true);
-        f.registry.btnDeleteuserClick();
+        f.registry.deleteStudent(f.password);
         QCOMPARE(f.visibleTabs(), QList<ControlName>{Ctl::tbsh3});
         QCOMPARE(f.store.tbluser.asInt(UserField::IdUser), boris);
         f.store.userTbl(f.clock.today());
@@ -501,45 +497,44 @@ private slots:
         f.addStudent(QStringLiteral("Анна"), QStringLiteral("1"));
         f.addStudent(QStringLiteral("Борис"), QStringLiteral("2"));
         f.addStudent(QStringLiteral("Вера"), QStringLiteral("3"));
-        f.form.setText(Ctl::Label2, QString());
         f.store.tbluser.first();
-        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Анна"));
-        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("3"));
+        QCOMPARE(f.caption(), QStringLiteral("Анна"));
+        QCOMPARE(f.count(), QStringLiteral("3"));
         f.store.tbluser.next();
-        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Борис"));
+        QCOMPARE(f.caption(), QStringLiteral("Борис"));
         f.store.tbluser.moveTo(2);
-        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Вера"));
+        QCOMPARE(f.caption(), QStringLiteral("Вера"));
     }
 
     void passwordBoxNeedsAStudent() {
         StudentFixture f;
-        f.form.setText(Ctl::edpsw, QStringLiteral("а"));
-        f.registry.edpswChange();
-        QCOMPARE(f.form.text(Ctl::edpsw), QString());
+        f.password = QStringLiteral("а");
+        f.registry.passwordTyped(f.password);
+        QCOMPARE(f.password, QString());
         QCOMPARE(f.dialogs.texts(), QStringList{kChoose});
         // Emptying the box is a change too; it asks nothing more.
-        f.registry.edpswChange();
+        f.registry.passwordTyped(f.password);
         QCOMPARE(f.dialogs.shown.size(), 1);
 
         // Right after a registration the caption names the student and the box takes input.
         f.addStudent(QStringLiteral("Новый"), QStringLiteral("1"));
         f.dialogs.clear();
-        f.form.setText(Ctl::edpsw, QStringLiteral("1"));
-        f.registry.edpswChange();
-        QCOMPARE(f.form.text(Ctl::edpsw), QStringLiteral("1"));
+        f.password = QStringLiteral("1");
+        f.registry.passwordTyped(f.password);
+        QCOMPARE(f.password, QStringLiteral("1"));
         QVERIFY(f.dialogs.shown.isEmpty());
     }
 
     void studentTabWithoutStudents() {
         StudentFixture f;
-        f.registry.tbsh3Show();
+        f.registry.showStudents();
         QVERIFY(f.nav.isTabVisible(Ctl::tbsh3));
-        QCOMPARE(f.form.text(Ctl::lbUser), kNoStudents);
-        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("0"));
+        QCOMPARE(f.caption(), kNoStudents);
+        QCOMPARE(f.count(), QStringLiteral("0"));
         QVERIFY(f.actionsEnabled(false));
         QCOMPARE(f.clearProgressCalls, 1);
-        QCOMPARE(f.form.text(Ctl::stbar1Student), QStringLiteral("Ученик: "));
-        QCOMPARE(f.form.text(Ctl::stbar1Norms), QStringLiteral("Норматив: Скор- ,  Ошибок- ,  Аритм- "));
+        QCOMPARE(f.registry.status().student, QStringLiteral("Ученик: "));
+        QCOMPARE(f.registry.status().norms, QStringLiteral("Норматив: Скор- ,  Ошибок- ,  Аритм- "));
     }
 
     void studentTabWithAStudent() {
@@ -547,17 +542,15 @@ private slots:
         f.addStudent(QStringLiteral("Анна"), QStringLiteral("1"), 150, 12, 3);
         f.addStudent(QStringLiteral("Борис"), QStringLiteral("2"), 90, 20, 7);
         f.store.tbluser.first();
-        QSignalSpy focus(&f.form, &FormModel::focusRequested);
-        f.registry.tbsh3Show();
-        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Анна"));
-        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("2"));
-        QCOMPARE(focus.size(), 1);
-        QCOMPARE(focus.first().first().value<ControlName>(), Ctl::btnGo);
+        QSignalSpy offered(&f.registry, &StudentRegistry::startOffered);
+        f.registry.showStudents();
+        QCOMPARE(f.caption(), QStringLiteral("Анна"));
+        QCOMPARE(f.count(), QStringLiteral("2"));
+        QCOMPARE(offered.size(), 1);
         QVERIFY(f.actionsEnabled(true));
         QCOMPARE(f.clearProgressCalls, 1);
-        QCOMPARE(f.form.text(Ctl::stbar1Student), QStringLiteral("Ученик: Анна"));
-        QCOMPARE(f.form.text(Ctl::stbar1Norms),
-                 QStringLiteral("Норматив: Скор- 150,  Ошибок- 3,  Аритм- 12"));
+        QCOMPARE(f.registry.status().student, QStringLiteral("Ученик: Анна"));
+        QCOMPARE(f.registry.status().norms, QStringLiteral("Норматив: Скор- 150,  Ошибок- 3,  Аритм- 12"));
     }
 };
 

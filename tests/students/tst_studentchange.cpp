@@ -8,7 +8,6 @@
 #include <QTest>
 
 #include "store/StoreError.h"
-#include "students/PasswordHash.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,10 +44,7 @@ bool allBrowsing(TableStore& store) {
 class TestStudentChange : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        PasswordHash::setFastForTests(true);
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
     void cleanup() { StoreFaults::failAfter(0); }
 
     // Each of the 192 posts of a registration (the student, 95 + 95 key rows, the day) fails in
@@ -74,8 +70,8 @@ private slots:
             if (!failed) {
                 QCOMPARE(n, 193);
                 QCOMPARE(totalsOf(f.dir.path()), plus(before, 1, 95, 1));
-                QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Новый"));
-                QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("3"));
+                QCOMPARE(f.caption(), QStringLiteral("Новый"));
+                QCOMPARE(f.count(), QStringLiteral("3"));
                 break;
             }
             const QByteArray step = QByteArray::number(n);
@@ -83,8 +79,8 @@ private slots:
             QVERIFY2(allBrowsing(f.store), step);
             // Back on the student who was current, and the tab says so.
             QVERIFY2(f.store.tbluser.asInt(UserField::IdUser) == first, step);
-            QVERIFY2(f.form.text(Ctl::lbUser) == QStringLiteral("Первый"), step);
-            QVERIFY2(f.form.text(Ctl::Label2) == QStringLiteral("2"), step);
+            QVERIFY2(f.caption() == QStringLiteral("Первый"), step);
+            QVERIFY2(f.count() == QStringLiteral("2"), step);
             QVERIFY2(rowsOf(f.dir.path(), first).whole(), step);
         }
 
@@ -118,7 +114,7 @@ private slots:
             StoreFaults::failAfter(n);
             bool failed = false;
             try {
-                f.registry.btnDeleteuserClick();
+                f.registry.deleteStudent(f.password);
             } catch (const StoreError&) {
                 failed = true;
             }
@@ -143,8 +139,8 @@ private slots:
             QVERIFY2(now.whole() && now.days == staysRows.days, step);
             QVERIFY2(allBrowsing(f.store), step);
             QVERIFY2(f.store.tbluser.asInt(UserField::IdUser) == stays, step);
-            QVERIFY2(f.form.text(Ctl::lbUser) == QStringLiteral("Остаюсь"), step);
-            QVERIFY2(f.form.text(Ctl::Label2) == QStringLiteral("1"), step);
+            QVERIFY2(f.caption() == QStringLiteral("Остаюсь"), step);
+            QVERIFY2(f.count() == QStringLiteral("1"), step);
             QVERIFY2(f.actionsEnabled(true), step);
             if (!failed) {
                 QCOMPARE(n, 194);
@@ -156,22 +152,22 @@ private slots:
     void failedDeletionOfTheOnlyStudentLeavesNone() {
         StudentFixture f;
         f.addStudent(QStringLiteral("Один"), QStringLiteral("1"));
-        f.form.setText(Ctl::edpsw, QStringLiteral("1"));
+        f.password = QStringLiteral("1");
         f.dialogs.answers.enqueue(true);
         StoreFaults::failAfter(100);
-        QVERIFY_THROWS_EXCEPTION(StoreError, f.registry.btnDeleteuserClick());
+        QVERIFY_THROWS_EXCEPTION(StoreError, f.registry.deleteStudent(f.password));
         StoreFaults::failAfter(0);
         if (onServerBackend()) {
             // The server undid the whole deletion: the student is there as before.
             QCOMPARE(totalsOf(f.dir.path()), (TableTotals{1, 95, 95, 1}));
-            QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Один"));
-            QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("1"));
+            QCOMPARE(f.caption(), QStringLiteral("Один"));
+            QCOMPARE(f.count(), QStringLiteral("1"));
             QVERIFY(f.actionsEnabled(true));
             return;
         }
         QCOMPARE(totalsOf(f.dir.path()), TableTotals{});
-        QCOMPARE(f.form.text(Ctl::lbUser), QStringLiteral("Пользователей нет"));
-        QCOMPARE(f.form.text(Ctl::Label2), QStringLiteral("0"));
+        QCOMPARE(f.caption(), QStringLiteral("Пользователей нет"));
+        QCOMPARE(f.count(), QStringLiteral("0"));
         QVERIFY(f.actionsEnabled(false));
     }
 
@@ -254,7 +250,7 @@ private slots:
             };
             f.choose(1, QStringLiteral("2"));
             f.dialogs.answers.enqueue(true);
-            f.registry.btnDeleteuserClick();
+            f.registry.deleteStudent(f.password);
             QCOMPARE(deletes, 193);
         }
         QVERIFY(!crashFolder.isEmpty());

@@ -7,10 +7,10 @@
 #include "stats/KeyboardMap.h"
 #include "stats/MapView.h"
 #include "store/TableStore.h"
-#include "students/PasswordHash.h"
 #include "support/Backend.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
+#include "support/Passwords.h"
 #include "trainer/Trainer.h"
 #include "trainer/form/StatsForm.h"
 
@@ -32,7 +32,7 @@ struct Rig {
     FakeClock clock;
     FakeSound sound;
     FakeDialogs dialogs;
-    Trainer trainer{clock, sound, dialogs};
+    Trainer trainer{clock, sound, dialogs, TestPasswords::fast()};
     QString filePath;
 
     Rig() {
@@ -135,10 +135,7 @@ struct Rig {
 class TestLessonEnd : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        PasswordHash::setFastForTests(true);
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
     // Tables that cannot be written were named once at start: a lesson then runs, ends and is
     // judged as usual, with no error box, and nothing of it reaches the files.

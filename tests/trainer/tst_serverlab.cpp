@@ -9,10 +9,10 @@
 #include "stats/MapView.h"
 #include "store/ServerLink.h"
 #include "store/TableStore.h"
-#include "students/PasswordHash.h"
 #include "support/Children.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
+#include "support/Passwords.h"
 #include "support/ServerRig.h"
 #include "trainer/Trainer.h"
 
@@ -33,7 +33,7 @@ struct Machine {
     FakeClock clock;
     FakeSound sound;
     FakeDialogs dialogs;
-    Trainer trainer{clock, sound, dialogs};
+    Trainer trainer{clock, sound, dialogs, TestPasswords::fast()};
 
     explicit Machine(const ServerSettings& server) {
         trainer.store().setServer(server);
@@ -115,10 +115,7 @@ class TestServerLab : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        PasswordHash::setFastForTests(true);
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
     void aStudentTypesOnOneMachineAtATime() {
         REQUIRE_SERVER(server);

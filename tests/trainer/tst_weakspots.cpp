@@ -10,9 +10,9 @@
 #include "stats/WeakSpots.h"
 #include "store/TableStore.h"
 #include "store/WeakRows.h"
-#include "students/PasswordHash.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
+#include "support/Passwords.h"
 #include "trainer/Trainer.h"
 
 #include <QFile>
@@ -28,7 +28,7 @@ struct Rig {
     FakeClock clock;
     FakeSound sound;
     FakeDialogs dialogs;
-    Trainer trainer{clock, sound, dialogs};
+    Trainer trainer{clock, sound, dialogs, TestPasswords::fast()};
 
     Rig() {
         trainer.FormCreate(dir.path());
@@ -101,10 +101,7 @@ QStringList allPairs(const QString& skip = QString()) {
 class TestWeakSpots : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        PasswordHash::setFastForTests(true);
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
     void recordedByLesson_data() {
         QTest::addColumn<QString>("script");

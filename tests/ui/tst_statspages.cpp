@@ -220,8 +220,7 @@ void TestStatsPages::mapShowsTheModelAfterALesson() {
         QCOMPARE(label->text(), form.text(name));
         QVERIFY(!label->text().isEmpty());
         if (i > 3)
-            QCOMPARE(label->palette().color(QPalette::WindowText),
-                     WidgetState::resolve(form.fontColor(name), label->palette()));
+            QCOMPARE(label->palette().color(QPalette::WindowText), WidgetState::toneColor(form.tone(name)));
     }
     QCOMPARE(page.findChild<QLabel*>(Ctl::lb1.toString())->text(), QString::number(speedNorm));
     auto* box = page.findChild<QTextEdit*>(Ctl::RichEdit1.toString());

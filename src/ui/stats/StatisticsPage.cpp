@@ -42,8 +42,8 @@ StatisticsPage::StatisticsPage(const StatsServices& services, FormBinder& binder
     const QPointer<KeyboardMapWidget> map = m_map;
     for (ControlName name : m_map->names())
         m_binder.setApplier(name, [map](FormModel::Property property) {
-            if (map && (property == FormModel::Text || property == FormModel::Filled ||
-                        property == FormModel::FontColor))
+            if (map &&
+                (property == FormModel::Text || property == FormModel::Filled || property == FormModel::Tone))
                 map->update();
         });
     m_binder.join(this);

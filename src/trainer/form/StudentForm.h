@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/ControlName.h"
+
+#include <QList>
+#include <QObject>
+
+class FormModel;
+class StudentRegistry;
+class Assessment;
+
+// The student tab and the assessment on the window's controls: their start values, the
+// registry's and the assessment's values put onto the controls, and the actions of the tab
+// called with what the user typed into its boxes.
+class StudentForm : public QObject {
+    Q_OBJECT
+public:
+    StudentForm(FormModel& form, StudentRegistry& registry, Assessment& assessment);
+
+    // The start values of the student tab's controls.
+    void initControls();
+
+    void registerStudent();
+    void startNextExercise();
+    void startLessonFromFile();
+    void showStatistics();
+    void deleteStudent();
+    void passwordTyped();
+    // Judges the exercise by the results the lesson panel shows.
+    void judgeExercise();
+
+    // btnGo, btnDeleteuser, btnLoad, btnStat: the actions that need a student.
+    static const QList<ControlName>& actionButtons();
+
+private:
+    QString password() const;
+
+    FormModel& m_form;
+    StudentRegistry& m_registry;
+    Assessment& m_assessment;
+};
