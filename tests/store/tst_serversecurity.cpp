@@ -9,7 +9,7 @@
 #include "store/ServerSetup.h"
 #include "store/StoreError.h"
 #include "store/TableStore.h"
-#include "students/PasswordHash.h"
+#include "support/Passwords.h"
 #include "support/ServerRig.h"
 
 #include <QScopeGuard>
@@ -164,7 +164,6 @@ private slots:
         if (!m_admin)
             QSKIP("no PostgreSQL server for this test (VENDRIX_TEST_PG is not set; scripts/test.sh starts "
                   "one)");
-        PasswordHash::setFastForTests(true);
         // The lab's owner: it may create roles and its schema, and is no superuser.
         m_owner = *m_admin;
         m_owner.user = m_admin->schema + QStringLiteral("_owner");
@@ -617,7 +616,7 @@ private slots:
                 store.tbluser.insert();
                 store.tbluser.setText(UserField::User, name);
                 store.tbluser.setInt(UserField::UrokN, 7);
-                store.tbluser.setText(UserField::Psw, PasswordHash::hash(QStringLiteral("x")));
+                store.tbluser.setText(UserField::Psw, TestPasswords::fast().hash(QStringLiteral("x")));
                 store.tbluser.post();
             }
         }
