@@ -8,12 +8,8 @@
 #include <atomic>
 #include <sqlite3.h>
 
-namespace {
-std::atomic<bool> g_holdWorkers{false}; // test hook: workers wait as if they got no processor
-} // namespace
-
-FileCheck::FileCheck(const QVector<File>& files, std::function<void()> finished)
-    : m_files(files), m_notify(std::move(finished)) {
+FileCheck::FileCheck(const QVector<File>& files, std::function<void()> finished, bool whenNeeded)
+    : m_files(files), m_notify(std::move(finished)), m_whenNeeded(whenNeeded) {
     if (m_files.isEmpty()) {
         m_finished = true;
         return;
@@ -26,7 +22,7 @@ FileCheck::~FileCheck() {
 }
 
 void FileCheck::work() {
-    if (g_holdWorkers) {
+    if (m_whenNeeded) {
         std::unique_lock lock(m_mutex);
         m_wake.wait(lock, [this] { return m_stop; });
         return;
@@ -132,10 +128,6 @@ FileCheck::Outcome FileCheck::check(const File& file, QString* why, bool worker)
         *why = problem; // the file does not open
         return Outcome::Damaged;
     }
-}
-
-void StoreFaults::holdFileChecks(bool hold) {
-    g_holdWorkers = hold;
 }
 
 QString FileCheck::refusal(const QString& path, const QString& why) {

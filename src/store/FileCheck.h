@@ -27,7 +27,10 @@ public:
 
     // Starts the worker; an empty list gives a sound verdict at once. `finished` is called on
     // the worker's thread when it has its verdict (not when a write took the check over).
-    explicit FileCheck(const QVector<File>& files, std::function<void()> finished = {});
+    // With `whenNeeded`, the worker does not read on its own: the check is made when a write
+    // needs its verdict.
+    explicit FileCheck(const QVector<File>& files, std::function<void()> finished = {},
+                       bool whenNeeded = false);
     ~FileCheck();
     FileCheck(const FileCheck&) = delete;
     FileCheck& operator=(const FileCheck&) = delete;
@@ -59,5 +62,6 @@ private:
     int m_checked = 0; // files found sound so far, in order
     QString m_verdict; // the refusal of the first damaged file
     std::function<void()> m_notify;
+    bool m_whenNeeded = false;
     std::thread m_worker;
 };

@@ -18,7 +18,6 @@
 
 namespace {
 std::atomic<int> g_links{0};
-std::function<void()> g_afterNextCommit; // test hook
 // A student's advisory lock: its upper half is a hash of the lab's schema, so that the students
 // of two labs on one database (each numbered from 1 in its own schema) never meet, nor other
 // programs' locks; its lower half is the student's IdUser. The hash is FNV-1a, the same in every
@@ -264,8 +263,8 @@ void ServerLink::commit() {
         }
         throw StoreError(QStringLiteral("Сервер не сохранил изменение: %1").arg(why));
     }
-    if (g_afterNextCommit)
-        std::exchange(g_afterNextCommit, {})();
+    if (m_afterCommit)
+        m_afterCommit();
 }
 
 void ServerLink::rollback() {
@@ -302,9 +301,3 @@ void ServerLink::unlockStudent(qint64 idUser) {
         return;
     query(QStringLiteral("SELECT pg_advisory_unlock(?)"), {lockKey(m_settings.schema, idUser)});
 }
-
-namespace StoreFaults {
-void afterNextCommit(std::function<void()> hook) {
-    g_afterNextCommit = std::move(hook);
-}
-} // namespace StoreFaults

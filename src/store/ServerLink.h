@@ -55,6 +55,8 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
+    // Called right after each transaction that the server commits, before anything is read back.
+    void setAfterCommit(std::function<void()> observer) { m_afterCommit = std::move(observer); }
     // The connection broke and has not been made again yet.
     bool lost() const { return m_broken; }
 
@@ -84,10 +86,5 @@ private:
     bool m_broken = false;
     QSet<qint64> m_locks;
     QHash<const void*, std::function<void()>> m_holders;
+    std::function<void()> m_afterCommit;
 };
-
-namespace StoreFaults {
-// Test hook: runs once, right after the next transaction that the server commits and before
-// anything is read back, as a server that goes away at that very moment.
-void afterNextCommit(std::function<void()> hook);
-} // namespace StoreFaults

@@ -1,19 +1,13 @@
 // The cursor of a table: its view, filter and index, moving, editing, posting and deleting.
 #include "TablePrivate.h"
 
-#include "ServerLink.h"
 #include "StoreError.h"
-
-#include <QSqlError>
-#include <QSqlRecord>
 
 #include <exception>
 
 using namespace TableDetail;
 
 namespace {
-int g_failAfter = 0; // test hook: the n-th post or delete from now on fails
-
 // Whether a value is stored as NULL, as the SQL driver binds it.
 bool storedAsNull(const QVariant& v) {
     return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull());
@@ -61,14 +55,10 @@ void Table::ensureView() const {
 void Table::readView() {
     QString sql = d->selectHead;
     if (!d->filter.whereSql.isEmpty())
-        sql += QStringLiteral(" WHERE ") + (d->server ? serverWhere(d->filter) : d->filter.whereSql);
+        sql += QStringLiteral(" WHERE ") + d->backend->where(d->filter);
     sql += d->orderSql;
     QVector<QVector<QVariant>> rows;
-    QString error;
-    if (d->server)
-        readServerView(sql, rows);
-    else if (!d->viewReader.read(d->db, sql, d->filter.values, m_schema.fields.size(), rows, &error))
-        failFile(m_schema.fileName, QStringLiteral("ошибка записи или чтения: %1").arg(error));
+    d->backend->readView(sql, d->filter.values, rows);
     showRows(std::move(rows));
 }
 
@@ -177,9 +167,7 @@ void Table::setIndex(const QString& indexName) {
         // Ties keep creation order.
         // Nulls (a figure never computed) come first upwards and last downwards, on the server
         // as in a file.
-        const QString nulls = !d->server        ? QString()
-                              : def->descending ? QStringLiteral(" NULLS LAST")
-                                                : QStringLiteral(" NULLS FIRST");
+        const QString nulls = d->backend->nullsOrder(def->descending);
         order =
             QStringLiteral(" ORDER BY %1%2%3, %4")
                 .arg(ident(def->field), def->descending ? QStringLiteral(" DESC") : QString(), nulls, key);
@@ -307,13 +295,10 @@ void Table::awaitFileCheck() const {
         d->check->require();
 }
 
-void Table::failIfFaulted() {
+void Table::requireWritable() {
     awaitFileCheck();
     forgetOnDemand();
-    if (g_failAfter > 0 && --g_failAfter == 0)
-        failFile(m_schema.fileName, QStringLiteral("сбой записи"));
-    if (d->readOnly)
-        failFile(m_schema.fileName, QStringLiteral("файл открыт только для чтения"));
+    d->backend->requireWritable();
 }
 
 void Table::post() {
@@ -323,7 +308,7 @@ void Table::post() {
     // A post that fails leaves nothing pending: the table holds what was committed, and no
     // later move or filter change writes the failed changes.
     const CancelOnError cancelOnError{*this};
-    failIfFaulted();
+    requireWritable();
     if (m_state == Editing) {
         postEdit();
         return;
@@ -335,20 +320,13 @@ void Table::post() {
             values.append(d->buffer[i]);
     }
 
-    if (d->server) {
-        d->buffer[d->keyPos] = qlonglong(insertServerRow(values));
-    } else {
-        QSqlQuery& q = prepared(d->insertSql);
-        run(q, values, m_schema.fileName);
-        d->buffer[d->keyPos] = q.lastInsertId().toLongLong();
-        q.finish();
-    }
+    d->buffer[d->keyPos] = qlonglong(d->backend->insert(d->insertSql, values));
     d->views.clear(); // the new row may belong to any view
     m_state = Browsing;
     d->modified = false;
     d->detached = true; // stays current even when the view does not show it
     // Rows posted inside a transaction are shown when it is committed.
-    if (d->bulk || inServerTransaction())
+    if (d->bulk || d->backend->inSharedTransaction())
         return;
     readView();
     for (int i = 0; i < d->rows.size(); ++i) {
@@ -373,12 +351,7 @@ void Table::postEdit() {
     }
     if (changed) {
         values.append(d->buffer[d->keyPos]);
-        int rows = 0;
-        QString error;
-        if (d->server)
-            rows = writeServerRow(updateSql(changed), values);
-        else if (!d->viewReader.write(d->db, updateSql(changed), values, &rows, &error))
-            failFile(m_schema.fileName, QStringLiteral("ошибка записи или чтения: %1").arg(error));
+        const int rows = d->backend->update(updateSql(changed), values);
         if (rows != 1) {
             m_state = Browsing;
             d->modified = false;
@@ -417,7 +390,7 @@ void Table::deleteRow() {
     ensureView();
     if (d->rows.isEmpty() && !d->detached)
         failFile(m_schema.fileName, QStringLiteral("нет записи для удаления (выборка пуста)"));
-    failIfFaulted();
+    requireWritable();
     const QVariant key = d->detached ? d->buffer[d->keyPos] : d->rows[d->cur][d->keyPos];
     exec(d->deleteSql, {key});
     const int old = d->cur;
@@ -456,30 +429,12 @@ void Table::refresh() {
 }
 
 void Table::refreshCommitted() {
-    if (!d->server || d->server->inTransaction()) {
-        refresh();
-        return;
-    }
-    if (d->server->lost()) {
-        // Another table of the change met the server away: it is not asked again, for a server
-        // that does not answer may take seconds to say so.
-        forgetOnDemand();
-        d->views.clear();
-        return;
-    }
-    try {
-        refresh();
-        return;
-    } catch (const StoreError&) {
-        if (!d->server->lost())
-            return;
-    }
-    // The connection was cut (the server restarted its processes, the network blinked): it is
-    // made again and the view read on it, once.
-    try {
-        refresh();
-    } catch (const StoreError&) {
-    }
+    requireOpen();
+    d->backend->readCommitted([this] { refresh(); },
+                              [this] {
+                                  forgetOnDemand();
+                                  d->views.clear();
+                              });
 }
 
 void Table::rolledBack() {
@@ -492,9 +447,23 @@ void Table::rolledBack() {
     if (d->stale)
         return;
     const int old = d->cur;
-    readView();
+    readRolledBack([&] { readView(); });
     place(old);
     moved();
+}
+
+void Table::readRolledBack(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (...) {
+        // The rows kept may hold values that were rolled back, and a change computed from them
+        // would carry those values: they are dropped and read at the next use.
+        showRows({});
+        d->stale = true;
+        d->cur = -1;
+        d->eof = d->bof = true;
+        throw;
+    }
 }
 
 void Table::beginBulk() {
@@ -504,10 +473,7 @@ void Table::beginBulk() {
     awaitFileCheck();
     forgetOnDemand();
     d->views.clear(); // posts in the transaction may yet be rolled back
-    if (d->server)
-        d->server->begin();
-    else if (!d->db.transaction())
-        failFile(m_schema.fileName, d->db.lastError().text());
+    d->backend->begin();
     d->bulk = true;
 }
 
@@ -515,10 +481,7 @@ void Table::commitBulk() {
     if (!d->bulk)
         return;
     d->bulk = false;
-    if (d->server)
-        d->server->commit();
-    else if (!d->db.commit())
-        failFile(m_schema.fileName, problem(d->db.lastError(), d->db.driver()));
+    d->backend->commit();
     refreshCommitted();
 }
 
@@ -526,17 +489,8 @@ void Table::rollbackBulk() {
     if (!d->bulk)
         return;
     d->bulk = false;
-    if (d->server)
-        d->server->rollback();
-    else
-        d->db.rollback();
+    d->backend->rollback();
     m_state = Browsing;
     d->modified = false;
-    refresh();
+    readRolledBack([this] { refresh(); });
 }
-
-namespace StoreFaults {
-void failAfter(int operations) {
-    g_failAfter = qMax(0, operations);
-}
-} // namespace StoreFaults

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "FileCheck.h"
 #include "Schema.h"
 
 #include <QDate>
@@ -10,14 +9,14 @@
 #include <functional>
 #include <memory>
 
-class QSqlDatabase;
-class QSqlQuery;
-class ServerLink;
+class FileCheck;
+class TableBackend;
 struct FilterExpression;
 class TableStore;
 
-// One cursor over one table file: a filter, a named index, a current row, editing.
-// All fields are addressed by position. Every error throws StoreError.
+// One cursor over one table: a filter, a named index, a current row, editing. The rows are kept
+// by its backend (a SQLite file, the lab's server; see TableBackend). All fields are addressed by
+// position. Every error throws StoreError.
 //
 // The cursor keeps the rows of its view (the rows that pass the filter, in the index's
 // order) in memory; it reads them again when the filter or the index changes, and after
@@ -33,15 +32,9 @@ public:
     const TableSchema& schema() const { return m_schema; }
     QString name() const { return m_schema.fileName; }
 
-    // Opens <folder>/<file>. A missing file is created empty (with its schema) only when
-    // `create` is true; a file that is not one of our tables is never touched. With
-    // `deferredCheck`, an existing file's pages are not read here: the file is added to the
-    // list for a FileCheck, which the caller then hands to setFileCheck.
-    void open(const QString& folder, bool create = true, QVector<FileCheck::File>* deferredCheck = nullptr);
-    // Opens the table in the server's database, over a connection it may share with the other
-    // tables of a store (whose schema ServerSchema::prepare has checked).
-    void openOnServer(std::shared_ptr<ServerLink> link);
-    bool onServer() const;
+    // Opens the table over a backend made for its schema (SqliteTable::open, a ServerTable);
+    // `built` and `replaced` as wasBuilt() and replacedFile() say.
+    void open(std::unique_ptr<TableBackend> backend, bool built = false, bool replaced = false);
     void close();
     bool isOpen() const;
     // The file could only be opened for reading: every write fails.
@@ -118,39 +111,37 @@ signals:
     void currentChanged(int row);
 
 private:
+    // The store and its backends write their own bookkeeping through the cursors.
     friend class TableStore;
+    friend class StoreBackend;
+    friend class FileStore;
+    friend class ServerStore;
+    friend class StudentJournal;
+    friend class IdReconciler;
     // Direct statements with bound values, for the store's own bookkeeping.
     void exec(const QString& sql, const QVariantList& values = {});
     QVector<QVariantList> select(const QString& sql, const QVariantList& values = {});
     // Reads the view again keeping the position (after changes made around the cursor).
     void refresh();
-    // Reads the view again after a change that the server has committed. The change is stored
-    // even if the server goes away before it is read back: then the rows stay as they are until
-    // the next refresh, and no error is reported, for a change reported lost would be made again
-    // (a second student, an exercise added twice).
+    // Reads the view again after a change that was committed; a view that cannot be read back
+    // then is the backend's to judge (the server's: no error, see ServerTable::readCommitted).
     void refreshCommitted();
     // The server rolled back what this cursor posted in a transaction: a new row posted there
     // is gone, and the view is read again.
     void rolledBack();
+    // Reads the view after a rollback; when that fails, the rows kept are dropped (they may hold
+    // values that were rolled back) and read at the next use.
+    void readRolledBack(const std::function<void()>& read);
     // Every write first waits for this check of the file and fails when the file is damaged.
     void setFileCheck(std::shared_ptr<FileCheck> check);
     void awaitFileCheck() const;
 
     void prepareStatements();
-    // The server's side of reading a view and writing a row (TableServer.cpp).
-    void readServerView(const QString& sql, QVector<QVector<QVariant>>& rows);
-    int writeServerRow(const QString& sql, const QVector<QVariant>& values);
-    qint64 insertServerRow(const QVector<QVariant>& values);
-    void runQuery(QSqlQuery& q, const QVector<QVariant>& values);
-    bool inServerTransaction() const;
-    static void buildFile(const TableSchema& schema, const QString& path);
-    static void createSchema(const TableSchema& schema, QSqlDatabase& db);
     void forgetOnDemand();
     // A row's fields read on demand (FieldDef::onDemand), read from the file.
     const QVector<QVariant>& onDemand(const QVariant& key) const;
     void ensureView() const;
     void requireOpen() const;
-    QSqlQuery& prepared(const QString& sql);
     void checkBrowse();
     void readView();
     void showRows(QVector<QVector<QVariant>>&& rows);
@@ -160,7 +151,9 @@ private:
     const QString& updateSql(quint64 fields);
     void place(int row);
     void moved();
-    void failIfFaulted();
+    // Asked before every write: waits for the file check, and throws when the table cannot be
+    // written.
+    void requireWritable();
     const QVariant& current(int pos) const;
     QVariant& writable(int pos);
 

@@ -1,12 +1,13 @@
 #pragma once
 
-// What the parts of the table cursor share: the connection, the statements, the rows of the
-// view and the row being edited.
+// What the parts of the table cursor share: the backend, the statements, the rows of the view
+// and the row being edited.
 
+#include "FileCheck.h"
 #include "Filter.h"
 #include "Table.h"
+#include "TableBackend.h"
 #include "ViewCache.h"
-#include "ViewReader.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -33,21 +34,12 @@ QSqlQuery& preparedIn(QHash<QString, QSqlQuery>& cache, QSqlDatabase& db, const 
 void run(QSqlQuery& q, const QVector<QVariant>& values, const QString& file);
 // What went wrong in a statement, for the user: a full disk is named as such.
 QString problem(const QSqlError& error, const QSqlDriver* driver);
-// The filter's condition in PostgreSQL's words (TableServer.cpp).
-QString serverWhere(const BoundFilter& filter);
 
 } // namespace TableDetail
 
 struct Table::Impl {
-    // The lab's server, when the table is kept there instead of in a file.
-    std::shared_ptr<ServerLink> server;
-    int serverGeneration = 0; // the connection the prepared statements belong to
-    QString connection;
-    QSqlDatabase db;
-    QString path;
-    bool readOnly = false;
-    QHash<QString, QSqlQuery> queries;
-    ViewReader viewReader; // the view's rows, read straight through SQLite
+    // Where the rows are kept (a file, the lab's server); none while the table is closed.
+    std::unique_ptr<TableBackend> backend;
 
     QString selectHead, insertSql, deleteSql;
     QHash<quint64, QString> updateSql; // by the fields an update writes, a bit per position

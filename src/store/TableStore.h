@@ -8,9 +8,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
-// The tables of the trainer, each a SQLite file in one folder, with one cursor each.
+class StoreBackend;
+
+// The tables of the trainer, with one cursor each: SQLite files in one folder, or the lab's
+// PostgreSQL database, as the store's backend (StoreBackend) keeps them.
 class TableStore {
 public:
     TableStore();
@@ -32,12 +36,17 @@ public:
               std::function<void()> checkFinished = {});
     // The lab's server that open() takes the tables from instead of the folder's files (checked,
     // or made when the database is empty); nothing: the files, as always.
-    void setServer(const std::optional<ServerSettings>& server) { m_serverSettings = server; }
-    bool onServer() const { return m_server != nullptr; }
+    void setServer(const std::optional<ServerSettings>& server);
+    // What keeps the tables of a folder that open() is given: its owner's choice (the program
+    // takes the files or its lab's server; a test run may keep each folder in a schema of its own).
+    using BackendFactory = std::function<std::unique_ptr<StoreBackend>(TableStore&, const QString& folder)>;
+    void setBackendFactory(BackendFactory factory) { m_factory = std::move(factory); }
+    // For what the window says of where the tables are.
+    bool onServer() const;
     // The open server's settings (only while onServer()).
     const ServerSettings& serverSettings() const;
-    // A statement of the program's own bookkeeping on the server's connection, inside the
-    // transaction of beginChange when one is open (only while onServer()).
+    // A statement on the server's connection, inside the transaction of beginChange when one is
+    // open (only while onServer()).
     QVector<QVariantList> serverQuery(const QString& sql, const QVector<QVariant>& values = {});
     // Every table, in the order they open.
     QList<Table*> tables();
@@ -81,16 +90,20 @@ public:
     enum class StudentChange { Registration, Deletion };
     void beginStudentChange(qint64 idUser, StudentChange kind);
     void endStudentChange(qint64 idUser);
-    void recover();
+    // A student change that failed is settled at once: taken back whole where the tables keep
+    // it in one transaction (the rows stay as they were before it), else every row of the
+    // student is removed (a registration undone, a deletion finished) and the mark cleared.
+    void abandonStudentChange(qint64 idUser);
     // Removes every row of a student from the student tables, in one go per table.
     void purgeStudent(qint64 idUser);
 
     // On the server, a change of several tables (registration, deletion) is one transaction,
     // all or nothing, and needs no marks; with files these do nothing and the marks above serve.
-    // Committing and rolling back read every table's view again.
+    // Committing and rolling back read every table's view again. rollbackChange says whether it
+    // took anything back (then the views were read anew).
     void beginChange();
     void commitChange();
-    void rollbackChange();
+    bool rollbackChange();
 
     // A student whose password was accepted is taken for this machine: on the server, another
     // machine that asks for the same student is refused (false) until this one lets go, or its
@@ -128,39 +141,11 @@ public:
     void commitBulk();
 
 private:
-    // After the recovery: ids above every id in any table, key rows for students whose
-    // per-key table was lost, and the notes about it.
-    void reconcile();
-    void keepIdsAbove(qint64 highest);
-    void addMissingKeyRows(Table& keys, const QSet<qint64>& students);
-    QSet<qint64> studentsIn(Table& table);
-
-    void openOnServer(const ServerSettings& server);
+    StoreBackend& backend() const;
 
     QString m_folder;
     QStringList m_notes;
-    std::optional<ServerSettings> m_serverSettings;
-    std::shared_ptr<ServerLink> m_server;
-    std::optional<qint64> m_claimed;
-    std::shared_ptr<FileCheck> m_check;
+    BackendFactory m_factory;
+    std::unique_ptr<StoreBackend> m_backend;
     std::optional<qint64> m_viewStudent;
 };
-
-// Test hook: the n-th post or delete from now on (1 = the next one) throws a StoreError,
-// as a failing disk would. 0 switches it off.
-namespace StoreFaults {
-void failAfter(int operations);
-// Test hook: background file checks started from now on do not read until a write needs their
-// verdict, as on a machine that never leaves them a processor.
-void holdFileChecks(bool hold);
-// Test hook: tables opened from now on are taken as write-protected, as for a user without the
-// right to write them (the superuser may write any file): Files, every existing table file;
-// Folder, their folder as well, so that no file can be made beside them.
-enum class Protection { None, Files, Folder };
-void protectTables(Protection protection);
-// Test hook: tables opened by a folder from now on are kept on this server instead, each folder
-// in a schema of its own named after it, so that suites written for files run on the server.
-void serveFoldersFrom(const std::optional<ServerSettings>& server);
-// The server that a folder's tables are kept on under that hook.
-std::optional<ServerSettings> serverFor(const QString& folder);
-} // namespace StoreFaults

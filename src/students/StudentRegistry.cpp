@@ -250,8 +250,8 @@ void StudentRegistry::addStudentRows(qint64 idUser) {
 void StudentRegistry::rollBackChange(int rowBefore) {
     try {
         cancelEdits();
-        m_ctx.store.rollbackChange();
-        if (m_ctx.store.onServer())
+        // Changes taken back by the store leave the list to be read again.
+        if (m_ctx.store.rollbackChange())
             reloadStudents(rowBefore);
     } catch (...) {
         // The first error is the one the user sees.
@@ -273,19 +273,10 @@ void StudentRegistry::removeStudentAfterFailure(qint64 idUser) {
         cancelEdits();
     } catch (...) {
     }
-    if (store.onServer()) {
-        // The server takes back the whole change: nothing of the student was committed.
-        try {
-            store.rollbackChange();
-        } catch (...) {
-        }
-        return;
-    }
     try {
-        store.purgeStudent(idUser);
-        store.endStudentChange(idUser);
+        store.abandonStudentChange(idUser);
     } catch (...) {
-        // The mark stays in the journal; the next opening of the tables removes the student.
+        // A mark stays in the journal; the next opening of the tables removes the student.
     }
 }
 
@@ -378,12 +369,8 @@ void StudentRegistry::deleteStudent(const QString& password) {
         store.commitChange();
         store.releaseStudent();
     } catch (...) {
-        if (store.onServer()) {
-            // The server undid the whole deletion: the student stays as before.
-            rollBackChange(users.currentRow());
-            throw;
-        }
-        // A deletion that has begun is finished: no half-deleted student stays behind.
+        // A deletion that has begun is taken back whole or finished: no half-deleted student
+        // stays behind.
         const int row = users.currentRow();
         removeStudentAfterFailure(idUser);
         try {

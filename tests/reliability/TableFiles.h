@@ -7,7 +7,9 @@
 #include "store/KeyRows.h"
 #include "store/Schema.h"
 #include "store/TableStore.h"
+#include "support/Backend.h"
 #include "support/ServerRig.h"
+#include "support/StoreFaults.h"
 
 #include <QDir>
 #include <QHash>
@@ -29,7 +31,7 @@ public:
     explicit TableFiles(const QString& folder) {
         static std::atomic<int> serial{0};
         const int n = ++serial;
-        if (const std::optional<ServerSettings> server = StoreFaults::serverFor(folder)) {
+        if (const std::optional<ServerSettings> server = serverFor(folder)) {
             m_server = true;
             const QString name = QStringLiteral("tablefiles-%1").arg(n);
             const QSqlDatabase db = ServerRig::connect(*server, name);

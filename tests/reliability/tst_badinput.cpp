@@ -4,6 +4,7 @@
 // sound behaviour, the trainer must go on working, and no stored row may change that should not.
 
 #include "reliability/TableFiles.h"
+#include "support/Backend.h"
 
 #include "lesson/LessonEngine.h"
 #include "lesson/LessonState.h"
@@ -96,6 +97,7 @@ struct Session {
     FakeSound sound;
     FakeDialogs dialogs;
     Trainer trainer{clock, sound, dialogs, TestPasswords::fast()};
+    TestBackendFor backend{trainer.store()};
 
     explicit Session(const QString& folder) {
         trainer.FormCreate(folder);

@@ -10,6 +10,7 @@
 
 #include "reliability/TableFiles.h"
 #include "support/Backend.h"
+#include "support/StoreFaults.h"
 
 #include "lesson/LessonEngine.h"
 #include "lesson/LessonState.h"
@@ -207,7 +208,7 @@ private:
     // --- Facts, read through connections of our own: what they see is committed.
 
     void openReaders() {
-        if (const std::optional<ServerSettings> server = StoreFaults::serverFor(m_folder)) {
+        if (const std::optional<ServerSettings> server = serverFor(m_folder)) {
             for (const TableSchema* s : TableFiles::schemas()) {
                 if (!ServerRig::connect(*server, QStringLiteral("child-") + s->tableName).isOpen())
                     fail("a reader does not open");
@@ -294,6 +295,7 @@ private:
     FakeSound m_sound;
     FakeDialogs m_dialogs;
     Trainer m_trainer{m_clock, m_sound, m_dialogs, TestPasswords::fast()};
+    TestBackendFor m_backend{m_trainer.store()};
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -461,6 +463,7 @@ class TestCrash : public QObject {
     static void reopenAfterCrash(const QString& folder) {
         try {
             TableStore store;
+            useTestBackend(store);
             store.open(folder);
         } catch (const VendrixError& e) {
             QFAIL(qPrintable(e.message()));
@@ -509,6 +512,7 @@ private slots:
         const QDate day(2026, 3, 2);
         {
             TableStore store;
+            useTestBackend(store);
             store.open(dir.path());
             Fixtures::StudentData data;
             data.psw = TestPasswords::fast().hash(Password);
@@ -527,6 +531,7 @@ private slots:
             FakeSound sound;
             FakeDialogs dialogs;
             Trainer trainer(clock, sound, dialogs, TestPasswords::fast());
+            useTestBackend(trainer.store());
             trainer.FormCreate(dir.path());
             trainer.FormShow();
             trainer.pickStudent(1);
@@ -592,6 +597,7 @@ private slots:
         qint64 id = 0;
         {
             TableStore store;
+            useTestBackend(store);
             store.open(dir.path());
             Fixtures::StudentData data;
             data.psw = TestPasswords::fast().hash(Password);
@@ -619,6 +625,7 @@ private slots:
                         ::pause();
             };
             Trainer trainer(clock, sound, dialogs, TestPasswords::fast());
+            useTestBackend(trainer.store());
             trainer.FormCreate(dir.path());
             trainer.FormShow();
             trainer.pickStudent(0);
@@ -671,6 +678,7 @@ private slots:
         // A second start finds nothing more to finish.
         {
             TableStore store;
+            useTestBackend(store);
             store.open(dir.path());
         }
         TableFiles again(dir.path());
@@ -733,6 +741,7 @@ private slots:
             // A fresh store on the folder: opening runs the recovery.
             try {
                 TableStore store;
+                useTestBackend(store);
                 store.open(tables);
             } catch (const VendrixError& e) {
                 QFAIL(qPrintable(where + QStringLiteral(": the tables do not open again: ") + e.message()));

@@ -16,6 +16,7 @@
 // VENDRIX_LAB_MACHINES and VENDRIX_LAB_KEYS change the load (30, 2000).
 
 #include "reliability/TableFiles.h"
+#include "support/Backend.h"
 
 #include "lesson/LessonEngine.h"
 #include "lesson/LessonState.h"
@@ -273,6 +274,7 @@ private:
     FakeSound m_sound;
     FakeDialogs m_dialogs;
     Trainer m_trainer{m_clock, m_sound, m_dialogs, TestPasswords::fast()};
+    TestBackendFor m_backend{m_trainer.store()};
     qint64 m_id = 0;
 };
 
@@ -391,8 +393,8 @@ private slots:
         if (address.isEmpty() || restart.isEmpty())
             QSKIP("no PostgreSQL server to crash (VENDRIX_TEST_PG, VENDRIX_TEST_PG_RESTART; scripts/test.sh "
                   "starts one)");
-        if (!StoreFaults::serverFor(QStringLiteral("/")))
-            StoreFaults::serveFoldersFrom(ServerSettings::fromUrl(address));
+        if (!testServer())
+            serveFoldersFrom(ServerSettings::fromUrl(address));
         const int machines = envInt("VENDRIX_LAB_MACHINES", 30);
         const int keys = envInt("VENDRIX_LAB_KEYS", 2000);
         QTemporaryDir dir;
@@ -409,6 +411,7 @@ private slots:
         QVERIFY(logFd >= 0);
         {
             TableStore store; // the tables are built once, before the machines race for them
+            useTestBackend(store);
             store.open(tables);
             for (int exercise = 1; exercise <= 93; ++exercise)
                 Fixtures::setExerciseText(store, exercise, exerciseText());

@@ -1,4 +1,5 @@
 #include "StatsFixture.h"
+#include "support/StoreFaults.h"
 
 #include "stats/KeyboardMap.h"
 #include "stats/MapView.h"

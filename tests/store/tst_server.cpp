@@ -4,7 +4,9 @@
 #include "store/ExerciseBase.h"
 #include "store/ServerCopy.h"
 #include "store/StoreError.h"
+#include "support/Backend.h"
 #include "support/ServerRig.h"
+#include "support/StoreFaults.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -446,6 +448,44 @@ private slots:
         store.rollbackChange();
         QCOMPARE(store.tbluser.recordCount(), 1);
         QCOMPARE(store.tbluser.asText(UserField::User), QStringLiteral("Аня"));
+    }
+
+    // A bulk change that the server's loss cuts is rolled back whole; when the server cannot be
+    // asked for the rows again either, the rows kept are not the edited ones: a later change
+    // computed from them carries nothing of the change reported lost.
+    void aBulkChangeCutByTheLossKeepsNoEditedRows() {
+        REQUIRE_SERVER(server);
+        ServerRig::Login login(*server);
+        TableStore store;
+        store.setServer(login.settings());
+        store.open(QString());
+        const qint64 id = addStudent(store, QStringLiteral("Аня"));
+        Table& summary = store.tblbukva;
+        summary.setFilter(QStringLiteral("IdUser='%1'").arg(id));
+        summary.beginBulk();
+        summary.edit();
+        summary.setInt(BukvaField::Summa, 5);
+        summary.post();
+        login.away();
+        summary.next();
+        summary.edit();
+        summary.setInt(BukvaField::Summa, 6);
+        QVERIFY_THROWS_EXCEPTION(ServerLost, summary.post());
+        QVERIFY_THROWS_EXCEPTION(ServerLost, summary.rollbackBulk());
+
+        login.back();
+        summary.first();
+        QCOMPARE(summary.asInt(BukvaField::Summa), 0);
+        summary.edit();
+        summary.setInt(BukvaField::Summa, summary.asInt(BukvaField::Summa) + 1);
+        summary.post();
+        QCOMPARE(
+            ServerRig::admin(*server, {QStringLiteral("SELECT SUM(\"summa\") FROM \"%1\".\"bukva\" WHERE "
+                                                      "\"IdUser\" = %2")
+                                           .arg(server->schema)
+                                           .arg(id)})
+                .toLongLong(),
+            1);
     }
 
     // One machine's students go to the server with all their rows; a name the server has is

@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 #include "store/StoreError.h"
 #include "support/Backend.h"
+#include "support/StoreFaults.h"
 #include "support/WriteWatch.h"
 
 #include <QLocale>
@@ -20,6 +21,7 @@ private slots:
     void init() {
         m_dir = new QTemporaryDir;
         m_store = new TableStore;
+        useTestBackend(*m_store);
         m_store->open(m_dir->path());
         m_first = addStudent(*m_store, QStringLiteral("Первый"));
         m_second = addStudent(*m_store, QStringLiteral("Второй"));
@@ -372,7 +374,7 @@ private slots:
         t.afterScroll = [&] { ++scrolls; };
         t.afterDelete = [&] { ++deletes; };
         QTemporaryDir dir;
-        t.open(dir.path());
+        openTestTable(t, dir.path());
         QCOMPARE(scrolls, 1);
         t.insert();
         QCOMPARE(scrolls, 2);
@@ -416,7 +418,7 @@ private slots:
 
         // Nor after the file is opened again.
         m_store->tblStatDate.close();
-        m_store->tblStatDate.open(m_dir->path());
+        openTestTable(m_store->tblStatDate, m_dir->path());
         days.insert();
         days.post();
         QVERIFY(days.asInt(StatDateField::Id) > second);

@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 #include "store/TableModel.h"
+#include "support/Backend.h"
 
 #include <QAbstractItemModelTester>
 #include <QLocale>
@@ -15,6 +16,7 @@ private slots:
     void followsTheViewOfItsTable() {
         QTemporaryDir dir;
         TableStore store;
+        useTestBackend(store);
         store.open(dir.path());
         const qint64 first = addStudent(store, QStringLiteral("Первый"));
         const qint64 second = addStudent(store, QStringLiteral("Второй"));
@@ -72,6 +74,7 @@ private slots:
     void showsDatesAndDurationsAsTheUserReadsThem() {
         QTemporaryDir dir;
         TableStore store;
+        useTestBackend(store);
         store.open(dir.path());
         addStudent(store, QStringLiteral("Первый"), QDate(2026, 3, 2));
         Table& days = store.tblStatDate;

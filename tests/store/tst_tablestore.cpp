@@ -4,6 +4,7 @@
 #include "store/TablePrivate.h"
 #include "support/Backend.h"
 #include "support/Children.h"
+#include "support/StoreFaults.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -110,6 +111,7 @@ private slots:
         QString folder = dir.path();
         {
             TableStore store;
+            useTestBackend(store);
             store.open(dir.path());
             addStudent(store, QStringLiteral("Аня"));
             if (logBeside) {
@@ -140,6 +142,7 @@ private slots:
         });
 
         TableStore store;
+        useTestBackend(store);
         if (logBeside) {
             try {
                 store.open(folder);
@@ -177,6 +180,7 @@ private slots:
             stale.write("half a table");
         }
         TableStore store;
+        useTestBackend(store);
         store.open(dir.path());
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.new*")}, QDir::Files), QStringList());
         const QStringList kinds{QStringLiteral("user"), QStringLiteral("uprtekst"), QStringLiteral("bukva"),
@@ -204,10 +208,12 @@ private slots:
         qint64 id = 0;
         {
             TableStore store;
+            useTestBackend(store);
             store.open(dir.path());
             id = addStudent(store, QStringLiteral("Мария"));
         }
         TableStore store;
+        useTestBackend(store);
         store.open(dir.path());
         QCOMPARE(store.tbluser.recordCount(), 1);
         QCOMPARE(store.tbluser.asText(UserField::User), QStringLiteral("Мария"));
@@ -253,6 +259,7 @@ private slots:
     void userTblBindsTheCurrentStudent() {
         QTemporaryDir dir;
         TableStore store;
+        useTestBackend(store);
         store.open(dir.path());
         const QDate today(2026, 3, 2);
         addStudent(store, QStringLiteral("Первый"), today);
@@ -288,6 +295,7 @@ private slots:
         QTemporaryDir source;
         {
             TableStore store;
+            useTestBackend(store);
             store.open(source.path());
             addStudent(store, QStringLiteral("Первый"));
         }
@@ -322,6 +330,7 @@ private slots:
         const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
 
         TableStore store;
+        useTestBackend(store);
         try {
             store.open(dir.path());
             QFAIL("a foreign file was accepted");
@@ -355,6 +364,7 @@ private slots:
         QTemporaryDir dir;
         {
             TableStore store;
+            useTestBackend(store);
             store.open(dir.path());
             for (int i = 1; i <= 3; ++i)
                 addStudent(store, QStringLiteral("Ученик %1").arg(i));
@@ -373,6 +383,7 @@ private slots:
 
         StoreFaults::holdFileChecks(held);
         TableStore store;
+        useTestBackend(store);
         store.open(dir.path(), TableStore::DeepCheck::InBackground);
         StoreFaults::holdFileChecks(false);
         if (held)
@@ -418,11 +429,13 @@ private slots:
         QTemporaryDir dir;
         {
             TableStore store;
+            useTestBackend(store);
             store.open(dir.path());
             addStudent(store, QStringLiteral("Аня"));
         }
         std::atomic<int> reports{0};
         TableStore store;
+        useTestBackend(store);
         store.open(dir.path(), TableStore::DeepCheck::InBackground, [&] { ++reports; });
         QTRY_COMPARE(reports.load(), 1);
         QVERIFY(store.fileCheckFinished());
@@ -436,6 +449,7 @@ private slots:
         QTemporaryDir dir;
         {
             TableStore store;
+            useTestBackend(store);
             store.open(dir.path());
             for (const char* name : {"Аня", "Борис"}) {
                 Fixtures::StudentData data;
@@ -445,6 +459,7 @@ private slots:
             }
         }
         TableStore store;
+        useTestBackend(store);
         store.open(dir.path());
         store.tbluser.first();
         QCOMPARE(store.tbluser.asText(UserField::Psw), QStringLiteral("$argon2id$hash-of-Аня"));
@@ -472,6 +487,7 @@ private slots:
     void missingOrReadOnlyFolderIsReported() {
         SKIP_ON_SERVER("the folder of the files");
         TableStore store;
+        useTestBackend(store);
         QTemporaryDir dir;
         QVERIFY_THROWS_EXCEPTION(StoreError, store.open(dir.filePath(QStringLiteral("nowhere"))));
 
@@ -497,6 +513,7 @@ private slots:
         qint64 kept = 0;
         {
             TableStore store;
+            useTestBackend(store);
             store.open(dir.path());
             kept = addStudent(store, QStringLiteral("Первый"));
             const qint64 id = addBareUser(store, QStringLiteral("Второй"));
@@ -516,6 +533,7 @@ private slots:
             QCOMPARE(totalRows(store.tblbukva), 2 * KeyRows::RowCount);
         }
         TableStore store;
+        useTestBackend(store);
         store.open(dir.path());
         QCOMPARE(store.tbluser.recordCount(), 1);
         QCOMPARE(store.currentUserId(), QString::number(kept));
@@ -531,12 +549,14 @@ private slots:
         qint64 kept = 0;
         {
             TableStore store;
+            useTestBackend(store);
             store.open(dir.path());
             kept = addStudent(store, QStringLiteral("Первый"));
             addBareUser(store, QStringLiteral("Второй"));
             // killed before the mark
         }
         TableStore store;
+        useTestBackend(store);
         store.open(dir.path());
         QCOMPARE(store.tbluser.recordCount(), 1);
         QCOMPARE(store.currentUserId(), QString::number(kept));
@@ -548,6 +568,7 @@ private slots:
         qint64 kept = 0, gone = 0;
         {
             TableStore store;
+            useTestBackend(store);
             store.open(dir.path());
             kept = addStudent(store, QStringLiteral("Первый"));
             gone = addStudent(store, QStringLiteral("Второй"), QDate(2026, 3, 1));
@@ -562,6 +583,7 @@ private slots:
             // killed here
         }
         TableStore store;
+        useTestBackend(store);
         store.open(dir.path());
         QCOMPARE(store.tbluser.recordCount(), 2);
         QCOMPARE(countOf(store.tbluser, QStringLiteral("IdUser='%1'").arg(gone)), 0);
@@ -577,6 +599,7 @@ private slots:
     void faultHookFailsTheNthWriteBeforeWriting() {
         QTemporaryDir dir;
         TableStore store;
+        useTestBackend(store);
         store.open(dir.path());
         addStudent(store, QStringLiteral("Первый"));
         Table& keys = store.tblbukva2;
@@ -600,6 +623,7 @@ private slots:
         Children::Group children;
         const pid_t child = children.start(0, QStringLiteral("child"), -1, [&] {
             TableStore store;
+            useTestBackend(store);
             store.open(dir.path());
             addStudent(store, QStringLiteral("Первый"));
             store.tblbukva2.setFilter(QStringLiteral("(IdUser='1')and(Bukva='а')"));
@@ -615,6 +639,7 @@ private slots:
         QVERIFY(children.waitFor(child, 60000, &status));
         QVERIFY2(WIFSIGNALED(status), qPrintable(Children::describe(status)));
         TableStore store;
+        useTestBackend(store);
         store.open(dir.path());
         store.tblbukva2.setFilter(QStringLiteral("(IdUser='1')and(Bukva='а')"));
         QCOMPARE(store.tblbukva2.asInt(BukvaField::Summa), 200);

@@ -73,7 +73,7 @@ struct StudentFixture : ContextRig {
 // filters and positions. An empty filter counts every row.
 inline int countRows(const QString& folder, const TableSchema& schema, const QString& filter = QString()) {
     Table table(schema);
-    table.open(folder, false);
+    openTestTable(table, folder, false);
     table.setFilter(filter);
     const int count = table.recordCount();
     table.close();

@@ -1,5 +1,6 @@
 #include "StudentFixture.h"
 #include "support/Backend.h"
+#include "support/StoreFaults.h"
 
 #include <QTest>
 

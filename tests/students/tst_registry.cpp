@@ -50,7 +50,7 @@ private slots:
 
         for (const TableSchema* schema : {&Schemas::bukva(), &Schemas::bukva2()}) {
             Table keys(*schema);
-            keys.open(f.dir.path(), false);
+            openTestTable(keys, f.dir.path(), false);
             keys.setFilter(ofStudent(id));
             QCOMPARE(keys.recordCount(), KeyRows::RowCount);
             for (const KeyRow& key : KeyRows::all()) {
@@ -65,7 +65,7 @@ private slots:
         }
 
         Table days(Schemas::statDate());
-        days.open(f.dir.path(), false);
+        openTestTable(days, f.dir.path(), false);
         days.setFilter(QStringLiteral("(IdUser='%1')").arg(id));
         QCOMPARE(days.recordCount(), 1);
         QCOMPARE(days.asDate(StatDateField::Date), f.clock.today());

@@ -4,6 +4,7 @@
 
 #include "StudentFixture.h"
 #include "support/Backend.h"
+#include "support/StoreFaults.h"
 
 #include <QTest>
 
@@ -86,6 +87,7 @@ private slots:
 
         // Opening the tables again finds nothing left to undo.
         TableStore again;
+        useTestBackend(again);
         again.open(f.dir.path());
         QCOMPARE(totalsOf(f.dir.path()), plus(before, 1, 95, 1));
     }
@@ -205,6 +207,7 @@ private slots:
         }
         QVERIFY(!crashFolder.isEmpty());
         TableStore reopened;
+        useTestBackend(reopened);
         reopened.open(crashFolder);
         QVERIFY(rowsOf(crashFolder, victim).none());
         QCOMPARE(totalsOf(crashFolder), before);
@@ -255,6 +258,7 @@ private slots:
         }
         QVERIFY(!crashFolder.isEmpty());
         TableStore reopened;
+        useTestBackend(reopened);
         reopened.open(crashFolder);
         QVERIFY(rowsOf(crashFolder, leaves).none());
         QVERIFY(rowsOf(crashFolder, stays).whole());

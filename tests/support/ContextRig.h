@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backend.h"
 #include "Fakes.h"
 
 #include "lesson/LessonState.h"
@@ -15,6 +16,7 @@
 struct ContextRig {
     QTemporaryDir dir;
     TableStore store;
+    TestBackendFor backend{store}; // before any fixture opens the tables
     FormModel form;
     LessonState lesson;
     Navigation nav{form};

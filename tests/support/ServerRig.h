@@ -87,6 +87,36 @@ inline void cutNextWrite(const ServerSettings& s, const QString& table) {
                   .arg(schema, table)});
 }
 
+// A login of its own on the test server, which the test can shut out and let in again: for the
+// program a server that does not let it in looks as one that is away.
+class Login {
+public:
+    explicit Login(const ServerSettings& server) : m_admin(server), m_settings(server) {
+        m_settings.user = server.schema + QStringLiteral("_login");
+        ServerRig::admin(m_admin, {QStringLiteral("CREATE ROLE %1 LOGIN SUPERUSER").arg(m_settings.user)});
+    }
+    ~Login() {
+        away();
+        ServerRig::admin(m_admin,
+                         {QStringLiteral("REASSIGN OWNED BY %1 TO CURRENT_USER").arg(m_settings.user),
+                          QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_settings.user)});
+    }
+    const ServerSettings& settings() const { return m_settings; }
+    // Refuses new connections of the login and ends those it has.
+    void away() {
+        ServerRig::admin(
+            m_admin, {QStringLiteral("ALTER ROLE %1 NOLOGIN").arg(m_settings.user),
+                      QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE "
+                                     "usename = '%1'")
+                          .arg(m_settings.user)});
+    }
+    void back() { ServerRig::admin(m_admin, {QStringLiteral("ALTER ROLE %1 LOGIN").arg(m_settings.user)}); }
+
+private:
+    ServerSettings m_admin;
+    ServerSettings m_settings;
+};
+
 } // namespace ServerRig
 
 #define REQUIRE_SERVER(settings)                                                                             \

@@ -11,6 +11,7 @@
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
 #include "support/Passwords.h"
+#include "support/StoreFaults.h"
 #include "trainer/Trainer.h"
 #include "trainer/form/StatsForm.h"
 
@@ -33,6 +34,7 @@ struct Rig {
     FakeSound sound;
     FakeDialogs dialogs;
     Trainer trainer{clock, sound, dialogs, TestPasswords::fast()};
+    TestBackendFor backend{trainer.store()};
     QString filePath;
 
     Rig() {

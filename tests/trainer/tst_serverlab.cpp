@@ -9,11 +9,13 @@
 #include "stats/MapView.h"
 #include "store/ServerLink.h"
 #include "store/TableStore.h"
+#include "support/Backend.h"
 #include "support/Children.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
 #include "support/Passwords.h"
 #include "support/ServerRig.h"
+#include "support/StoreFaults.h"
 #include "trainer/Trainer.h"
 
 #include <QLocale>
@@ -34,9 +36,10 @@ struct Machine {
     FakeSound sound;
     FakeDialogs dialogs;
     Trainer trainer{clock, sound, dialogs, TestPasswords::fast()};
+    TestBackendFor backend{trainer.store()};
 
     explicit Machine(const ServerSettings& server) {
-        trainer.store().setServer(server);
+        useServer(trainer.store(), server);
         trainer.FormCreate(QString());
         trainer.FormShow();
     }
@@ -78,36 +81,6 @@ QStringList problemsShown(const FakeDialogs& dialogs) {
     }
     return texts;
 }
-
-// A login of its own on the test server, which the test can shut out and let in again: for the
-// program a server that does not let it in looks as one that is away.
-class Login {
-public:
-    explicit Login(const ServerSettings& server) : m_admin(server), m_settings(server) {
-        m_settings.user = server.schema + QStringLiteral("_login");
-        ServerRig::admin(m_admin, {QStringLiteral("CREATE ROLE %1 LOGIN SUPERUSER").arg(m_settings.user)});
-    }
-    ~Login() {
-        away();
-        ServerRig::admin(m_admin,
-                         {QStringLiteral("REASSIGN OWNED BY %1 TO CURRENT_USER").arg(m_settings.user),
-                          QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_settings.user)});
-    }
-    const ServerSettings& settings() const { return m_settings; }
-    // Refuses new connections of the login and ends those it has.
-    void away() {
-        ServerRig::admin(
-            m_admin, {QStringLiteral("ALTER ROLE %1 NOLOGIN").arg(m_settings.user),
-                      QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE "
-                                     "usename = '%1'")
-                          .arg(m_settings.user)});
-    }
-    void back() { ServerRig::admin(m_admin, {QStringLiteral("ALTER ROLE %1 LOGIN").arg(m_settings.user)}); }
-
-private:
-    ServerSettings m_admin;
-    ServerSettings m_settings;
-};
 
 } // namespace
 
@@ -427,7 +400,7 @@ private slots:
     // by itself, quietly, until the server lets it in; no restart is needed.
     void aServerAwayAtStartIsFoundAgain() {
         REQUIRE_SERVER(server);
-        Login login(*server);
+        ServerRig::Login login(*server);
         login.away();
         Machine machine(login.settings());
         Trainer& trainer = machine.trainer;
@@ -462,7 +435,7 @@ private slots:
     // half open, and the tables open once the server is back.
     void aServerLostRightAfterOpeningLeavesNothingHalfOpen() {
         REQUIRE_SERVER(server);
-        Login login(*server);
+        ServerRig::Login login(*server);
         const auto built = [&] {
             return ServerRig::admin(
                        *server,

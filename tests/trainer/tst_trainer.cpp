@@ -5,7 +5,9 @@
 #include "stats/MapView.h"
 #include "store/Schema.h"
 #include "store/TableStore.h"
+#include "support/Backend.h"
 #include "support/Fakes.h"
+#include "support/StoreFaults.h"
 #include "trainer/TablesFolder.h"
 #include "trainer/Trainer.h"
 
@@ -64,6 +66,7 @@ struct Rig {
     FakeSound sound;
     FakeDialogs dialogs;
     Trainer trainer{clock, sound, dialogs};
+    TestBackendFor backend{trainer.store()};
 };
 } // namespace
 
@@ -405,6 +408,7 @@ void TestTrainer::readOnlyFolderIsToldOnce() {
     FakeSound sound;
     FakeDialogs dialogs;
     Trainer trainer(clock, sound, dialogs);
+    useTestBackend(trainer.store());
     trainer.FormCreate(place, false);
     trainer.FormShow();
     StoreFaults::protectTables(StoreFaults::Protection::None);

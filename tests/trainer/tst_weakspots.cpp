@@ -10,9 +10,11 @@
 #include "stats/WeakSpots.h"
 #include "store/TableStore.h"
 #include "store/WeakRows.h"
+#include "support/Backend.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
 #include "support/Passwords.h"
+#include "support/StoreFaults.h"
 #include "trainer/Trainer.h"
 
 #include <QFile>
@@ -29,6 +31,7 @@ struct Rig {
     FakeSound sound;
     FakeDialogs dialogs;
     Trainer trainer{clock, sound, dialogs, TestPasswords::fast()};
+    TestBackendFor backend{trainer.store()};
 
     Rig() {
         trainer.FormCreate(dir.path());

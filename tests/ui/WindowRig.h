@@ -4,6 +4,7 @@
 #include "lesson/LessonEngine.h"
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
+#include "support/Backend.h"
 #include "support/Fakes.h"
 #include "trainer/Trainer.h"
 #include "ui/MainWindow.h"
@@ -20,6 +21,7 @@
 struct WindowRig {
     WindowRig() {
         trainer = std::make_unique<Trainer>(clock, sound, dialogs);
+        useTestBackend(trainer->store());
         window = std::make_unique<MainWindow>(*trainer);
         dialogs.real.setOwner(window.get());
         trainer->FormCreate(dir.path());

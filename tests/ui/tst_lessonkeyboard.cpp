@@ -1,4 +1,5 @@
 #include "WindowRig.h"
+#include "support/Backend.h"
 
 #include "lesson/LayoutGuard.h"
 #include "lesson/LessonState.h"
@@ -208,6 +209,7 @@ void TestLessonKeyboardWindow::switchIsRememberedPerStudent() {
     // Маша again, after the program is started anew on the same tables.
     rig.window.reset();
     rig.trainer = std::make_unique<Trainer>(rig.clock, rig.sound, rig.dialogs);
+    useTestBackend(rig.trainer->store());
     rig.window = std::make_unique<MainWindow>(*rig.trainer);
     rig.trainer->FormCreate(rig.dir.path());
     rig.window->show();

@@ -1,4 +1,6 @@
 #include "WindowRig.h"
+#include "support/Backend.h"
+#include "support/StoreFaults.h"
 
 #include "lesson/LessonState.h"
 #include "platform/Version.h"
@@ -229,6 +231,7 @@ void TestMainWindow::tablesOpenAfterTheWindowIsBuilt() {
     QTemporaryDir dir;
     {
         TableStore store;
+        useTestBackend(store);
         store.open(dir.path());
         for (int i = 1; i <= 6; ++i) {
             Fixtures::StudentData data;
@@ -241,6 +244,7 @@ void TestMainWindow::tablesOpenAfterTheWindowIsBuilt() {
     FakeSound sound;
     ScriptedDialogs dialogs;
     Trainer trainer(clock, sound, dialogs);
+    useTestBackend(trainer.store());
     MainWindow window(trainer);
     trainer.FormCreate(dir.path(), true);
     window.show();

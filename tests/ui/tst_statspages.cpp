@@ -6,6 +6,7 @@
 #include "stats/DetailedStats.h"
 #include "stats/KeyboardMap.h"
 #include "store/TableStore.h"
+#include "support/Backend.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
 #include "trainer/Trainer.h"
@@ -43,6 +44,7 @@ struct StatsRig {
     FakeSound sound;
     FakeDialogs dialogs;
     Trainer trainer{clock, sound, dialogs};
+    TestBackendFor backend{trainer.store()};
     // The mirror a page built here joins, as the window's would be.
     FormBinder binder{trainer.form()};
     qint64 student = 0;

@@ -1,12 +1,11 @@
-// The file side of a table: checking and creating the file, opening and closing it, statements.
-#include "TablePrivate.h"
+// A table in its own SQLite file: checking and creating the file, opening and closing it, statements.
+#include "SqliteTable.h"
 
 #include "ExerciseBase.h"
-#include "FileCheck.h"
 #include "FilePeek.h"
-#include "ServerLink.h"
-#include "ServerSchema.h"
+#include "Filter.h"
 #include "StoreError.h"
+#include "TablePrivate.h"
 #include "TableStore.h"
 
 #include <QDir>
@@ -28,10 +27,6 @@
 using namespace TableDetail;
 
 namespace TableDetail {
-
-[[noreturn]] void failFile(const QString& file, const QString& what) {
-    throw StoreError(QStringLiteral("Таблица %1: %2").arg(file, what));
-}
 
 QSqlQuery& preparedIn(QHash<QString, QSqlQuery>& cache, QSqlDatabase& db, const QString& sql,
                       const QString& file) {
@@ -72,8 +67,6 @@ void run(QSqlQuery& q, const QVector<QVariant>& values, const QString& file) {
 namespace {
 
 std::atomic<int> g_connectionCount{0};
-// Test hook: what opening takes as write-protected (see StoreFaults::protectTables).
-std::atomic<StoreFaults::Protection> g_protection{StoreFaults::Protection::None};
 
 QString sqlType(const FieldDef& f) {
     if (f.rowKey)
@@ -182,16 +175,9 @@ QString connectTo(const QString& path, bool readOnly, bool immutable, const QStr
 
 } // namespace
 
-void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* deferredCheck) {
-    if (auto server = StoreFaults::serverFor(folder)) {
-        auto link = std::make_shared<ServerLink>(*server);
-        ServerSchema::prepare(*link, create);
-        openOnServer(std::move(link));
-        return;
-    }
-    close();
-    m_built = false;
-    m_replaced = false;
+SqliteTable::Opened SqliteTable::open(const TableSchema& m_schema, const QString& folder, bool create,
+                                      QVector<FileCheck::File>* deferredCheck,
+                                      const std::function<bool(const QFileInfo&)>& writable) {
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         throw StoreError(
@@ -210,10 +196,11 @@ void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* d
         failFile(m_schema.fileName,
                  QStringLiteral("%1 не является файлом").arg(QDir::toNativeSeparators(path)));
 
-    const StoreFaults::Protection protection = g_protection;
-    const bool folderWritable =
-        QFileInfo(dir.absolutePath()).isWritable() && protection != StoreFaults::Protection::Folder;
-    const bool fileWritable = info.isWritable() && protection == StoreFaults::Protection::None;
+    const auto mayWrite = [&](const QFileInfo& what) {
+        return writable ? writable(what) : what.isWritable();
+    };
+    const bool folderWritable = mayWrite(QFileInfo(dir.absolutePath()));
+    const bool fileWritable = mayWrite(info);
     bool fresh = !existed || info.size() == 0;
     bool logBeside = false;
     bool immutable = false;
@@ -242,53 +229,30 @@ void Table::open(const QString& folder, bool create, QVector<FileCheck::File>* d
     if (fresh && !folderWritable)
         throw StoreError(QStringLiteral("Нет права записи в папку %1: не удаётся создать файл %2")
                              .arg(QDir::toNativeSeparators(dir.absolutePath()), m_schema.fileName));
-    m_built = fresh;
-    m_replaced = fresh && existed;
     if (fresh)
         buildFile(m_schema, info.isSymLink() ? info.symLinkTarget() : path); // a link stays a link
     else if (deferredCheck)
         deferredCheck->append({path, logBeside});
 
     // Read-write when possible; a write-protected file is opened for reading only.
-    d->readOnly = existed && !fresh && !(fileWritable && folderWritable);
-    d->path = path;
-    d->connection = connectTo(path, d->readOnly, immutable, m_schema.fileName);
-    d->db = QSqlDatabase::database(d->connection, false);
-    prepareStatements();
-    d->rows.clear();
-    d->cur = -1;
-    d->stale = true;
-    moved(); // opening is a move of the cursor
+    const bool readOnly = existed && !fresh && !(fileWritable && folderWritable);
+    const QString connection = connectTo(path, readOnly, immutable, m_schema.fileName);
+    Opened opened;
+    opened.table.reset(new SqliteTable(m_schema, connection, readOnly));
+    opened.built = fresh;
+    opened.replaced = fresh && existed;
+    return opened;
 }
 
-void Table::prepareStatements() {
-    QStringList inserts, marks;
-    for (const FieldDef& f : m_schema.fields) {
-        if (f.rowKey)
-            continue;
-        inserts.append(ident(f.name));
-        marks.append(QStringLiteral("?"));
-    }
-    const QString table = ident(m_schema.tableName);
-    const QString key = ident(m_schema.fields[d->keyPos].name);
-    QStringList names;
-    for (const FieldDef& f : m_schema.fields)
-        names.append(f.onDemand ? QStringLiteral("NULL") : ident(f.name)); // read when asked for
-    d->selectHead = QStringLiteral("SELECT %1 FROM %2").arg(names.join(u','), table);
-    d->insertSql =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, inserts.join(u','), marks.join(u','));
-    d->updateSql.clear();
-    d->deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, key);
-    d->filter = {};
-    d->views.clear();
-    d->dataVersion = ~0u;
-    d->orderSql = QStringLiteral(" ORDER BY %1").arg(key);
-    m_filterText.clear();
-    m_indexName.clear();
-    m_state = Browsing;
+SqliteTable::SqliteTable(const TableSchema& schema, const QString& connection, bool readOnly)
+    : m_schema(schema), m_connection(connection), m_db(QSqlDatabase::database(connection, false)),
+      m_readOnly(readOnly) {}
+
+SqliteTable::~SqliteTable() {
+    close();
 }
 
-void Table::buildFile(const TableSchema& schema, const QString& path) {
+void SqliteTable::buildFile(const TableSchema& schema, const QString& path) {
     // The table is made whole under a temporary name and then renamed into place: a crash
     // leaves either no table or a complete one, and the new file is flushed to disk once
     // instead of at every step of a journal.
@@ -344,7 +308,7 @@ void Table::buildFile(const TableSchema& schema, const QString& path) {
     }
 }
 
-void Table::createSchema(const TableSchema& schema, QSqlDatabase& db) {
+void SqliteTable::createSchema(const TableSchema& schema, QSqlDatabase& db) {
     const QString& fileName = schema.fileName;
     QSqlQuery q(db);
     auto exec = [&](const QString& sql, const QVector<QVariant>& values = {}) {
@@ -397,116 +361,61 @@ void Table::createSchema(const TableSchema& schema, QSqlDatabase& db) {
     }
 }
 
-void Table::close() {
-    if (d->connection.isEmpty())
+void SqliteTable::close() {
+    if (m_connection.isEmpty())
         return;
-    emit viewAboutToReset(); // views over the table show no rows from now on
-    d->queries.clear();
-    d->viewReader.clear();
-    if (d->server) {
-        d->db = QSqlDatabase(); // the connection is the store's, closed with its last table
-        d->server->removeStatementHolder(this);
-        d->server.reset();
-    } else {
-        d->db.close();
-        d->db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(d->connection);
-    }
-    d->connection.clear();
-    d->rows.clear();
-    d->views.clear();
-    d->cur = -1;
-    d->eof = d->bof = true;
-    d->detached = false;
-    d->bulk = false;
-    d->stale = false;
-    d->check.reset();
-    m_state = Browsing;
-    emit viewReset();
+    m_queries.clear();
+    m_viewReader.clear();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connection);
+    m_connection.clear();
 }
 
-bool Table::isOpen() const {
-    return d->server ? true : d->db.isOpen();
+QString SqliteTable::where(const BoundFilter& filter) const {
+    return filter.whereSql;
 }
 
-bool Table::isReadOnly() const {
-    return d->readOnly;
+QString SqliteTable::nullsOrder(bool) const {
+    return QString(); // SQLite puts nulls first upwards and last downwards
 }
 
-void Table::requireOpen() const {
-    if (!isOpen())
-        failFile(m_schema.fileName, QStringLiteral("таблица не открыта"));
+QSqlQuery& SqliteTable::prepared(const QString& sql) {
+    return preparedIn(m_queries, m_db, sql, m_schema.fileName);
 }
 
-QSqlQuery& Table::prepared(const QString& sql) {
-    if (d->server) {
-        d->server->ensure();
-        // Statements prepared on a connection that was lost are gone with it.
-        if (d->serverGeneration != d->server->generation()) {
-            d->queries.clear();
-            d->serverGeneration = d->server->generation();
-        }
-        auto it = d->queries.find(sql);
-        if (it == d->queries.end()) {
-            QSqlQuery q(d->db);
-            q.setForwardOnly(true);
-            d->server->prepare(q, sql, m_schema.fileName);
-            it = d->queries.insert(sql, q);
-        }
-        return *it;
-    }
-    return preparedIn(d->queries, d->db, sql, m_schema.fileName);
+void SqliteTable::readView(const QString& sql, const QVector<QVariant>& values,
+                           QVector<QVector<QVariant>>& rows) {
+    QString error;
+    if (!m_viewReader.read(m_db, sql, values, m_schema.fields.size(), rows, &error))
+        failFile(m_schema.fileName, QStringLiteral("ошибка записи или чтения: %1").arg(error));
 }
 
-const QString& Table::updateSql(quint64 fields) {
-    auto it = d->updateSql.find(fields);
-    if (it == d->updateSql.end()) {
-        QStringList sets;
-        for (int i = 0; i < m_schema.fields.size(); ++i) {
-            if (fields & (quint64(1) << i))
-                sets.append(ident(m_schema.fields[i].name) + QStringLiteral(" = ?"));
-        }
-        const QString sql =
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                .arg(ident(m_schema.tableName), sets.join(u','), ident(m_schema.fields[d->keyPos].name));
-        it = d->updateSql.insert(fields, sql);
-    }
-    return *it;
+int SqliteTable::update(const QString& sql, const QVector<QVariant>& values) {
+    int rows = 0;
+    QString error;
+    if (!m_viewReader.write(m_db, sql, values, &rows, &error))
+        failFile(m_schema.fileName, QStringLiteral("ошибка записи или чтения: %1").arg(error));
+    return rows;
 }
 
-bool Table::fileUnchanged() {
-    // SQLite counts the changes to the file as this connection has seen them: one for each of
-    // its own commits, one when a transaction finds that another connection (another copy of
-    // the program) has written. The count is read from memory, so a foreign change is noticed
-    // at this connection's next statement (every keystroke's post is one), not at a view taken
-    // as kept. Views kept are dropped when the count moved otherwise than by this cursor's posts.
-    // On the server, the rows of a student's views change only through the machine that holds
-    // the student's lock, and so through this cursor.
-    if (d->server)
-        return true;
-    unsigned int version = 0;
-    sqlite3* handle = ViewReader::handleOf(d->db);
-    if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
-        version = ~0u;
-    if (version != ~0u && version == d->dataVersion)
-        return true;
-    d->views.clear();
-    d->dataVersion = version;
-    return false;
-}
-
-void Table::exec(const QString& sql, const QVariantList& values) {
-    awaitFileCheck();
-    forgetOnDemand();
-    d->views.clear();
+qint64 SqliteTable::insert(const QString& sql, const QVector<QVariant>& values) {
     QSqlQuery& q = prepared(sql);
-    runQuery(q, values);
+    run(q, values, m_schema.fileName);
+    const qint64 key = q.lastInsertId().toLongLong();
+    q.finish();
+    return key;
+}
+
+void SqliteTable::exec(const QString& sql, const QVector<QVariant>& values) {
+    QSqlQuery& q = prepared(sql);
+    run(q, values, m_schema.fileName);
     q.finish();
 }
 
-QVector<QVariantList> Table::select(const QString& sql, const QVariantList& values) {
+QVector<QVariantList> SqliteTable::select(const QString& sql, const QVector<QVariant>& values) {
     QSqlQuery& q = prepared(sql);
-    runQuery(q, values);
+    run(q, values, m_schema.fileName);
     QVector<QVariantList> result;
     const int columns = q.record().count();
     while (q.next()) {
@@ -519,6 +428,37 @@ QVector<QVariantList> Table::select(const QString& sql, const QVariantList& valu
     return result;
 }
 
-void StoreFaults::protectTables(Protection protection) {
-    g_protection = protection;
+void SqliteTable::begin() {
+    if (!m_db.transaction())
+        failFile(m_schema.fileName, m_db.lastError().text());
+}
+
+void SqliteTable::commit() {
+    if (!m_db.commit())
+        failFile(m_schema.fileName, problem(m_db.lastError(), m_db.driver()));
+}
+
+void SqliteTable::rollback() {
+    m_db.rollback();
+}
+
+void SqliteTable::requireWritable() {
+    if (m_readOnly)
+        failFile(m_schema.fileName, QStringLiteral("файл открыт только для чтения"));
+}
+
+bool SqliteTable::unchangedSince(unsigned int& seen) {
+    // SQLite counts the changes to the file as this connection has seen them: one for each of
+    // its own commits, one when a transaction finds that another connection (another copy of
+    // the program) has written. The count is read from memory, so a foreign change is noticed
+    // at this connection's next statement (every keystroke's post is one), not at a view taken
+    // as kept.
+    unsigned int version = 0;
+    sqlite3* handle = ViewReader::handleOf(m_db);
+    if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        version = ~0u;
+    if (version != ~0u && version == seen)
+        return true;
+    seen = version;
+    return false;
 }

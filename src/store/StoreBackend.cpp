@@ -1,0 +1,24 @@
+#include "StoreBackend.h"
+
+#include "StoreError.h"
+
+std::unique_ptr<TableBackend> StoreBackend::wrapped(std::unique_ptr<TableBackend> table,
+                                                    const TableSchema& schema) const {
+    return m_options.wrapTable ? m_options.wrapTable(std::move(table), schema) : std::move(table);
+}
+
+QVector<QVariantList> StoreBackend::query(const QString&, const QVector<QVariant>&) {
+    throw StoreError(QStringLiteral("Таблицы не на сервере"));
+}
+
+void StoreBackend::deleteStudentRows(TableStore& s, qint64 idUser) {
+    for (Table* t : {&s.tblbukva, &s.tblbukva2, &s.tblStatDate, &s.tblconfusion, &s.tblpairs})
+        t->exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"IdUser\" = ?").arg(t->schema().tableName),
+                {idUser});
+    s.tbluser.exec(QStringLiteral("DELETE FROM \"user\" WHERE \"IdUser\" = ?"), {idUser});
+}
+
+void StoreBackend::readBackStudentTables(TableStore& s) {
+    for (Table* t : {&s.tblbukva, &s.tblbukva2, &s.tblStatDate, &s.tblconfusion, &s.tblpairs, &s.tbluser})
+        t->refreshCommitted();
+}

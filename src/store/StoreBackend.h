@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Schema.h"
+#include "TableBackend.h"
+#include "TableStore.h"
+
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+// What the owner of a store may put between the store and its tables. Unset, each does what the
+// program always does.
+struct BackendOptions {
+    // Wraps the backend of every table as it opens (a watch over its writes, for instance).
+    std::function<std::unique_ptr<TableBackend>(std::unique_ptr<TableBackend>, const TableSchema&)> wrapTable;
+    // Whether a table file, or its folder, may be written; else what the file system says.
+    std::function<bool(const QFileInfo&)> writable;
+    // The deep check of the files reads only when a write needs its verdict, never on its own.
+    bool checkWhenNeeded = false;
+    // Called right after each transaction that the server commits, before anything is read back.
+    std::function<void()> afterCommit;
+};
+
+// Where a store keeps its tables, and what follows from that: how the tables are opened and what
+// an opening mends, how a change of several tables is made whole, how a student is taken by one
+// machine. The files of a folder (FileStore) or the lab's server (ServerStore).
+class StoreBackend {
+public:
+    StoreBackend(TableStore& store, BackendOptions options) : m_store(store), m_options(std::move(options)) {}
+    virtual ~StoreBackend() = default;
+    StoreBackend(const StoreBackend&) = delete;
+    StoreBackend& operator=(const StoreBackend&) = delete;
+
+    // Throws before anything is closed when the tables cannot be where the store is asked for.
+    virtual void checkFolder(const QString& folder) const { Q_UNUSED(folder); }
+    // Opens every table of the store; what the user must be told is added to `notes`.
+    virtual void open(const QString& folder, TableStore::DeepCheck deepCheck,
+                      std::function<void()> checkFinished, QStringList& notes) = 0;
+    // After every table is closed: the backend lets go of what it holds.
+    virtual void close() = 0;
+    // The server's settings; nothing with files.
+    virtual const ServerSettings* server() const { return nullptr; }
+    virtual QVector<QVariantList> query(const QString& sql, const QVector<QVariant>& values);
+
+    virtual bool fileCheckFinished() const { return true; }
+    virtual void awaitFileCheck() {}
+    virtual void checkpoint() {}
+
+    virtual void beginStudentChange(qint64 idUser, TableStore::StudentChange kind) = 0;
+    virtual void endStudentChange(qint64 idUser) = 0;
+    virtual void abandonStudentChange(qint64 idUser) = 0;
+    virtual void purgeStudent(qint64 idUser) = 0;
+    virtual void beginChange() = 0;
+    virtual void commitChange() = 0;
+    virtual bool rollbackChange() = 0;
+
+    virtual bool claimStudent(qint64 idUser) = 0;
+    virtual void releaseStudent() = 0;
+    virtual void readStudentsAgain() = 0;
+
+    virtual void markPass(qint64 idUser, int nextExercise) = 0;
+    virtual void finishPass(qint64 idUser) = 0;
+
+    // Deletes every row of a student, the user row last, one statement per table.
+    static void deleteStudentRows(TableStore& store, qint64 idUser);
+    // Reads the student's tables again after a change that was stored.
+    static void readBackStudentTables(TableStore& store);
+
+protected:
+    // The backend of a table as the owner wants it (wrapped, or as it is).
+    std::unique_ptr<TableBackend> wrapped(std::unique_ptr<TableBackend> table,
+                                          const TableSchema& schema) const;
+
+    TableStore& m_store;
+    BackendOptions m_options;
+};
