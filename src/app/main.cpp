@@ -155,11 +155,11 @@ int main(int argc, char* argv[]) {
     // verdict reaches the trainer through the event loop.
     trainer.store().setServer(server);
     if (server)
-        trainer.FormCreate(place.folder, true);
+        trainer.start(place.folder, true);
     else
-        trainer.FormCreate(place, true);
+        trainer.start(place, true);
     window.show();
-    trainer.FormShow();
+    trainer.windowShown();
     // The sound module is loaded when the lesson tab is first shown, before a key can be wrong.
     QObject::connect(window.pages(), &QTabWidget::currentChanged, &beep, [&](int index) {
         if (index == int(Navigation::tabs().indexOf(Ctl::tbsh1)))

@@ -20,6 +20,10 @@ void ServerStore::close() {
     m_link.reset();
 }
 
+QString ServerStore::place(const QString&) const {
+    return server()->shown();
+}
+
 const ServerSettings* ServerStore::server() const {
     return m_link ? &m_link->settings() : nullptr;
 }

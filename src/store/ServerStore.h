@@ -19,6 +19,7 @@ public:
               QStringList& notes) override;
     void close() override;
     const ServerSettings* server() const override;
+    QString place(const QString& folder) const override;
     QVector<QVariantList> query(const QString& sql, const QVector<QVariant>& values) override;
 
     void beginStudentChange(qint64, TableStore::StudentChange) override {}

@@ -145,16 +145,7 @@ void ServerTable::exec(const QString& sql, const QVector<QVariant>& values) {
 QVector<QVariantList> ServerTable::select(const QString& sql, const QVector<QVariant>& values) {
     QSqlQuery& q = prepared(sql);
     run(q, values);
-    QVector<QVariantList> result;
-    const int columns = q.record().count();
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < columns; ++i)
-            row.append(q.value(i));
-        result.append(row);
-    }
-    q.finish();
-    return result;
+    return takeRows(q);
 }
 
 void ServerTable::begin() {

@@ -62,6 +62,19 @@ void run(QSqlQuery& q, const QVector<QVariant>& values, const QString& file) {
         failFile(file, problem(q.lastError(), q.driver()));
 }
 
+QVector<QVariantList> takeRows(QSqlQuery& q) {
+    QVector<QVariantList> rows;
+    const int columns = q.record().count();
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < columns; ++i)
+            row.append(q.value(i));
+        rows.append(row);
+    }
+    q.finish();
+    return rows;
+}
+
 } // namespace TableDetail
 
 namespace {
@@ -416,16 +429,7 @@ void SqliteTable::exec(const QString& sql, const QVector<QVariant>& values) {
 QVector<QVariantList> SqliteTable::select(const QString& sql, const QVector<QVariant>& values) {
     QSqlQuery& q = prepared(sql);
     run(q, values, m_schema.fileName);
-    QVector<QVariantList> result;
-    const int columns = q.record().count();
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < columns; ++i)
-            row.append(q.value(i));
-        result.append(row);
-    }
-    q.finish();
-    return result;
+    return takeRows(q);
 }
 
 void SqliteTable::begin() {

@@ -42,6 +42,8 @@ public:
     virtual void close() = 0;
     // The server's settings; nothing with files.
     virtual const ServerSettings* server() const { return nullptr; }
+    // Where the tables are, as the user is told: the folder given to open(), or the server.
+    virtual QString place(const QString& folder) const { return folder; }
     virtual QVector<QVariantList> query(const QString& sql, const QVector<QVariant>& values);
 
     virtual bool fileCheckFinished() const { return true; }

@@ -32,6 +32,8 @@ inline QString ident(const QString& name) {
 QSqlQuery& preparedIn(QHash<QString, QSqlQuery>& cache, QSqlDatabase& db, const QString& sql,
                       const QString& file);
 void run(QSqlQuery& q, const QVector<QVariant>& values, const QString& file);
+// Every row the executed statement returned, and the statement finished.
+QVector<QVariantList> takeRows(QSqlQuery& q);
 // What went wrong in a statement, for the user: a full disk is named as such.
 QString problem(const QSqlError& error, const QSqlDriver* driver);
 

@@ -29,6 +29,10 @@ void TableStore::setServer(const std::optional<ServerSettings>& server) {
     };
 }
 
+QString TableStore::place() const {
+    return m_backend ? m_backend->place(m_folder) : QString();
+}
+
 bool TableStore::onServer() const {
     return m_backend && m_backend->server();
 }

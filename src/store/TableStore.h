@@ -41,7 +41,9 @@ public:
     // takes the files or its lab's server; a test run may keep each folder in a schema of its own).
     using BackendFactory = std::function<std::unique_ptr<StoreBackend>(TableStore&, const QString& folder)>;
     void setBackendFactory(BackendFactory factory) { m_factory = std::move(factory); }
-    // For what the window says of where the tables are.
+    // Where the open tables are, as the user is told: the folder, or the server's address
+    // without a password. Empty while nothing is open.
+    QString place() const;
     bool onServer() const;
     // The open server's settings (only while onServer()).
     const ServerSettings& serverSettings() const;

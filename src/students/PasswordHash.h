@@ -24,6 +24,12 @@ public:
     // included) never matches.
     static bool verify(const QString& stored, const QString& password);
 
+    // A password someone else gave the student (a teacher's reset, a one-time password of a
+    // move): it opens the account once, and the student then chooses his own. The stored form
+    // keeps the hash behind a mark, so it still verifies.
+    static QString markTemporary(const QString& stored);
+    static bool isTemporary(const QString& stored);
+
 private:
     PasswordCost m_cost;
 };

@@ -166,11 +166,11 @@ void Trainer::initControls() {
     d->statsForm.initControls();
 }
 
-void Trainer::FormCreate(const QString& folder, bool checkInBackground) {
-    FormCreate(TablesFolder::Choice{folder, false, QString()}, checkInBackground);
+void Trainer::start(const QString& folder, bool checkInBackground) {
+    start(TablesFolder::Choice{folder, false, QString()}, checkInBackground);
 }
 
-void Trainer::FormCreate(const TablesFolder::Choice& place, bool checkInBackground) {
+void Trainer::start(const TablesFolder::Choice& place, bool checkInBackground) {
     Parts& p = *d;
     p.place = place;
     p.checkInBackground = checkInBackground;
@@ -251,7 +251,7 @@ void Trainer::retryOpening() {
     p.tablesOpen = true;
     FormWiring::showServerState(p.form, QString());
     const bool studentTabShown = FormWiring::studentTabShown(p.nav);
-    FormShow();
+    windowShown();
     if (studentTabShown) // already shown, its step did not run again
         guarded([&] { p.students.showStudents(); });
 }
@@ -267,12 +267,12 @@ void Trainer::takeTablesCheck() {
     // The tables are closed: the window comes back as it starts when a table cannot be opened.
     p.tablesOpen = false;
     const bool studentTabShown = FormWiring::studentTabShown(p.nav);
-    FormShow();
+    windowShown();
     if (studentTabShown) // already shown, its step did not run again
         guarded([&] { p.students.showStudents(); });
 }
 
-void Trainer::FormShow() {
+void Trainer::windowShown() {
     Parts& p = *d;
     FormWiring::showStudentTabOnly(p.nav);
     p.engine.clearProgress();

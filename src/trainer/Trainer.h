@@ -48,15 +48,15 @@ public:
     // own notes, once. When the folder cannot be written, its notice (which says what to do)
     // takes the place of the store's note that says the same; when the tables are refused,
     // the error alone is shown.
-    void FormCreate(const QString& folder, bool checkInBackground = false);
-    void FormCreate(const TablesFolder::Choice& place, bool checkInBackground);
+    void start(const QString& folder, bool checkInBackground = false);
+    void start(const TablesFolder::Choice& place, bool checkInBackground);
     // The background check of the tables: whether its verdict is in, and taking it. A damaged
     // file is shown in the general error box, every table is closed and the window returns to
-    // its start state, as if FormCreate had found it.
+    // its start state, as if start had found it.
     bool tablesCheckFinished() const;
     void takeTablesCheck();
     // The window comes up: only the student tab, the panel cleared, the first student current.
-    void FormShow();
+    void windowShown();
 
     FormModel& form();
     Dialogs& dialogs();
@@ -73,7 +73,7 @@ public:
     StudentRegistry& students();
     StudentForm& studentForm();
     LessonForm& lessonForm();
-    // False when FormCreate could not open every table.
+    // False when start could not open every table.
     bool tablesOpen() const;
 
     // Runs the click handler of the named control (a button, check box or radio button; the

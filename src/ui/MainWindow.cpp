@@ -265,9 +265,7 @@ AboutBox* MainWindow::about() {
         m_about->hide();
     }
     const TableStore& store = m_trainer.store();
-    m_about->setDataFolder(!m_trainer.tablesOpen() ? QString()
-                           : store.onServer()      ? store.serverSettings().shown()
-                                                   : store.folder());
+    m_about->setDataFolder(m_trainer.tablesOpen() ? store.place() : QString());
     return m_about;
 }
 

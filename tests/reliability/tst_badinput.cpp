@@ -100,8 +100,8 @@ struct Session {
     TestBackendFor backend{trainer.store()};
 
     explicit Session(const QString& folder) {
-        trainer.FormCreate(folder);
-        trainer.FormShow();
+        trainer.start(folder);
+        trainer.windowShown();
     }
     FormModel& form() { return trainer.form(); }
     QStringList shown() const {

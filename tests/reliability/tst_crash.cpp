@@ -51,8 +51,8 @@ public:
           m_clock(QDateTime(day, QTime(9, 0).addSecs(seed % 3600))) {}
 
     [[noreturn]] void run() {
-        m_trainer.FormCreate(m_folder);
-        m_trainer.FormShow();
+        m_trainer.start(m_folder);
+        m_trainer.windowShown();
         expectNoError("start");
         if (!m_trainer.tablesOpen())
             fail("the tables do not open");
@@ -532,8 +532,8 @@ private slots:
             FakeDialogs dialogs;
             Trainer trainer(clock, sound, dialogs, TestPasswords::fast());
             useTestBackend(trainer.store());
-            trainer.FormCreate(dir.path());
-            trainer.FormShow();
+            trainer.start(dir.path());
+            trainer.windowShown();
             trainer.pickStudent(1);
             if (registration) {
                 trainer.form().setText(Ctl::edPassword, Password);
@@ -626,8 +626,8 @@ private slots:
             };
             Trainer trainer(clock, sound, dialogs, TestPasswords::fast());
             useTestBackend(trainer.store());
-            trainer.FormCreate(dir.path());
-            trainer.FormShow();
+            trainer.start(dir.path());
+            trainer.windowShown();
             trainer.pickStudent(0);
             trainer.form().setText(Ctl::edpsw, Password);
             trainer.click(Ctl::btnGo);

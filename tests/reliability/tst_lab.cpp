@@ -165,7 +165,7 @@ private:
 
     void open() {
         for (int attempt = 0;; ++attempt) {
-            m_trainer.FormCreate(m_folder);
+            m_trainer.start(m_folder);
             if (m_trainer.tablesOpen())
                 break;
             if (attempt > 300)
@@ -173,7 +173,7 @@ private:
             errorsAllowed("start");
             pause(100);
         }
-        m_trainer.FormShow();
+        m_trainer.windowShown();
         errorsAllowed("start");
     }
 

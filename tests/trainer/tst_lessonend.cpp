@@ -38,8 +38,8 @@ struct Rig {
     QString filePath;
 
     Rig() {
-        trainer.FormCreate(dir.path());
-        trainer.FormShow();
+        trainer.start(dir.path());
+        trainer.windowShown();
         FormModel& f = form();
         f.setText(Ctl::eduser, QStringLiteral("Аня"));
         f.setText(Ctl::edPassword, QStringLiteral("secret"));
@@ -58,8 +58,8 @@ struct Rig {
     void reopen() {
         trainer.store().close();
         dialogs.clear();
-        trainer.FormCreate(dir.path());
-        trainer.FormShow();
+        trainer.start(dir.path());
+        trainer.windowShown();
     }
     QMap<QString, QByteArray> tableHashes() const {
         QMap<QString, QByteArray> hashes;

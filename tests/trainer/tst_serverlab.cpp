@@ -40,8 +40,8 @@ struct Machine {
 
     explicit Machine(const ServerSettings& server) {
         useServer(trainer.store(), server);
-        trainer.FormCreate(QString());
-        trainer.FormShow();
+        trainer.start(QString());
+        trainer.windowShown();
     }
     void registerStudent(const QString& name) {
         trainer.form().setText(Ctl::eduser, name);

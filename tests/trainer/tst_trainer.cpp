@@ -21,8 +21,8 @@
 #include <memory>
 #include <unistd.h>
 
-// Start-up of the trainer without a window: the state of the controls after FormCreate and
-// FormShow, with and without students, and when a table cannot be opened.
+// Start-up of the trainer without a window: the state of the controls after start and
+// windowShown, with and without students, and when a table cannot be opened.
 class TestTrainer : public QObject {
     Q_OBJECT
 private slots:
@@ -52,8 +52,8 @@ private:
 namespace {
 struct Rig {
     explicit Rig(const QString& folder, bool checkInBackground = false) {
-        trainer.FormCreate(folder, checkInBackground);
-        trainer.FormShow();
+        trainer.start(folder, checkInBackground);
+        trainer.windowShown();
     }
     void registerStudent(const QString& name, int speed) {
         FormModel& f = trainer.form();
@@ -409,8 +409,8 @@ void TestTrainer::readOnlyFolderIsToldOnce() {
     FakeDialogs dialogs;
     Trainer trainer(clock, sound, dialogs);
     useTestBackend(trainer.store());
-    trainer.FormCreate(place, false);
-    trainer.FormShow();
+    trainer.start(place, false);
+    trainer.windowShown();
     StoreFaults::protectTables(StoreFaults::Protection::None);
     QCOMPARE(trainer.tablesOpen(), !logBeside);
     QCOMPARE(dialogs.shown.size(), 1);

@@ -34,8 +34,8 @@ struct Rig {
     TestBackendFor backend{trainer.store()};
 
     Rig() {
-        trainer.FormCreate(dir.path());
-        trainer.FormShow();
+        trainer.start(dir.path());
+        trainer.windowShown();
         Fixtures::setExerciseText(trainer.store(), 1, Text);
         addStudent(QStringLiteral("Аня"));
     }
@@ -329,8 +329,8 @@ private slots:
                 QFile::remove(rig.dir.filePath(QString::fromLatin1(name) + QString::fromLatin1(tail)));
         }
         rig.dialogs.clear();
-        rig.trainer.FormCreate(rig.dir.path());
-        rig.trainer.FormShow();
+        rig.trainer.start(rig.dir.path());
+        rig.trainer.windowShown();
         QVERIFY(rig.trainer.tablesOpen());
         QCOMPARE(rig.dialogs.texts(), QStringList());
         QVERIFY(rig.store().openingNotes().isEmpty());

@@ -24,9 +24,9 @@ struct WindowRig {
         useTestBackend(trainer->store());
         window = std::make_unique<MainWindow>(*trainer);
         dialogs.real.setOwner(window.get());
-        trainer->FormCreate(dir.path());
+        trainer->start(dir.path());
         window->show();
-        trainer->FormShow();
+        trainer->windowShown();
         QTest::qWait(0);
     }
 

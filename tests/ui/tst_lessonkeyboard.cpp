@@ -211,9 +211,9 @@ void TestLessonKeyboardWindow::switchIsRememberedPerStudent() {
     rig.trainer = std::make_unique<Trainer>(rig.clock, rig.sound, rig.dialogs);
     useTestBackend(rig.trainer->store());
     rig.window = std::make_unique<MainWindow>(*rig.trainer);
-    rig.trainer->FormCreate(rig.dir.path());
+    rig.trainer->start(rig.dir.path());
     rig.window->show();
-    rig.trainer->FormShow();
+    rig.trainer->windowShown();
     rig.trainer->pickStudent(0);
     QCOMPARE(rig.trainer->store().tbluser.asText(UserField::User), QStringLiteral("Маша"));
     rig.replaceText(Ctl::edpsw, QStringLiteral("пароль1"));

@@ -246,9 +246,9 @@ void TestMainWindow::tablesOpenAfterTheWindowIsBuilt() {
     Trainer trainer(clock, sound, dialogs);
     useTestBackend(trainer.store());
     MainWindow window(trainer);
-    trainer.FormCreate(dir.path(), true);
+    trainer.start(dir.path(), true);
     window.show();
-    trainer.FormShow();
+    trainer.windowShown();
     QTest::qWait(0);
     QVERIFY2(dialogs.shown().isEmpty(), qPrintable(dialogs.shown().join(u'|')));
     QCOMPARE(window.findChild<QLabel*>(Ctl::lbUser.toString())->text(), QStringLiteral("Ученик 1"));

@@ -55,8 +55,8 @@ struct StatsRig {
     }
     // Opens the tables and registers the student on `registered` (today when invalid).
     void openTables(const Fixtures::StudentData& data = {}, QDate registered = {}) {
-        trainer.FormCreate(dir.path());
-        trainer.FormShow();
+        trainer.start(dir.path());
+        trainer.windowShown();
         student =
             Fixtures::addStudent(trainer.store(), registered.isValid() ? registered : clock.today(), data);
         // As after the student's password: the statistics are this student's.
@@ -484,7 +484,7 @@ void TestStatsPages::pagesInTheWindowTakeOneClickEach() {
     strict.aritm = 5; // the lesson's rhythm fails this norm
     rig.openTables(strict, rig.clock.today().addDays(-5));
     window.show();
-    rig.trainer.FormShow();
+    rig.trainer.windowShown();
     for (int i = 1; i <= 4; ++i)
         rig.addDay(rig.clock.today().addDays(-5 + i), 900 + 120 * i, 1500 + 400 * i, 40 - 8 * i);
     rig.lesson(Exercise);
@@ -534,7 +534,7 @@ void TestStatsPages::pagesInTheWindowShareOneMirror() {
     MainWindow window(rig.trainer);
     rig.openTables();
     window.show();
-    rig.trainer.FormShow();
+    rig.trainer.windowShown();
     rig.lesson(Exercise);
     QTest::qWait(0);
     for (int index : {3, 4, 2})
