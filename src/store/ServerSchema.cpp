@@ -313,4 +313,10 @@ void prepare(ServerLink& link, bool create) {
     }
 }
 
+bool underGuard(ServerLink& link) {
+    const Place place = inspect(link);
+    return guarded(link, place) &&
+           place.tables.value(Schemas::user().tableName).contains(QStringLiteral("INSERT"));
+}
+
 } // namespace ServerSchema
