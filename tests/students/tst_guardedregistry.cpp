@@ -11,6 +11,7 @@
 #include "store/StoreError.h"
 #include "support/ServerRig.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 class GuardedRegistryTest : public QObject {
@@ -166,6 +167,31 @@ private slots:
         // Vera's password does not open Boris's rows.
         chooseByName(f, QStringLiteral("Борис"), QStringLiteral("вера"));
         QVERIFY(!f.registry.passwordAccepted(f.password));
+    }
+
+    // A server that is away when a password is typed is a lost server, told as such, not a
+    // refused password; once it is back, the password opens the student's rows.
+    void serverAwayAtLoginIsNoWrongPassword() {
+        StudentFixture f(m_setup.machines);
+        const qint64 id = f.addStudent(QStringLiteral("Вадим"), QStringLiteral("вадим"));
+        const QString student = m_roles.student(id);
+        const auto shutOut = [&](const char* login) {
+            ServerRig::admin(
+                *m_admin,
+                {QStringLiteral("ALTER ROLE \"%1\" %2").arg(m_roles.machines, QLatin1String(login)),
+                 QStringLiteral("ALTER ROLE \"%1\" %2").arg(student, QLatin1String(login)),
+                 QStringLiteral(
+                     "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE usename = '%1'")
+                     .arg(m_roles.machines)});
+        };
+        shutOut("NOLOGIN");
+        const auto back = qScopeGuard([&] { shutOut("LOGIN"); });
+        QVERIFY_THROWS_EXCEPTION(ServerLost, f.registry.passwordAccepted(QStringLiteral("вадим")));
+        QVERIFY(!f.dialogs.texts().contains(QStringLiteral("Неправильный пароль")));
+        shutOut("LOGIN");
+        QVERIFY(f.registry.passwordAccepted(QStringLiteral("вадим")));
+        f.store.userTbl(f.clock.today());
+        QCOMPARE(f.store.tblbukva.recordCount(), 95);
     }
 
     // A student deletes himself: his rows and his login go, the others' stay.
