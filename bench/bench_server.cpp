@@ -2,9 +2,10 @@
 // machine is, type at 10 keys per second while a 31st process commits bare single-row UPDATEs
 // on the same server, the floor the per-key path is measured against. Also the registration of
 // a student (the password's hash, which is slow on purpose, left out), over the same server.
-// guardedLabOfTypists does the same on a server set up by vendrix --init-server: every typist logs
-// in as his student's own role and writes under the row policies; a login (a connection as the
-// student, the password proved by SCRAM) is timed as well.
+// guardedLabOfTypists does the same on a server set up by vendrix --init-server: every machine logs
+// in as the machines' role, its student's password is his own login (the store's), and every key is
+// written over that login under the row policies; a login (the student's role asked for, then a
+// connection as the student, the password proved by SCRAM) is timed as well.
 //
 // The server: VENDRIX_TEST_PG (postgresql://user@host:port/database), as scripts/pg-cluster.sh
 // starts it; VENDRIX_BENCH_TYPISTS and VENDRIX_BENCH_SECONDS change the load (30, 20).
@@ -63,10 +64,9 @@ void writeSamples(const QString& path, const std::vector<double>& values) {
 
 // One machine: its own connection and student, the per-key path of the store at 10 keys/s.
 [[noreturn]] void typist(const ServerSettings& server, int n, int seconds, const QString& out) {
-    // A student's login on a guarded server: his password, as the program would hand it to libpq.
-    const QByteArray password = qgetenv("VENDRIX_BENCH_PASSWORD");
-    if (!password.isEmpty())
-        qputenv("PGPASSWORD", password);
+    // On a guarded server the machine logs in as the machines' role (PGPASSWORD, as ~/.pgpass) and
+    // the student types his password, which the store proves to the server as his own login.
+    const QString password = qEnvironmentVariable("VENDRIX_BENCH_PASSWORD");
     TableStore store;
     store.setServer(server);
     try {
@@ -77,6 +77,13 @@ void writeSamples(const QString& path, const std::vector<double>& values) {
     }
     store.tbluser.setFilter(QStringLiteral("user='Машина %1'").arg(n));
     const qint64 id = store.tbluser.asInt(UserField::IdUser);
+    try {
+        if (!password.isEmpty() && !store.logIn(id, password, [](const QString&) { return false; }))
+            _exit(7);
+    } catch (const StoreError& e) {
+        std::fprintf(stderr, "typist %d: %s\n", n, qPrintable(e.message()));
+        _exit(7);
+    }
     if (!store.claimStudent(id))
         _exit(4);
     store.setViewStudent(id);
@@ -258,18 +265,24 @@ void guardedLabOfTypists(benchmark::State& state) {
                         link, {QStringLiteral("Машина %1").arg(n), 20, 10, 5, password, QDate(2026, 3, 2)}));
                 });
         }
-        const auto studentLogin = [&](int n) {
-            ServerSettings login = setup.machines;
-            login.user = roles.student(ids[size_t(n)]);
-            return login;
-        };
+        // A login as the program makes it: the student's role asked for over the machines'
+        // connection, then a connection as that role.
         Percentiles logins;
-        for (int round = 0; round < 3; ++round) {
-            for (int n = 0; n < typists; ++n)
-                logins.time([&] { ServerLink link(studentLogin(n), password); });
+        {
+            ServerLink machines(setup.machines, setup.machinePassword);
+            for (int round = 0; round < 3; ++round) {
+                for (int n = 0; n < typists; ++n)
+                    logins.time([&] {
+                        if (!ServerAccounts::logIn(machines, ids[size_t(n)], password))
+                            std::fprintf(stderr, "login %d refused\n", n);
+                    });
+            }
         }
         qputenv("VENDRIX_BENCH_PASSWORD", password.toUtf8());
-        const bool typed = typeAtOnce(admin, studentLogin, typists, seconds, out);
+        qputenv("PGPASSWORD", setup.machinePassword.toUtf8());
+        const bool typed = typeAtOnce(
+            admin, [&](int) { return setup.machines; }, typists, seconds, out);
+        qunsetenv("PGPASSWORD");
         qunsetenv("VENDRIX_BENCH_PASSWORD");
         if (!typed) {
             state.SkipWithError("a typist or the floor failed");
