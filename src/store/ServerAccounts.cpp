@@ -52,10 +52,13 @@ std::unique_ptr<ServerLink> logIn(ServerLink& machines, qint64 idUser, const QSt
 }
 
 QString roleOf(ServerLink& link, qint64 idUser) {
-    const QString schema = ServerSetup::schemaOf(link);
-    const QString database =
-        link.query(QStringLiteral("SELECT current_database()")).value(0).value(0).toString();
-    return ServerSetup::rolesOf(database, schema).student(idUser);
+    // One round trip: it is part of every login.
+    const QVariantList where =
+        link.query(QStringLiteral("SELECT current_schema(), current_database()")).value(0);
+    const QString schema = where.value(0).toString();
+    if (schema.isEmpty())
+        throw StoreError(QStringLiteral("На сервере (%1) нет схемы для таблиц").arg(link.settings().shown()));
+    return ServerSetup::rolesOf(where.value(1).toString(), schema).student(idUser);
 }
 
 void changePassword(ServerLink& student, const QString& password) {
