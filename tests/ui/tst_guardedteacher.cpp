@@ -1,19 +1,30 @@
 // The teacher's room on a lab server that guards each student's rows (vendrix --init-server): it
 // opens with a teacher's login of the server, which the server checks, reads every student's rows
-// over that login and makes the teacher's changes over it; nothing of it without the login.
+// over that login and makes the teacher's changes over it; nothing of it without the login. The
+// window asks for the login's name, and has no teacher's password of its own to set or change.
 // Skipped when no server was started for the tests.
+#include "ScriptedDialogs.h"
 #include "students/StudentFixture.h"
 
 #include "platform/Error.h"
+#include "stats/ReportCard.h"
 #include "store/ServerAccounts.h"
 #include "store/ServerLink.h"
 #include "store/ServerSetup.h"
 #include "store/StoreError.h"
 #include "store/TableStore.h"
+#include "support/Fakes.h"
 #include "support/Passwords.h"
 #include "support/ServerRig.h"
 #include "trainer/TeacherRoom.h"
+#include "ui/ClassDialog.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSortFilterProxyModel>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -201,6 +212,11 @@ private slots:
         QCOMPARE(b->lastSpeed, 90.0);
         QCOMPARE(b->speedMark, ClassTable::Mark::Misses);
         QCOMPARE(b->errorShare, 2.0);
+        // The student's card reads his lessons over the same login.
+        const std::optional<ReportCard::Data> card = ReportCard::read(m.store, anna, Today);
+        QVERIFY(card);
+        QCOMPARE(card->lastLessons.size(), 2);
+        QCOMPARE(card->lastLessons.last().speed, 150.0);
 
         // Closed, the teacher's connection goes and the rows are closed again.
         QCOMPARE(teacherSessions(), 1);
@@ -263,6 +279,68 @@ private slots:
             lessonsBefore);
     }
 
+    // A server that is away when the teacher signs in is a lost server, not a refused login; once it
+    // is back, the login opens the room.
+    void serverAwayAtLoginIsNoWrongLogin() {
+        TeacherMachine m(m_setup.machines);
+        const auto shutOut = [&](const char* login) {
+            ServerRig::admin(
+                *m_admin,
+                {QStringLiteral("ALTER ROLE \"%1\" %2").arg(m_roles.machines, QLatin1String(login)),
+                 QStringLiteral("ALTER ROLE \"%1\" %2").arg(m_teacher, QLatin1String(login)),
+                 QStringLiteral(
+                     "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE usename = '%1'")
+                     .arg(m_roles.machines)});
+        };
+        shutOut("NOLOGIN");
+        const auto back = qScopeGuard([&] { shutOut("LOGIN"); });
+        QVERIFY_THROWS_EXCEPTION(ServerLost, m.room->open(m_teacher, TeacherPassword));
+        QVERIFY(!m.room->isOpen());
+        shutOut("LOGIN");
+        QVERIFY(m.room->open(m_teacher, TeacherPassword));
+    }
+
+    // The window asks for the teacher's login and its password, says a refused one, opens the
+    // class with the right one; the teacher's password box is disabled with the reason, and
+    // closing the window lets the teacher's login go.
+    void windowAsksTheTeachersLogin() {
+        StudentFixture f(m_setup.machines);
+        const qint64 zoya = studentWithLessons(f, QStringLiteral("Зоя"), QStringLiteral("зоя"), {110});
+        QVERIFY(zoya > 0);
+        TeacherMachine m(m_setup.machines);
+        ScriptedDialogs dialogs;
+        FakeClock clock{QDateTime(Today, QTime(12, 0))};
+        ClassDialog dialog(m.store, dialogs, clock, TestPasswords::fast());
+        auto* login = dialog.findChild<QLineEdit*>(QStringLiteral("teacherLogin"));
+        auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("teacherPassword"));
+        QVERIFY(login && password);
+        QVERIFY(login->isVisibleTo(&dialog));
+        QVERIFY(!dialog.findChild<QLineEdit*>(QStringLiteral("teacherPasswordAgain"))->isVisibleTo(&dialog));
+        QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("teacherEnter"))->text(),
+                 QStringLiteral("Войти"));
+
+        login->setText(m_teacher);
+        password->setText(QStringLiteral("wrong"));
+        dialog.findChild<QPushButton*>(QStringLiteral("teacherEnter"))->click();
+        QCOMPARE(dialogs.shown().value(0), QStringLiteral("warning: Неправильный логин или пароль учителя"));
+        QCOMPARE(dialog.findChild<QStackedWidget*>()->currentIndex(), 0);
+
+        password->setText(TeacherPassword);
+        dialog.findChild<QPushButton*>(QStringLiteral("teacherEnter"))->click();
+        QCOMPARE(dialog.findChild<QStackedWidget*>()->currentIndex(), 1);
+        bool shown = false;
+        for (int row = 0; row < dialog.grid().rowCount(); ++row)
+            shown |= dialog.grid().index(row, 0).data().toString() == QStringLiteral("Зоя") &&
+                     dialog.grid().index(row, 7).data().toString() == QStringLiteral("110");
+        QVERIFY(shown);
+        QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("teacherChangePassword"))->isEnabled());
+        QVERIFY(!dialog.findChild<QLineEdit*>(QStringLiteral("teacherCurrentPassword"))->isEnabled());
+        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("teacherPasswordWhy")));
+        QCOMPARE(teacherSessions(), 1);
+        dialog.reject();
+        QCOMPARE(teacherSessions(), 0);
+    }
+
     // A student signed in at the machine where the teacher's room opens gets his own rows back
     // when it closes, and his later changes go over his own login again.
     void studentAtTheMachineKeepsHisRows() {
@@ -293,5 +371,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(GuardedTeacherTest)
+QTEST_MAIN(GuardedTeacherTest)
 #include "tst_guardedteacher.moc"
