@@ -208,7 +208,10 @@ bool TableStore::teachersLogIn() const {
 
 bool TableStore::teacherLogIn(const QString& login, const QString& password,
                               const std::function<bool(const QString&)>& checkPassword) {
-    return backend().teacherLogIn(login, password, checkPassword);
+    // With no tables open, the caller's own password still decides (the room then reads nothing).
+    if (!m_backend)
+        return checkPassword(password);
+    return m_backend->teacherLogIn(login, password, checkPassword);
 }
 
 void TableStore::teacherLogOut() {
