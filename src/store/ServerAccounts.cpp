@@ -18,6 +18,17 @@ QString arrayOf(const QStringList& items) {
     return u'{' + quoted.join(u',') + u'}';
 }
 
+// The lab's roles, named after the database and the schema the link works in.
+ServerSetup::Roles rolesOf(ServerLink& link) {
+    // One round trip: it is part of every login.
+    const QVariantList where =
+        link.query(QStringLiteral("SELECT current_schema(), current_database()")).value(0);
+    const QString schema = where.value(0).toString();
+    if (schema.isEmpty())
+        throw StoreError(QStringLiteral("На сервере (%1) нет схемы для таблиц").arg(link.settings().shown()));
+    return ServerSetup::rolesOf(where.value(1).toString(), schema);
+}
+
 } // namespace
 
 namespace ServerAccounts {
@@ -51,14 +62,32 @@ std::unique_ptr<ServerLink> logIn(ServerLink& machines, qint64 idUser, const QSt
     }
 }
 
+std::unique_ptr<ServerLink> teacherLogIn(ServerLink& machines, const QString& login,
+                                         const QString& password) {
+    if (login.trimmed().isEmpty())
+        return nullptr; // libpq would take the computer's own user name
+    const QString teachers = rolesOf(machines).teachers;
+    ServerSettings teacher = machines.settings();
+    teacher.user = login.trimmed();
+    std::unique_ptr<ServerLink> link;
+    try {
+        link = std::make_unique<ServerLink>(teacher, password);
+    } catch (const ServerLost&) {
+        machines.query(QStringLiteral("SELECT 1")); // away, or only the login refused
+        return nullptr;
+    }
+    const bool member =
+        link->query(QStringLiteral("SELECT pg_has_role(session_user, CAST(? AS name), 'MEMBER')"), {teachers})
+            .value(0)
+            .value(0)
+            .toBool();
+    if (!member)
+        return nullptr;
+    return link;
+}
+
 QString roleOf(ServerLink& link, qint64 idUser) {
-    // One round trip: it is part of every login.
-    const QVariantList where =
-        link.query(QStringLiteral("SELECT current_schema(), current_database()")).value(0);
-    const QString schema = where.value(0).toString();
-    if (schema.isEmpty())
-        throw StoreError(QStringLiteral("На сервере (%1) нет схемы для таблиц").arg(link.settings().shown()));
-    return ServerSetup::rolesOf(where.value(1).toString(), schema).student(idUser);
+    return rolesOf(link).student(idUser);
 }
 
 void changePassword(ServerLink& student, const QString& password) {

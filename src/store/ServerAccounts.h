@@ -30,6 +30,11 @@ qint64 registerStudent(ServerLink& machines, const NewStudent& student);
 // (SCRAM). Nothing when the server refuses the password (or the student is gone) while the
 // machines' connection `machines` still reaches it; ServerLost when the server is away.
 std::unique_ptr<ServerLink> logIn(ServerLink& machines, qint64 idUser, const QString& password);
+// A teacher's login: a connection as the login role `login` with the password typed, which the
+// server checks (SCRAM), kept only when that role is a member of the lab's teachers' group.
+// Nothing when the server refuses the login or the role is no teacher (a student's login, for
+// one); ServerLost when the server is away.
+std::unique_ptr<ServerLink> teacherLogIn(ServerLink& machines, const QString& login, const QString& password);
 // The role a student logs in as.
 QString roleOf(ServerLink& link, qint64 idUser);
 // Over the student's own login.

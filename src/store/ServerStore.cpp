@@ -31,12 +31,15 @@ void ServerStore::close() {
     m_claimed.reset();       // the server lets go of the lock with the connection
     m_guardedTables.clear(); // closed with their cursors
     m_accepted.reset();
+    m_teacher.reset();
     m_student.reset();
     m_studentId = 0;
     m_link.reset();
 }
 
 ServerLink& ServerStore::changeLink() const {
+    if (m_teacher)
+        return *m_teacher;
     return m_student ? *m_student : *m_link;
 }
 
@@ -132,16 +135,65 @@ void ServerStore::releaseStudent() {
 void ServerStore::signIn(std::shared_ptr<ServerLink> login, qint64 idUser) {
     // The tables let go of the older login's statements before its connection closes, which
     // frees that student's lock on the server.
-    for (GuardedTable* table : std::as_const(m_guardedTables))
-        table->setStudent(login);
+    if (!m_teacher) {
+        for (GuardedTable* table : std::as_const(m_guardedTables))
+            table->setStudent(login);
+    }
     m_student = std::move(login);
     m_studentId = m_student ? idUser : 0;
     m_claimed.reset();
+    if (!m_teacher)
+        routeTables();
+}
+
+void ServerStore::routeTables() {
+    for (GuardedTable* table : std::as_const(m_guardedTables))
+        table->setStudent(m_teacher ? m_teacher : m_student);
     // The rows the cursors hold were read over the older login.
     for (Table* t : m_store.tables()) {
         if (t != &m_store.tbluser && t != &m_store.tblurok)
             t->refresh();
     }
+}
+
+bool ServerStore::teacherLogIn(const QString& login, const QString& password,
+                               const std::function<bool(const QString&)>& checkPassword) {
+    if (!m_guarded)
+        return StoreBackend::teacherLogIn(login, password, checkPassword);
+    teacherLogOut();
+    std::unique_ptr<ServerLink> teacher = ServerAccounts::teacherLogIn(*m_link, login, password);
+    if (!teacher)
+        return false;
+    teacher->setAfterCommit(m_options.afterCommit);
+    m_teacher = std::move(teacher);
+    routeTables();
+    return true;
+}
+
+void ServerStore::teacherLogOut() {
+    if (!m_teacher)
+        return;
+    // The tables let go of the teacher's statements before his connection closes with the last
+    // reference to it.
+    m_teacher.reset();
+    routeTables();
+}
+
+void ServerStore::resetPassword(qint64 idUser, const QString& password,
+                                const std::function<void()>& writeHash) {
+    if (!m_guarded)
+        return StoreBackend::resetPassword(idUser, password, writeHash);
+    if (!m_teacher)
+        throw StoreError(QStringLiteral("Сбросить пароль ученика может только учитель, вошедший со своим "
+                                        "логином сервера"));
+    ServerAccounts::resetPassword(*m_teacher, idUser, password);
+}
+
+bool ServerStore::removeStudent(qint64 idUser, const std::function<bool()>& deleteRows) {
+    if (!m_guarded)
+        return StoreBackend::removeStudent(idUser, deleteRows);
+    throw StoreError(QStringLiteral("На сервере лаборатории учитель не удаляет учеников: ученик удаляет себя "
+                                    "сам, войдя со своим паролем («Удалить пользователя»)"));
 }
 
 ServerLink& ServerStore::signedIn(qint64 idUser) const {

@@ -16,7 +16,8 @@ class ServerLink;
 // machines' login: the student list is read from the view without the passwords; a password is
 // checked by the server as the student's login, whose connection then reads and writes that
 // student's rows (and holds his lock) until another student signs in or he is deleted.
-// Registration and deletion are the server's functions.
+// Registration and deletion are the server's functions. While a teacher is signed in (the teacher's
+// room), the tables read and write over his login instead, which sees every student's rows.
 class ServerStore : public StoreBackend {
 public:
     ServerStore(TableStore& store, const ServerSettings& settings, BackendOptions options = {})
@@ -53,11 +54,22 @@ public:
                         const std::function<void()>& writeHash) override;
     bool mustChangePassword(qint64 idUser, const std::function<bool()>& hashIsTemporary) override;
 
+    bool teachersLogIn() const override { return m_guarded; }
+    bool teacherLogIn(const QString& login, const QString& password,
+                      const std::function<bool(const QString&)>& checkPassword) override;
+    void teacherLogOut() override;
+    void resetPassword(qint64 idUser, const QString& password,
+                       const std::function<void()>& writeHash) override;
+    bool removeStudent(qint64 idUser, const std::function<bool()>& deleteRows) override;
+
 private:
     // The connection that a change is made over: the signed-in student's under the guard.
     ServerLink& changeLink() const;
     // The student's login that the tables read and write over from now on (none: nobody).
     void signIn(std::shared_ptr<ServerLink> login, qint64 idUser);
+    // The login the student tables read and write over: the teacher's while he is signed in,
+    // else the signed-in student's; their rows are read again.
+    void routeTables();
     // The signed-in student's login, for his own account; StoreError for anyone else.
     ServerLink& signedIn(qint64 idUser) const;
 
@@ -72,4 +84,6 @@ private:
     qint64 m_studentId = 0;
     std::shared_ptr<ServerLink> m_accepted;
     qint64 m_acceptedId = 0;
+    // The teacher's login while the teacher's room is open: every student's rows, his changes.
+    std::shared_ptr<ServerLink> m_teacher;
 };

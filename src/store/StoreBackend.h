@@ -103,6 +103,30 @@ public:
         return hashIsTemporary();
     }
 
+    // The teacher's room. Where the teacher's password is the caller's own (a file of the tables
+    // folder), `checkPassword` checks it and the login name is not asked. A guarded server takes
+    // a teacher's login role instead (teachersLogIn): the server checks it, and the tables read
+    // every student's rows and make the teacher's changes over it until teacherLogOut.
+    virtual bool teachersLogIn() const { return false; }
+    virtual bool teacherLogIn(const QString& login, const QString& password,
+                              const std::function<bool(const QString&)>& checkPassword) {
+        Q_UNUSED(login);
+        return checkPassword(password);
+    }
+    virtual void teacherLogOut() {}
+    // A password the teacher gives a student: `writeHash` stores it where the caller keeps hashes.
+    virtual void resetPassword(qint64 idUser, const QString& password,
+                               const std::function<void()>& writeHash) {
+        Q_UNUSED(idUser);
+        Q_UNUSED(password);
+        writeHash();
+    }
+    // The teacher deletes a student: `deleteRows` does it, and says whether it could.
+    virtual bool removeStudent(qint64 idUser, const std::function<bool()>& deleteRows) {
+        Q_UNUSED(idUser);
+        return deleteRows();
+    }
+
     // Deletes every row of a student, the user row last, one statement per table.
     static void deleteStudentRows(TableStore& store, qint64 idUser);
     // Reads the student's tables again after a change that was stored.

@@ -202,6 +202,32 @@ bool TableStore::mustChangePassword(qint64 idUser, const std::function<bool()>& 
     return backend().mustChangePassword(idUser, hashIsTemporary);
 }
 
+bool TableStore::teachersLogIn() const {
+    return m_backend && m_backend->teachersLogIn();
+}
+
+bool TableStore::teacherLogIn(const QString& login, const QString& password,
+                              const std::function<bool(const QString&)>& checkPassword) {
+    // With no tables open, the caller's own password still decides (the room then reads nothing).
+    if (!m_backend)
+        return checkPassword(password);
+    return m_backend->teacherLogIn(login, password, checkPassword);
+}
+
+void TableStore::teacherLogOut() {
+    if (m_backend)
+        m_backend->teacherLogOut();
+}
+
+void TableStore::resetPassword(qint64 idUser, const QString& password,
+                               const std::function<void()>& writeHash) {
+    backend().resetPassword(idUser, password, writeHash);
+}
+
+bool TableStore::removeStudent(qint64 idUser, const std::function<bool()>& deleteRows) {
+    return backend().removeStudent(idUser, deleteRows);
+}
+
 void TableStore::beginBulk() {
     for (Table* t : tables()) {
         if (t->isOpen())

@@ -162,6 +162,22 @@ public:
     void changePassword(qint64 idUser, const QString& password, const std::function<void()>& writeHash);
     bool mustChangePassword(qint64 idUser, const std::function<bool()>& hashIsTemporary);
 
+    // The teacher's room, as the backend keeps the teacher's password (see StoreBackend):
+    // teachersLogIn says that the teacher signs in with a login of the lab's server (his name and
+    // password, which the server checks) rather than with the password `checkPassword` checks.
+    // teacherLogIn: whether the teacher's; ServerLost when the server is away. Until teacherLogOut
+    // the tables read every student's rows over the teacher's login and change them over it.
+    bool teachersLogIn() const;
+    bool teacherLogIn(const QString& login, const QString& password,
+                      const std::function<bool(const QString&)>& checkPassword);
+    void teacherLogOut();
+    // A temporary password for a student, from the teacher: `writeHash` stores its hash where the
+    // tables keep hashes; a guarded server keeps it as the student's login instead.
+    void resetPassword(qint64 idUser, const QString& password, const std::function<void()>& writeHash);
+    // The teacher deletes a student with `deleteRows`, which says whether it could; a guarded
+    // server refuses (StoreError): a student deletes himself there, with his own password.
+    bool removeStudent(qint64 idUser, const std::function<bool()>& deleteRows);
+
     // A table that can only be read (its file or its folder write-protected).
     bool writable() const;
     // Throws, naming the first table that can only be read, before a change that would write

@@ -8,22 +8,54 @@
 TeacherRoom::TeacherRoom(TableStore& store, PasswordHash passwords)
     : m_store(store), m_passwords(passwords) {}
 
-bool TeacherRoom::passwordSet() const {
-    return TeacherPassword(m_store.folder(), m_passwords).isSet();
+TeacherRoom::~TeacherRoom() {
+    try {
+        close();
+    } catch (...) {
+        // A lost server lets go of the teacher's connection by itself.
+    }
 }
 
+bool TeacherRoom::asksLogin() const {
+    return m_store.teachersLogIn();
+}
+
+bool TeacherRoom::passwordSet() const {
+    return asksLogin() || TeacherPassword(m_store.folder(), m_passwords).isSet();
+}
+
+namespace {
+const QString LoginPassword =
+    QStringLiteral("Пароль учителя здесь — пароль его логина на сервере лаборатории: "
+                   "его задаёт и меняет администратор сервера");
+} // namespace
+
 void TeacherRoom::setFirstPassword(const QString& password) {
+    if (asksLogin())
+        throw VendrixError(LoginPassword);
     TeacherPassword(m_store.folder(), m_passwords).setFirst(password);
     m_open = true;
 }
 
-bool TeacherRoom::open(const QString& password) {
-    m_open = TeacherPassword(m_store.folder(), m_passwords).verify(password);
+bool TeacherRoom::open(const QString& login, const QString& password) {
+    close();
+    m_open = m_store.teacherLogIn(login, password, [this](const QString& typed) {
+        return TeacherPassword(m_store.folder(), m_passwords).verify(typed);
+    });
     return m_open;
+}
+
+void TeacherRoom::close() {
+    if (!m_open)
+        return;
+    m_open = false;
+    m_store.teacherLogOut();
 }
 
 bool TeacherRoom::changePassword(const QString& current, const QString& next) {
     requireOpen();
+    if (asksLogin())
+        throw VendrixError(LoginPassword);
     return TeacherPassword(m_store.folder(), m_passwords).change(current, next);
 }
 
@@ -82,13 +114,19 @@ void TeacherRoom::resetPassword(qint64 idUser, const QString& temporary) {
     if (temporary.isEmpty())
         throw VendrixError(QStringLiteral("Пароль не может быть пустым"));
     requireChange(idUser);
-    // Hashed before the change begins: a failure of it leaves the tables alone.
-    const QString stored = PasswordHash::markTemporary(m_passwords.hash(temporary));
-    m_store.changeStudent(idUser, {{UserField::Psw, stored}});
+    m_store.resetPassword(idUser, temporary, [&] {
+        // Hashed before the change begins: a failure of it leaves the tables alone.
+        const QString stored = PasswordHash::markTemporary(m_passwords.hash(temporary));
+        m_store.changeStudent(idUser, {{UserField::Psw, stored}});
+    });
 }
 
 bool TeacherRoom::deleteStudent(qint64 idUser) {
     requireChange(idUser);
+    return m_store.removeStudent(idUser, [&] { return deleteRows(idUser); });
+}
+
+bool TeacherRoom::deleteRows(qint64 idUser) {
     // A student at a lesson on another machine keeps his rows until he leaves it.
     if (!m_store.claimStudent(idUser))
         return false;

@@ -10,21 +10,31 @@
 class TableStore;
 
 // The teacher's room: the class table and the teacher's changes to a student. It opens only
-// with the teacher's password (set at the first opening, see TeacherPassword); closed, every
+// with the teacher's password (set at the first opening, see TeacherPassword), or, where the
+// store says so (a guarded lab server), with a teacher's login of the server; closed, every
 // step of it refuses before it reads or changes anything. Each change of a student is one
 // change of the tables, refused before it begins when they can only be read (StoreError) or
 // when a value is out of its range (VendrixError); the student table's cursor is read again.
 class TeacherRoom {
 public:
     explicit TeacherRoom(TableStore& store, PasswordHash passwords = PasswordHash());
+    ~TeacherRoom();
+    TeacherRoom(const TeacherRoom&) = delete;
+    TeacherRoom& operator=(const TeacherRoom&) = delete;
 
-    // No password yet: the first opening sets one.
+    // The teacher signs in with his login name and password on the lab's server, which checks
+    // them: no password of the room to set or change here.
+    bool asksLogin() const;
+    // No password yet: the first opening sets one (never where the teacher has a login).
     bool passwordSet() const;
     // Sets the first password and opens the room. Throws VendrixError as TeacherPassword does.
     void setFirstPassword(const QString& password);
-    // Opens the room with the password; false (closed) when it is not the teacher's.
-    bool open(const QString& password);
-    void close() { m_open = false; }
+    // Opens the room with the password; false (closed) when it is not the teacher's. Where the
+    // teacher has a login (asksLogin), `login` is its name; ServerLost when the server is away.
+    bool open(const QString& password) { return open(QString(), password); }
+    bool open(const QString& login, const QString& password);
+    // Closed, the teacher's login (if any) is let go.
+    void close();
     bool isOpen() const { return m_open; }
     // Only in the open room; false when `current` is not the password.
     bool changePassword(const QString& current, const QString& next);
@@ -46,7 +56,8 @@ public:
     // student then chooses his own.
     void resetPassword(qint64 idUser, const QString& temporary);
     // Every row of the student, as his own deletion removes them; false (nothing changed) when
-    // the student is at a lesson on another machine of the lab.
+    // the student is at a lesson on another machine of the lab. Refused (StoreError) where the
+    // store lets only the student delete himself.
     bool deleteStudent(qint64 idUser);
 
     static constexpr int LastExercise = 93;
@@ -55,6 +66,8 @@ private:
     void requireOpen() const;
     // The room open, the tables writable and the student there: a change may begin.
     void requireChange(qint64 idUser) const;
+    // The deletion itself, where the room may delete.
+    bool deleteRows(qint64 idUser);
 
     TableStore& m_store;
     PasswordHash m_passwords;

@@ -90,12 +90,18 @@ ClassDialog::ClassDialog(TableStore& store, Dialogs& dialogs, Clock& clock, Pass
 QWidget* ClassDialog::buildLogin() {
     auto* page = new QWidget;
     const bool first = !m_room.passwordSet();
+    const bool login = m_room.asksLogin();
     m_loginText =
-        new QLabel(first ? QStringLiteral("Пароль учителя ещё не задан. Придумайте его и введите дважды: "
-                                          "без него кабинет учителя не откроется.")
-                         : QStringLiteral("Введите пароль учителя."),
+        new QLabel(login   ? QStringLiteral("Введите логин учителя на сервере лаборатории и его пароль.")
+                   : first ? QStringLiteral("Пароль учителя ещё не задан. Придумайте его и введите "
+                                            "дважды: без него кабинет учителя не откроется.")
+                           : QStringLiteral("Введите пароль учителя."),
                    page);
     m_loginText->setWordWrap(true);
+    m_login = new QLineEdit(page);
+    m_login->setObjectName(QStringLiteral("teacherLogin"));
+    m_login->setPlaceholderText(QStringLiteral("Логин учителя"));
+    m_login->setVisible(login);
     m_password = new QLineEdit(page);
     m_password->setObjectName(QStringLiteral("teacherPassword"));
     m_password->setEchoMode(QLineEdit::Password);
@@ -110,6 +116,7 @@ QWidget* ClassDialog::buildLogin() {
     connect(m_enter, &QPushButton::clicked, this, &ClassDialog::enter);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(m_loginText);
+    layout->addWidget(m_login);
     layout->addWidget(m_password);
     layout->addWidget(m_again);
     layout->addWidget(m_enter);
@@ -189,19 +196,30 @@ void ClassDialog::enter() {
                 return;
             }
             m_room.setFirstPassword(m_password->text());
-        } else if (!m_room.open(m_password->text())) {
+        } else if (!m_room.open(m_login->text(), m_password->text())) {
             m_password->clear();
-            m_dialogs.warning(QStringLiteral("Неправильный пароль учителя"));
+            m_dialogs.warning(m_room.asksLogin() ? QStringLiteral("Неправильный логин или пароль учителя")
+                                                 : QStringLiteral("Неправильный пароль учителя"));
             return;
         }
     } catch (const VendrixError& e) {
         m_dialogs.error(e.message());
         return;
     }
+    m_login->clear();
     m_password->clear();
     m_again->clear();
     m_pages->setCurrentIndex(1);
     showClass();
+}
+
+void ClassDialog::done(int result) {
+    try {
+        m_room.close();
+    } catch (const VendrixError&) {
+        // A lost server closed the teacher's connection already.
+    }
+    QDialog::done(result);
 }
 
 ClassTable::Range ClassDialog::range() const {
@@ -332,6 +350,18 @@ QWidget* ClassDialog::buildTeacherPassword() {
     for (QWidget* w : {static_cast<QWidget*>(m_teacherCurrent), static_cast<QWidget*>(m_teacherNew),
                        static_cast<QWidget*>(m_teacherNewAgain), static_cast<QWidget*>(change)})
         layout->addWidget(w);
+    if (m_room.asksLogin()) {
+        // The password is the teacher's login on the server: the server's administrator keeps it.
+        for (QWidget* w : {static_cast<QWidget*>(m_teacherCurrent), static_cast<QWidget*>(m_teacherNew),
+                           static_cast<QWidget*>(m_teacherNewAgain), static_cast<QWidget*>(change)})
+            w->setEnabled(false);
+        auto* why = new QLabel(QStringLiteral("Это пароль вашего логина на сервере лаборатории: сменить его "
+                                              "может администратор сервера."),
+                               box);
+        why->setObjectName(QStringLiteral("teacherPasswordWhy"));
+        why->setWordWrap(true);
+        layout->insertWidget(0, why);
+    }
     return box;
 }
 

@@ -40,6 +40,8 @@ public:
     void printClass();
     // The title printed over the class table: the date and the range counted.
     QString printTitle() const;
+    // Closing the window closes the room (and the teacher's login on the server).
+    void done(int result) override;
 
 signals:
     // A student was changed or deleted: the student list of the main window is shown anew.
@@ -78,6 +80,7 @@ private:
     Clock& m_clock;
     QStackedWidget* m_pages = nullptr;
     QLabel* m_loginText = nullptr;
+    QLineEdit* m_login = nullptr; // the teacher's login name, where the server checks it
     QLineEdit* m_password = nullptr;
     QLineEdit* m_again = nullptr;
     QPushButton* m_enter = nullptr;
