@@ -2,11 +2,19 @@
 // machine is, type at 10 keys per second while a 31st process commits bare single-row UPDATEs
 // on the same server, the floor the per-key path is measured against. Also the registration of
 // a student (the password's hash, which is slow on purpose, left out), over the same server.
+// guardedLabOfTypists does the same on a server set up by vendrix --init-server: every machine logs
+// in as the machines' role, its student's password is his own login (the store's), and every key is
+// written over that login under the row policies; a login (the student's role asked for, then a
+// connection as the student, the password proved by SCRAM) is timed as well.
 //
 // The server: VENDRIX_TEST_PG (postgresql://user@host:port/database), as scripts/pg-cluster.sh
 // starts it; VENDRIX_BENCH_TYPISTS and VENDRIX_BENCH_SECONDS change the load (30, 20).
 #include "store/KeyRows.h"
+#include "store/ServerAccounts.h"
+#include "store/ServerLink.h"
 #include "store/ServerSettings.h"
+#include "store/ServerSetup.h"
+#include "store/StoreError.h"
 #include "store/TableStore.h"
 #include "students/StudentRegistry.h"
 #include "support/ContextRig.h"
@@ -23,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -55,11 +64,26 @@ void writeSamples(const QString& path, const std::vector<double>& values) {
 
 // One machine: its own connection and student, the per-key path of the store at 10 keys/s.
 [[noreturn]] void typist(const ServerSettings& server, int n, int seconds, const QString& out) {
+    // On a guarded server the machine logs in as the machines' role (PGPASSWORD, as ~/.pgpass) and
+    // the student types his password, which the store proves to the server as his own login.
+    const QString password = qEnvironmentVariable("VENDRIX_BENCH_PASSWORD");
     TableStore store;
     store.setServer(server);
-    store.open(QString());
+    try {
+        store.open(QString());
+    } catch (const StoreError& e) {
+        std::fprintf(stderr, "typist %d: %s\n", n, qPrintable(e.message()));
+        _exit(6);
+    }
     store.tbluser.setFilter(QStringLiteral("user='Машина %1'").arg(n));
     const qint64 id = store.tbluser.asInt(UserField::IdUser);
+    try {
+        if (!password.isEmpty() && !store.logIn(id, password, [](const QString&) { return false; }))
+            _exit(7);
+    } catch (const StoreError& e) {
+        std::fprintf(stderr, "typist %d: %s\n", n, qPrintable(e.message()));
+        _exit(7);
+    }
     if (!store.claimStudent(id))
         _exit(4);
     store.setViewStudent(id);
@@ -108,6 +132,30 @@ void writeSamples(const QString& path, const std::vector<double>& values) {
     _exit(0);
 }
 
+// Runs the floor and the typists, each a process, and gathers their samples; false when one failed.
+bool typeAtOnce(const ServerSettings& floorServer, const std::function<ServerSettings(int)>& typistServer,
+                int typists, int seconds, const QTemporaryDir& out) {
+    std::vector<pid_t> children;
+    const pid_t floor = ::fork();
+    if (floor == 0)
+        floorProcess(floorServer, seconds, out.filePath(QStringLiteral("floor")));
+    children.push_back(floor);
+    for (int n = 0; n < typists; ++n) {
+        const ServerSettings server = typistServer(n);
+        const pid_t pid = ::fork();
+        if (pid == 0)
+            typist(server, n, seconds, out.filePath(QStringLiteral("typist-%1").arg(n)));
+        children.push_back(pid);
+    }
+    int failed = 0;
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        failed += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    return failed == 0;
+}
+
 void readSamples(const QString& path, Percentiles& p) {
     QFile f(path);
     if (f.open(QIODevice::ReadOnly)) {
@@ -147,24 +195,8 @@ void labOfTypists(benchmark::State& state) {
             rig.store.tbluser.afterScroll = nullptr;
         }
 
-        std::vector<pid_t> children;
-        const pid_t floor = ::fork();
-        if (floor == 0)
-            floorProcess(server, seconds, out.filePath(QStringLiteral("floor")));
-        children.push_back(floor);
-        for (int n = 0; n < typists; ++n) {
-            const pid_t pid = ::fork();
-            if (pid == 0)
-                typist(server, n, seconds, out.filePath(QStringLiteral("typist-%1").arg(n)));
-            children.push_back(pid);
-        }
-        int failed = 0;
-        for (pid_t pid : children) {
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            failed += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        }
-        if (failed > 0) {
+        if (!typeAtOnce(
+                server, [&](int) { return server; }, typists, seconds, out)) {
             state.SkipWithError("a typist or the floor failed");
             return;
         }
@@ -191,8 +223,106 @@ void labOfTypists(benchmark::State& state) {
     ServerRig::admin(server, {QStringLiteral("DROP SCHEMA %1 CASCADE").arg(server.schema)});
 }
 
+// The same lab on a server set up by vendrix --init-server: registration through the machines'
+// login and its function, every typist on his student's own login under the row policies.
+void guardedLabOfTypists(benchmark::State& state) {
+    const QString address = qEnvironmentVariable("VENDRIX_TEST_PG");
+    if (address.isEmpty()) {
+        state.SkipWithError("VENDRIX_TEST_PG is not set: start a server with scripts/pg-cluster.sh");
+        return;
+    }
+    const int typists = envInt("VENDRIX_BENCH_TYPISTS", 30);
+    const int seconds = envInt("VENDRIX_BENCH_SECONDS", 20);
+    ServerSettings admin = ServerSettings::fromUrl(address);
+    admin.schema = QStringLiteral("bench_guard_%1").arg(QCoreApplication::applicationPid());
+    ServerSettings owner = admin;
+    owner.user = admin.schema + QStringLiteral("_owner");
+    ServerRig::admin(
+        admin, {QStringLiteral("CREATE ROLE \"%1\" LOGIN CREATEROLE").arg(owner.user),
+                QStringLiteral("GRANT CREATE ON DATABASE \"%1\" TO \"%2\"").arg(admin.database, owner.user)});
+    ServerSetup::Outcome setup;
+    try {
+        setup = ServerSetup::initialize(owner, false);
+    } catch (const StoreError& e) {
+        state.SkipWithError(qPrintable(e.message()));
+        return;
+    }
+    const ServerSetup::Roles roles = ServerSetup::rolesOf(admin.database, setup.schema);
+    // The lab's logins prove their passwords with SCRAM on the test server (scripts/pg-cluster.sh).
+    ServerRig::admin(
+        admin, {QStringLiteral("GRANT vendrix_scram TO \"%1\", \"%2\"").arg(roles.machines, roles.students)});
+    const QString password = QStringLiteral("пароль");
+    QTemporaryDir out;
+
+    for (auto _ : state) {
+        Percentiles registration;
+        std::vector<qint64> ids;
+        {
+            ServerLink link(setup.machines, setup.machinePassword);
+            for (int n = 0; n < typists; ++n)
+                registration.time([&] {
+                    ids.push_back(ServerAccounts::registerStudent(
+                        link, {QStringLiteral("Машина %1").arg(n), 20, 10, 5, password, QDate(2026, 3, 2)}));
+                });
+        }
+        // A login as the program makes it: the student's role asked for over the machines'
+        // connection, then a connection as that role.
+        Percentiles logins;
+        {
+            ServerLink machines(setup.machines, setup.machinePassword);
+            for (int round = 0; round < 3; ++round) {
+                for (int n = 0; n < typists; ++n)
+                    logins.time([&] {
+                        if (!ServerAccounts::logIn(machines, ids[size_t(n)], password))
+                            std::fprintf(stderr, "login %d refused\n", n);
+                    });
+            }
+        }
+        qputenv("VENDRIX_BENCH_PASSWORD", password.toUtf8());
+        qputenv("PGPASSWORD", setup.machinePassword.toUtf8());
+        const bool typed = typeAtOnce(
+            admin, [&](int) { return setup.machines; }, typists, seconds, out);
+        qunsetenv("PGPASSWORD");
+        qunsetenv("VENDRIX_BENCH_PASSWORD");
+        if (!typed) {
+            state.SkipWithError("a typist or the floor failed");
+            return;
+        }
+        Percentiles keys;
+        for (int n = 0; n < typists; ++n)
+            readSamples(out.filePath(QStringLiteral("typist-%1").arg(n)), keys);
+        Percentiles bare;
+        readSamples(out.filePath(QStringLiteral("floor")), bare);
+        std::printf("\n%d typists at 10 keys/s for %d s over loopback, each on his own login under the row "
+                    "policies\n",
+                    typists, seconds);
+        registration.print("registration (function, SCRAM verifier made here)");
+        logins.print("login (connection as the student, SCRAM)");
+        bare.print("bare single-row UPDATE commit (floor)");
+        keys.print("per keystroke (filter, edit, post)");
+        std::printf("per-key p99 / floor p99: %.2f (target at most 3); login max %.1f ms (target at most "
+                    "100 ms)\n",
+                    keys.p99() / bare.p99(), logins.percentile(100) / 1000);
+        state.counters["key_median_us"] = keys.median();
+        state.counters["key_p99_us"] = keys.p99();
+        state.counters["floor_p99_us"] = bare.p99();
+        state.counters["login_median_ms"] = logins.median() / 1000;
+        state.counters["login_max_ms"] = logins.percentile(100) / 1000;
+    }
+    const QVariant names = ServerRig::admin(
+        admin, {QStringLiteral(
+                    "SELECT string_agg(quote_ident(rolname), ', ') FROM pg_roles WHERE rolname LIKE '%1%%' "
+                    "OR rolname = '%2'")
+                    .arg(roles.prefix, owner.user)});
+    ServerRig::admin(admin, {QStringLiteral("SET client_min_messages = warning"),
+                             QStringLiteral("DROP SCHEMA \"%1\" CASCADE").arg(setup.schema),
+                             QStringLiteral("DROP OWNED BY %1").arg(names.toString()),
+                             QStringLiteral("DROP ROLE %1").arg(names.toString())});
+}
+
 } // namespace
 
+BENCHMARK(guardedLabOfTypists)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(labOfTypists)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {

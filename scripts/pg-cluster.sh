@@ -6,6 +6,9 @@
 #                      and VENDRIX_TEST_PG_RESTART (a command that restarts it with -m immediate);
 #                      returns non-zero when no PostgreSQL can be started.
 #   pg_cluster_stop    stops it and removes the folder (call it from a trap).
+# Every login is trusted, except those of members of the role vendrix_scram (the lab's machines
+# and students of the guard's tests), which must prove their password with SCRAM, as on a lab's
+# server.
 pg_cluster_bin() {
   local v
   for v in 17 16 15 14 13; do
@@ -52,6 +55,8 @@ pg_cluster_start() {
     cat "$PG_CLUSTER_DIR/initdb.log" >&2
     return 1
   fi
+  pg_cluster_as_owner sed -i '1i host all +vendrix_scram 127.0.0.1/32 scram-sha-256' \
+    "$PG_CLUSTER_DIR/data/pg_hba.conf"
   if ! pg_cluster_as_owner "$bin/pg_ctl" -D "$PG_CLUSTER_DIR/data" -o "$options" \
       -l "$PG_CLUSTER_DIR/server.log" -w start >/dev/null; then
     echo "pg-cluster: the server did not start:" >&2
@@ -60,6 +65,7 @@ pg_cluster_start() {
   fi
   PG_CLUSTER_CTL="$bin/pg_ctl"
   "$bin/createdb" -h 127.0.0.1 -p "$port" -U vendrix vendrix_test
+  "$bin/psql" -q -h 127.0.0.1 -p "$port" -U vendrix -d vendrix_test -c "CREATE ROLE vendrix_scram NOLOGIN"
   # The concurrency test crashes the server once and has it back.
   cat >"$PG_CLUSTER_DIR/restart" <<SCRIPT
 #!/usr/bin/env bash

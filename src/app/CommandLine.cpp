@@ -49,8 +49,12 @@ CommandLine::CommandLine(const QStringList& arguments, Language language) : m_la
     parser.addOption(dataDirOption);
     const QCommandLineOption serverOption(QStringLiteral("server"), QString(), QStringLiteral("address"));
     const QCommandLineOption copyOption(QStringLiteral("copy-to-server"));
+    const QCommandLineOption initOption(QStringLiteral("init-server"));
+    const QCommandLineOption machinePasswordOption(QStringLiteral("new-machine-password"));
     parser.addOption(serverOption);
     parser.addOption(copyOption);
+    parser.addOption(initOption);
+    parser.addOption(machinePasswordOption);
     for (const char* name : qtOptionsWithValue)
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     for (const char* name : qtFlags)
@@ -105,6 +109,14 @@ CommandLine::CommandLine(const QStringList& arguments, Language language) : m_la
                     QStringLiteral("--data-dir needs a value."));
     }
     m_copyToServer = parser.isSet(copyOption);
+    m_initServer = parser.isSet(initOption);
+    m_newMachinePassword = parser.isSet(machinePasswordOption);
+    if (m_newMachinePassword && !m_initServer)
+        misused(QStringLiteral("--new-machine-password действует только вместе с --init-server."),
+                QStringLiteral("--new-machine-password goes only with --init-server."));
+    else if (m_initServer && m_copyToServer)
+        misused(QStringLiteral("--init-server и --copy-to-server запускаются по отдельности."),
+                QStringLiteral("--init-server and --copy-to-server run one at a time."));
     if (parser.isSet(serverOption)) {
         try {
             m_server = ServerSettings::fromUrl(parser.value(serverOption));
@@ -138,6 +150,11 @@ QString CommandLine::help() const {
                               "                      записать раздел [server] в vendrix.ini)\n"
                               "  --copy-to-server    скопировать учеников из таблиц этого компьютера\n"
                               "                      на сервер и выйти\n"
+                              "  --init-server       подготовить сервер класса (запускает администратор\n"
+                              "                      под учётной записью владельца базы), вывести\n"
+                              "                      настройки для компьютеров и выйти\n"
+                              "  --new-machine-password  вместе с --init-server: выдать компьютерам\n"
+                              "                      новый пароль\n"
                               "\n"
                               "Без --data-dir таблицы хранятся в папке данных пользователя:\n"
                               "  %1\n"
@@ -155,6 +172,11 @@ QString CommandLine::help() const {
                               "                      (password in ~/.pgpass; or a [server] section\n"
                               "                      in vendrix.ini)\n"
                               "  --copy-to-server    copy this machine's students to the server and exit\n"
+                              "  --init-server       set up the lab's server (run by its administrator\n"
+                              "                      with the database owner's login), print the\n"
+                              "                      machines' settings and exit\n"
+                              "  --new-machine-password  with --init-server: give the machines a new\n"
+                              "                      password\n"
                               "\n"
                               "Without --data-dir the tables are kept in the user's data folder:\n"
                               "  %1\n"

@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <optional>
 
-// The program's command line: --help, --version, --data-dir DIR, --server ADDRESS and
-// --copy-to-server. Qt's own options
+// The program's command line: --help, --version, --data-dir DIR, --server ADDRESS,
+// --copy-to-server and --init-server (with --new-machine-password). Qt's own options
 // (-platform, -style, ...) are let through for the application object to take.
 // The texts are in Russian, or in English when the user's locale names another language or
 // cannot show Cyrillic.
@@ -39,6 +39,10 @@ public:
     const std::optional<ServerSettings>& server() const { return m_server; }
     // --copy-to-server: the students of the local tables go to the server, then the program ends.
     bool copyToServer() const { return m_copyToServer; }
+    // --init-server: the lab's administrator builds or upgrades the server's guard with the owner's
+    // login, then the program ends; with --new-machine-password the machines get a new password.
+    bool initServer() const { return m_initServer; }
+    bool newMachinePassword() const { return m_newMachinePassword; }
 
     // Prints the output where it belongs and gives the exit code.
     int finish() const;
@@ -56,4 +60,6 @@ private:
     QString m_dataDir;
     std::optional<ServerSettings> m_server;
     bool m_copyToServer = false;
+    bool m_initServer = false;
+    bool m_newMachinePassword = false;
 };

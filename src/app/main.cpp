@@ -2,6 +2,7 @@
 #include "platform/Clock.h"
 #include "platform/Navigation.h"
 #include "store/ServerCopy.h"
+#include "store/ServerSetup.h"
 #include "store/SqliteMemory.h"
 #include "store/StoreError.h"
 #include "store/TableStore.h"
@@ -65,6 +66,27 @@ int copyToServer(const CommandLine& options) {
     }
 }
 
+// vendrix --init-server: the lab's administrator sets the server up with the owner's login.
+int initServer(const CommandLine& options) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    try {
+        const std::optional<ServerSettings> server = chosenServer(options);
+        if (!server) {
+            err << QStringLiteral(
+                       "Сервер не указан: задайте --server postgresql://владелец@сервер/база или раздел "
+                       "[server] в vendrix.ini")
+                << Qt::endl;
+            return CommandLine::Misused;
+        }
+        out << ServerSetup::initialize(*server, options.newMachinePassword()).text() << Qt::endl;
+        return 0;
+    } catch (const StoreError& e) {
+        err << e.message() << Qt::endl;
+        return 1;
+    }
+}
+
 // A folder asked for with --data-dir that cannot hold the tables: what is wrong, on standard
 // error, in the language of the command line's own messages.
 QString folderFault(const TablesFolder::Choice& place) {
@@ -95,6 +117,10 @@ int main(int argc, char* argv[]) {
     if (options.copyToServer()) {
         QCoreApplication app(argc, argv);
         return copyToServer(options);
+    }
+    if (options.initServer()) {
+        QCoreApplication app(argc, argv);
+        return initServer(options);
     }
     FontWarmUp fonts; // the font configuration is read while the application and tables are made
     QApplication app(argc, argv);

@@ -1,5 +1,6 @@
 #include "ServerCopy.h"
 
+#include "ServerSetup.h"
 #include "StoreError.h"
 #include "TableStore.h"
 
@@ -84,6 +85,11 @@ QString Report::text() const {
     if (!copiedBefore.isEmpty())
         lines
             << QStringLiteral("Уже были скопированы раньше: %1").arg(copiedBefore.join(QStringLiteral(", ")));
+    if (!oneTimePasswords.isEmpty()) {
+        lines << QStringLiteral("Разовые пароли (ученик входит с ним в первый раз и сразу задаёт свой):");
+        for (const auto& [name, password] : oneTimePasswords)
+            lines << QStringLiteral("  %1: %2").arg(name, password);
+    }
     if (!nameTaken.isEmpty())
         lines << QStringLiteral(
                      "Не скопированы, потому что на сервере уже есть ученики с такими именами: %1. "
@@ -99,6 +105,18 @@ Report copy(const QString& folder, const ServerSettings& server) {
     TableStore remote;
     remote.setServer(server);
     remote.open(folder);
+    // On a guarded server no machine's login may write students' rows: only the owner copies.
+    const QVector<QVariantList> guard =
+        remote.serverQuery(QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"vendrix_meta\" WHERE \"key\" = "
+                                          "'guard'), (SELECT c.relowner = (SELECT oid "
+                                          "FROM pg_roles WHERE rolname = current_user) FROM pg_class c WHERE "
+                                          "c.oid = CAST('\"user\"' AS regclass))"));
+    const bool guarded = guard.value(0).value(0).toBool();
+    if (guarded && !guard.value(0).value(1).toBool())
+        throw StoreError(QStringLiteral("Сервер (%1) защищён: учеников на него копирует администратор под "
+                                        "учётной записью владельца базы: vendrix --copy-to-server --server "
+                                        "postgresql://владелец@сервер/база")
+                             .arg(server.shown()));
     remote.serverQuery(
         QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (\"source\" TEXT NOT NULL, \"local_id\" BIGINT NOT "
                        "NULL, \"server_id\" BIGINT NOT NULL, PRIMARY KEY (\"source\", \"local_id\"))")
@@ -119,7 +137,11 @@ Report copy(const QString& folder, const ServerSettings& server) {
             report.copiedBefore << name;
             continue;
         }
-        if (!remote.serverQuery(QStringLiteral("SELECT 1 FROM \"user\" WHERE \"user\" = ?"), {name})
+        // The same name for the server's rule: in any case, with any spaces around it.
+        if (!remote
+                 .serverQuery(QStringLiteral("SELECT 1 FROM \"user\" WHERE lower(btrim(\"user\")) = "
+                                             "lower(btrim(CAST(? AS text)))"),
+                              {name})
                  .isEmpty()) {
             report.nameTaken << name;
             continue;
@@ -149,6 +171,8 @@ Report copy(const QString& folder, const ServerSettings& server) {
         }
         report.copied << name;
     }
+    if (guarded)
+        report.oneTimePasswords = ServerSetup::giveOneTimePasswords(server);
     return report;
 }
 

@@ -54,7 +54,7 @@ int socketOf(const QSqlDatabase& db) {
 }
 } // namespace
 
-ServerLink::ServerLink(const ServerSettings& settings) : m_settings(settings) {
+ServerLink::ServerLink(const ServerSettings& settings, const QString& password) : m_settings(settings) {
     m_connection = QStringLiteral("vendrix-server-%1").arg(++g_links);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
     if (!m_db.isValid()) {
@@ -66,6 +66,10 @@ ServerLink::ServerLink(const ServerSettings& settings) : m_settings(settings) {
     m_db.setPort(settings.port);
     m_db.setDatabaseName(settings.database);
     m_db.setUserName(settings.user);
+    // A password typed for this login goes to libpq, which proves it to the server (SCRAM)
+    // without sending it; none: libpq looks in ~/.pgpass or PGPASSWORD.
+    if (!password.isEmpty())
+        m_db.setPassword(password);
     // A server that does not answer is reported after a few seconds, not after the system's
     // minutes; a server that vanished is noticed by this end's keepalives (open() sets the
     // server's end). The connections of one lab (one schema) carry its name, for the server's

@@ -20,7 +20,8 @@ class QSqlQuery;
 // and nothing is reported.
 class ServerLink {
 public:
-    explicit ServerLink(const ServerSettings& settings);
+    // `password`: one typed for this login (a student's on a guarded server), held in memory only.
+    explicit ServerLink(const ServerSettings& settings, const QString& password = QString());
     ~ServerLink();
     ServerLink(const ServerLink&) = delete;
     ServerLink& operator=(const ServerLink&) = delete;

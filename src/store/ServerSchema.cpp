@@ -141,6 +141,15 @@ QStringList missingRights(const Place& place) {
     return phrases;
 }
 
+// A server set up with vendrix --init-server: its roles, grants and policies decide what each
+// login may do (a student's login, his own rows only), not the rights a lab account once needed.
+bool guarded(ServerLink& link, const Place& place) {
+    if (!place.usage || !place.tables.contains(QStringLiteral("vendrix_meta")) ||
+        place.tables.value(QStringLiteral("vendrix_meta")).contains(QStringLiteral("SELECT")))
+        return false;
+    return !link.query(QStringLiteral("SELECT 1 FROM \"vendrix_meta\" WHERE \"key\" = 'guard'")).isEmpty();
+}
+
 // "учётной записи «pupil» не хватает прав: …", after what the account was to do, if anything.
 [[noreturn]] void refuseRights(const ServerLink& link, const Place& place, const QString& lead,
                                const QStringList& rights) {
@@ -257,7 +266,7 @@ void prepare(ServerLink& link, bool create) {
     const bool fresh = !place.tables.contains(QStringLiteral("vendrix_meta"));
     if (fresh && !place.tables.isEmpty())
         refuse(link, QStringLiteral("в базе таблицы другой программы"));
-    if (!place.tables.isEmpty()) {
+    if (!place.tables.isEmpty() && !guarded(link, place)) {
         const QStringList lacking = missingRights(place);
         if (!lacking.isEmpty())
             refuseRights(link, place, QString(), lacking);
@@ -302,6 +311,12 @@ void prepare(ServerLink& link, bool create) {
         link.rollback();
         throw;
     }
+}
+
+bool underGuard(ServerLink& link) {
+    const Place place = inspect(link);
+    return guarded(link, place) &&
+           place.tables.value(Schemas::user().tableName).contains(QStringLiteral("INSERT"));
 }
 
 } // namespace ServerSchema

@@ -9,4 +9,7 @@ namespace ServerSchema {
 // Checks the tables, and with `create` makes the missing ones (the exercise base filled), all in
 // one transaction. Throws StoreError with a Russian text when the database cannot be used.
 void prepare(ServerLink& link, bool create);
+// The server guards each student's rows (vendrix --init-server) and this login is not the owner's:
+// the student list is read from its view, and a student's rows only over his own login.
+bool underGuard(ServerLink& link);
 } // namespace ServerSchema

@@ -1,23 +1,43 @@
 #include "ServerStore.h"
 
+#include "GuardedTable.h"
+#include "ServerAccounts.h"
 #include "ServerLink.h"
 #include "ServerSchema.h"
 #include "ServerTable.h"
+#include "StoreError.h"
 
 void ServerStore::open(const QString&, TableStore::DeepCheck, std::function<void()>, QStringList&) {
     auto link = std::make_shared<ServerLink>(m_settings);
     link->setAfterCommit(m_options.afterCommit);
     ServerSchema::prepare(*link, true);
     m_link = link;
-    for (Table* t : m_store.tables())
-        t->open(wrapped(std::make_unique<ServerTable>(t->schema(), link), t->schema()));
+    m_guarded = ServerSchema::underGuard(*link);
+    for (Table* t : m_store.tables()) {
+        if (!m_guarded || t == &m_store.tblurok) {
+            t->open(wrapped(std::make_unique<ServerTable>(t->schema(), link), t->schema()));
+            continue;
+        }
+        // The exercise base is everyone's; the list is read over the machines' login.
+        auto table = std::make_unique<GuardedTable>(t->schema(), t == &m_store.tbluser ? link : nullptr);
+        m_guardedTables << table.get();
+        t->open(wrapped(std::move(table), t->schema()));
+    }
     // Registration, deletion and a pass are transactions there: no marks to recover, and the
     // ids come from the server's own counters.
 }
 
 void ServerStore::close() {
-    m_claimed.reset(); // the server lets go of the lock with the connection
+    m_claimed.reset();       // the server lets go of the lock with the connection
+    m_guardedTables.clear(); // closed with their cursors
+    m_accepted.reset();
+    m_student.reset();
+    m_studentId = 0;
     m_link.reset();
+}
+
+ServerLink& ServerStore::changeLink() const {
+    return m_student ? *m_student : *m_link;
 }
 
 QString ServerStore::place(const QString&) const {
@@ -40,23 +60,24 @@ void ServerStore::abandonStudentChange(qint64) {
 }
 
 void ServerStore::purgeStudent(qint64 idUser) {
-    m_link->begin();
+    ServerLink& link = changeLink();
+    link.begin();
     try {
         deleteStudentRows(m_store, idUser);
-        m_link->commit();
+        link.commit();
     } catch (...) {
-        m_link->rollback();
+        link.rollback();
         throw;
     }
     readBackStudentTables(m_store);
 }
 
 void ServerStore::beginChange() {
-    m_link->begin();
+    changeLink().begin();
 }
 
 void ServerStore::commitChange() {
-    m_link->commit();
+    changeLink().commit();
     for (Table* t : m_store.tables())
         t->refreshCommitted();
 }
@@ -64,26 +85,126 @@ void ServerStore::commitChange() {
 bool ServerStore::rollbackChange() {
     if (!m_link)
         return false;
-    m_link->rollback();
+    changeLink().rollback();
     for (Table* t : m_store.tables())
         t->rolledBack();
     return true;
 }
 
 bool ServerStore::claimStudent(qint64 idUser) {
-    if (m_claimed == idUser)
+    if (!m_guarded) {
+        if (m_claimed == idUser)
+            return true;
+        if (!m_link->tryLockStudent(idUser))
+            return false;
+        releaseStudent();
+        m_claimed = idUser;
         return true;
-    if (!m_link->tryLockStudent(idUser))
-        return false;
-    releaseStudent();
+    }
+    std::shared_ptr<ServerLink> login = std::move(m_accepted);
+    m_accepted.reset();
+    if (!login || m_acceptedId != idUser) {
+        // No password of his was accepted just now: only the signed-in student is taken again.
+        if (!m_student || m_studentId != idUser)
+            return false;
+        if (m_claimed != idUser && !m_student->tryLockStudent(idUser))
+            return false;
+        m_claimed = idUser;
+        return true;
+    }
+    // The student's lock is held by a connection: his older login lets go of it first.
+    if (m_student && m_studentId == idUser)
+        signIn(nullptr, 0);
+    if (!login->tryLockStudent(idUser))
+        return false; // the student signed in before (another one) stays
+    signIn(std::move(login), idUser);
     m_claimed = idUser;
     return true;
 }
 
 void ServerStore::releaseStudent() {
-    if (m_link && m_claimed)
-        m_link->unlockStudent(*m_claimed);
+    ServerLink* link = m_guarded ? m_student.get() : m_link.get();
+    if (link && m_claimed)
+        link->unlockStudent(*m_claimed);
     m_claimed.reset();
+}
+
+void ServerStore::signIn(std::shared_ptr<ServerLink> login, qint64 idUser) {
+    // The tables let go of the older login's statements before its connection closes, which
+    // frees that student's lock on the server.
+    for (GuardedTable* table : std::as_const(m_guardedTables))
+        table->setStudent(login);
+    m_student = std::move(login);
+    m_studentId = m_student ? idUser : 0;
+    m_claimed.reset();
+    // The rows the cursors hold were read over the older login.
+    for (Table* t : m_store.tables()) {
+        if (t != &m_store.tbluser && t != &m_store.tblurok)
+            t->refresh();
+    }
+}
+
+ServerLink& ServerStore::signedIn(qint64 idUser) const {
+    if (!m_student || m_studentId != idUser)
+        throw StoreError(QStringLiteral("Ученик не вошёл со своим паролем: действие не выполнено"));
+    return *m_student;
+}
+
+bool ServerStore::logIn(qint64 idUser, const QString& password,
+                        const std::function<bool(const QString&)>& checkHash) {
+    if (!m_guarded)
+        return StoreBackend::logIn(idUser, password, checkHash);
+    m_accepted.reset();
+    std::unique_ptr<ServerLink> login = ServerAccounts::logIn(*m_link, idUser, password);
+    if (!login)
+        return false;
+    login->setAfterCommit(m_options.afterCommit);
+    m_accepted = std::move(login);
+    m_acceptedId = idUser;
+    return true;
+}
+
+qint64 ServerStore::registerStudent(const StudentAccount& student, const std::function<qint64()>& writeRows) {
+    if (!m_guarded)
+        return StoreBackend::registerStudent(student, writeRows);
+    const qint64 idUser =
+        ServerAccounts::registerStudent(*m_link, {student.name, student.skorost, student.aritm, student.error,
+                                                  student.password, student.today});
+    // The list is read again and stands on the new student.
+    Table& users = m_store.tbluser;
+    users.refresh();
+    for (int row = 0; row < users.recordCount(); ++row) {
+        if (users.value(row, UserField::IdUser).toLongLong() == idUser) {
+            users.moveTo(row);
+            break;
+        }
+    }
+    return idUser;
+}
+
+void ServerStore::deleteStudent(qint64 idUser, const std::function<void()>& deleteRows) {
+    if (!m_guarded)
+        return StoreBackend::deleteStudent(idUser, deleteRows);
+    ServerAccounts::deleteSelf(signedIn(idUser));
+    // His login has no rows left to read, and cannot log in again.
+    signIn(nullptr, 0);
+    m_store.tbluser.refresh();
+}
+
+void ServerStore::changePassword(qint64 idUser, const QString& password,
+                                 const std::function<void()>& writeHash) {
+    if (!m_guarded)
+        return StoreBackend::changePassword(idUser, password, writeHash);
+    ServerLink& login = signedIn(idUser);
+    ServerAccounts::changePassword(login, password);
+    // A connection made again after a loss proves the new password.
+    login.db().setPassword(password);
+}
+
+bool ServerStore::mustChangePassword(qint64 idUser, const std::function<bool()>& hashIsTemporary) {
+    if (!m_guarded)
+        return StoreBackend::mustChangePassword(idUser, hashIsTemporary);
+    return m_student && m_studentId == idUser && ServerAccounts::mustChangePassword(*m_student);
 }
 
 void ServerStore::readStudentsAgain() {

@@ -65,6 +65,42 @@ public:
     virtual void markPass(qint64 idUser, int nextExercise) = 0;
     virtual void finishPass(qint64 idUser) = 0;
 
+    // The students' passwords and accounts. Where the tables keep a student as rows with his
+    // password's hash (the files, a server without the guard), the caller's own way is taken:
+    // `checkHash`, `writeRows`, `deleteRows`, `writeHash`, `hashIsTemporary` work on those rows.
+    // A guarded server keeps each student as a login of his own and ignores them.
+    //
+    // Whether `password` is the student's; on a guarded server it is his login, which the
+    // server checks, and which claimStudent then takes for his rows.
+    virtual bool logIn(qint64 idUser, const QString& password,
+                       const std::function<bool(const QString&)>& checkHash) {
+        Q_UNUSED(idUser);
+        return checkHash(password);
+    }
+    // A new student with his rows; returns his IdUser, and the student list stands on him.
+    virtual qint64 registerStudent(const StudentAccount& student, const std::function<qint64()>& writeRows) {
+        Q_UNUSED(student);
+        return writeRows();
+    }
+    // The signed-in student and every row of his goes.
+    virtual void deleteStudent(qint64 idUser, const std::function<void()>& deleteRows) {
+        Q_UNUSED(idUser);
+        deleteRows();
+    }
+    // The signed-in student's own new password.
+    virtual void changePassword(qint64 idUser, const QString& password,
+                                const std::function<void()>& writeHash) {
+        Q_UNUSED(idUser);
+        Q_UNUSED(password);
+        writeHash();
+    }
+    // The signed-in student logged in with a password someone else gave him (a teacher's
+    // reset, a one-time password of a move) and must choose his own before he goes on.
+    virtual bool mustChangePassword(qint64 idUser, const std::function<bool()>& hashIsTemporary) {
+        Q_UNUSED(idUser);
+        return hashIsTemporary();
+    }
+
     // Deletes every row of a student, the user row last, one statement per table.
     static void deleteStudentRows(TableStore& store, qint64 idUser);
     // Reads the student's tables again after a change that was stored.

@@ -176,6 +176,28 @@ void TableStore::finishPass(qint64 idUser) {
     backend().finishPass(idUser);
 }
 
+bool TableStore::logIn(qint64 idUser, const QString& password,
+                       const std::function<bool(const QString&)>& checkHash) {
+    return backend().logIn(idUser, password, checkHash);
+}
+
+qint64 TableStore::registerStudent(const StudentAccount& student, const std::function<qint64()>& writeRows) {
+    return backend().registerStudent(student, writeRows);
+}
+
+void TableStore::deleteStudent(qint64 idUser, const std::function<void()>& deleteRows) {
+    backend().deleteStudent(idUser, deleteRows);
+}
+
+void TableStore::changePassword(qint64 idUser, const QString& password,
+                                const std::function<void()>& writeHash) {
+    backend().changePassword(idUser, password, writeHash);
+}
+
+bool TableStore::mustChangePassword(qint64 idUser, const std::function<bool()>& hashIsTemporary) {
+    return backend().mustChangePassword(idUser, hashIsTemporary);
+}
+
 void TableStore::beginBulk() {
     for (Table* t : tables()) {
         if (t->isOpen())

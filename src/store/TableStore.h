@@ -13,6 +13,17 @@
 
 class StoreBackend;
 
+// A new student as registration gives him: his name, his norms, the password he chose, the day
+// of his first row of days.
+struct StudentAccount {
+    QString name;
+    int skorost = 0;
+    int aritm = 0;
+    int error = 0;
+    QString password;
+    QDate today;
+};
+
 // The tables of the trainer, with one cursor each: SQLite files in one folder, or the lab's
 // PostgreSQL database, as the store's backend (StoreBackend) keeps them.
 class TableStore {
@@ -123,6 +134,17 @@ public:
     // exercise is counted either not at all or once, with the student moved on.
     void markPass(qint64 idUser, int nextExercise);
     void finishPass(qint64 idUser);
+    // The students' passwords and accounts, as the backend keeps them (see StoreBackend): the
+    // callbacks are the caller's way with the rows of the tables and their password hashes,
+    // which a guarded server, keeping each student as a login of his own, does not take.
+    // logIn: whether the password is the student's (on a guarded server, his login, which the
+    // next claimStudent takes for his rows); ServerLost when the server is away.
+    bool logIn(qint64 idUser, const QString& password, const std::function<bool(const QString&)>& checkHash);
+    qint64 registerStudent(const StudentAccount& student, const std::function<qint64()>& writeRows);
+    void deleteStudent(qint64 idUser, const std::function<void()>& deleteRows);
+    void changePassword(qint64 idUser, const QString& password, const std::function<void()>& writeHash);
+    bool mustChangePassword(qint64 idUser, const std::function<bool()>& hashIsTemporary);
+
     // A table that can only be read (its file or its folder write-protected).
     bool writable() const;
     // Throws, naming the first table that can only be read, before a change that would write

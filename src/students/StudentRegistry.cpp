@@ -101,20 +101,25 @@ void StudentRegistry::registerStudent(const Registration& registration) {
         return;
     // A student is written to four tables: with one of them write-protected, none is begun.
     m_ctx.store.requireWritable();
-    // Hashed before anything is written, so a failure here leaves the tables alone.
-    const QString storedPassword = m_passwords.hash(registration.password);
-    const int rowBefore = m_ctx.store.tbluser.currentRow();
-    // On a server the whole registration is one transaction: no other machine sees a student
-    // that is half made, and a failure leaves nothing behind.
-    m_ctx.store.beginChange();
-    try {
-        const qint64 idUser = postNewStudent(registration, storedPassword, rowBefore);
-        addNewStudentRows(idUser, rowBefore);
-        m_ctx.store.commitChange();
-    } catch (...) {
-        rollBackChange(rowBefore);
-        throw;
-    }
+    const StudentAccount account{registration.name.trimmed(), registration.skorost,  registration.aritm,
+                                 registration.error,          registration.password, m_ctx.clock.today()};
+    m_ctx.store.registerStudent(account, [&] {
+        // Hashed before anything is written, so a failure here leaves the tables alone.
+        const QString storedPassword = m_passwords.hash(registration.password);
+        const int rowBefore = m_ctx.store.tbluser.currentRow();
+        // On a server the whole registration is one transaction: no other machine sees a student
+        // that is half made, and a failure leaves nothing behind.
+        m_ctx.store.beginChange();
+        try {
+            const qint64 idUser = postNewStudent(registration, storedPassword, rowBefore);
+            addNewStudentRows(idUser, rowBefore);
+            m_ctx.store.commitChange();
+            return idUser;
+        } catch (...) {
+            rollBackChange(rowBefore);
+            throw;
+        }
+    });
 
     setActionsEnabled(true);
     // The next student to register starts from empty boxes: a password left in its box would
@@ -294,7 +299,9 @@ void StudentRegistry::reloadStudents(int row) {
 bool StudentRegistry::passwordAccepted(const QString& password) {
     const Table& users = m_ctx.store.tbluser;
     const bool match =
-        users.recordCount() > 0 && PasswordHash::verify(users.asText(UserField::Psw), password);
+        users.recordCount() > 0 && m_ctx.store.logIn(selectedStudent(), password, [&](const QString& typed) {
+            return PasswordHash::verify(users.asText(UserField::Psw), typed);
+        });
     if (!match) {
         m_ctx.sound.beep();
         m_ctx.dialogs.warning(QStringLiteral("Неправильный пароль"));
@@ -369,14 +376,21 @@ void StudentRegistry::deleteStudent(const QString& password) {
     const qint64 idUser = users.asInt(UserField::IdUser);
     const QString dayFilter = store.tblStatDate.filter();
     try {
-        store.beginChange();
-        store.beginStudentChange(idUser, TableStore::StudentChange::Deletion);
-        deleteStudentRows(idUser);
-        store.tblStatDate.setFilter(dayFilter);
-        signOut();
-        users.deleteRow();
-        store.endStudentChange(idUser);
-        store.commitChange();
+        store.deleteStudent(idUser, [&] {
+            store.beginChange();
+            store.beginStudentChange(idUser, TableStore::StudentChange::Deletion);
+            deleteStudentRows(idUser);
+            store.tblStatDate.setFilter(dayFilter);
+            signOut();
+            users.deleteRow();
+            store.endStudentChange(idUser);
+            store.commitChange();
+        });
+        // Where the server deleted him itself, his statistics close now and the list shows
+        // whoever it stands on.
+        if (store.viewStudent() == idUser)
+            signOut();
+        showNoStudents();
         store.releaseStudent();
     } catch (...) {
         // A deletion that has begun is taken back whole or finished: no half-deleted student

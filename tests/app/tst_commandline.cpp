@@ -44,6 +44,12 @@ void TestCommandLine::arguments_data() {
     row("unknown after a good one", {"--data-dir", "d", "--serve"}, ru, 2, "«--serve»");
     row("--server ADDRESS", {"--server", "postgresql://class@lab:5433/vendrix"}, ru, -1, "");
     row("--copy-to-server", {"--copy-to-server", "--server=postgresql://lab/vendrix"}, ru, -1, "");
+    row("--init-server", {"--init-server", "--server=postgresql://owner@lab/vendrix"}, ru, -1, "");
+    row("--init-server with a new machines' password", {"--init-server", "--new-machine-password"}, ru, -1,
+        "");
+    row("--new-machine-password alone", {"--new-machine-password"}, ru, 2, "только вместе с --init-server");
+    row("--init-server with --copy-to-server", {"--init-server", "--copy-to-server"}, en, 2, "one at a time");
+    row("--help names --init-server", {"--help"}, en, 0, "--init-server");
     row("--server not an address", {"--server", "lab:5432"}, ru, 2, "Адрес сервера «lab:5432» не понят");
     row("--server with a password", {"--server", "postgresql://class:secret@lab/vendrix"}, ru, 2,
         "Пароль не указывается в адресе сервера");

@@ -12,6 +12,10 @@
 // No row holds another machine's keystrokes (each machine types letters of its own), and no row
 // belongs to a student who is not there.
 //
+// The server guards each student's rows, as a lab's server set up by vendrix --init-server: the
+// machines log in as the machines' role (its password from the environment, as from ~/.pgpass),
+// and each student types over his own login, which the server checks.
+//
 // Needs VENDRIX_TEST_PG and VENDRIX_TEST_PG_RESTART (scripts/pg-cluster.sh sets both).
 // VENDRIX_LAB_MACHINES and VENDRIX_LAB_KEYS change the load (30, 2000).
 
@@ -23,12 +27,14 @@
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
 #include "stats/MapView.h"
+#include "store/ServerSetup.h"
 #include "store/StoreError.h"
 #include "store/TableStore.h"
 #include "support/Children.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
 #include "support/Passwords.h"
+#include "support/ServerRig.h"
 #include "trainer/Trainer.h"
 
 #include <QElapsedTimer>
@@ -409,13 +415,51 @@ private slots:
         });
         const int logFd = ::open(QFile::encodeName(logPath).constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         QVERIFY(logFd >= 0);
-        {
-            TableStore store; // the tables are built once, before the machines race for them
-            useTestBackend(store);
+        // The lab's owner builds the tables and their guard once, before the machines race for
+        // them; the machines then log in as the machines' role.
+        const ServerSettings served = *testServer();
+        const ServerSettings admin = *serverFor(tables);
+        ServerSettings owner = admin;
+        owner.user = admin.schema + QStringLiteral("_owner");
+        ServerRig::admin(
+            admin,
+            {QStringLiteral("CREATE ROLE \"%1\" LOGIN CREATEROLE").arg(owner.user),
+             QStringLiteral("GRANT CREATE ON DATABASE \"%1\" TO \"%2\"").arg(admin.database, owner.user)});
+        ServerSetup::Roles roles = ServerSetup::rolesOf(admin.database, admin.schema);
+        const auto dropLab = qScopeGuard([&] {
+            serveFoldersFrom(served);
+            qunsetenv("PGPASSWORD");
+            ServerRig::admin(admin,
+                             {QStringLiteral("SET client_min_messages = warning"),
+                              QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(admin.schema)});
+            const QString lab =
+                ServerRig::admin(admin,
+                                 {QStringLiteral("SELECT string_agg(quote_ident(rolname), ', ') FROM "
+                                                 "pg_roles WHERE rolname LIKE '%1%%' OR rolname = '%2'")
+                                      .arg(roles.prefix, owner.user)})
+                    .toString();
+            if (!lab.isEmpty())
+                ServerRig::admin(admin, {QStringLiteral("DROP OWNED BY %1").arg(lab),
+                                         QStringLiteral("DROP ROLE %1").arg(lab)});
+        });
+        ServerSetup::Outcome setup;
+        try {
+            setup = ServerSetup::initialize(owner, false);
+            TableStore store;
+            useServer(store, owner);
             store.open(tables);
             for (int exercise = 1; exercise <= 93; ++exercise)
                 Fixtures::setExerciseText(store, exercise, exerciseText());
+        } catch (const StoreError& e) {
+            QFAIL(qPrintable(e.message()));
         }
+        ServerRig::admin(
+            admin,
+            {QStringLiteral("GRANT vendrix_scram TO \"%1\", \"%2\"").arg(roles.machines, roles.students)});
+        qputenv("PGPASSWORD", setup.machinePassword.toUtf8());
+        ServerSettings machinesLogin = served;
+        machinesLogin.user = roles.machines;
+        serveFoldersFrom(machinesLogin); // for the machines started from here on
 
         QStringList failures;
         Children::Group running; // killed, whatever ends the test
@@ -473,6 +517,7 @@ private slots:
             ::usleep(5000);
         }
         ::close(logFd);
+        serveFoldersFrom(served); // the tables are checked with the server's own rights
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n') + u'\n' + errorsIn(logPath)));
         QVERIFY(restarted);
 

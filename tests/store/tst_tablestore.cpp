@@ -484,6 +484,38 @@ private slots:
                  QStringLiteral("$argon2id$hash-of-Борис/99"));
     }
 
+    // Where the tables keep each student as rows with his password's hash (the files, a server
+    // without the guard), the students' accounts are the caller's way with those rows: the store
+    // takes each callback as it is, and nothing else is written.
+    void accountsTakeTheCallersWayWithTheRows() {
+        QTemporaryDir dir;
+        TableStore store;
+        useTestBackend(store);
+        store.open(dir.path());
+        const qint64 id = Fixtures::addStudent(store, QDate(2026, 3, 2), {});
+        QStringList calls;
+        QVERIFY(store.logIn(id, QStringLiteral("пароль"), [&](const QString& typed) {
+            calls << QStringLiteral("check ") + typed;
+            return true;
+        }));
+        QVERIFY(!store.logIn(id, QStringLiteral("другой"), [](const QString&) { return false; }));
+        QCOMPARE(
+            store.registerStudent({QStringLiteral("Вера"), 20, 0, 0, QStringLiteral("x"), QDate(2026, 3, 2)},
+                                  [&] {
+                                      calls << QStringLiteral("rows");
+                                      return qint64(77);
+                                  }),
+            qint64(77));
+        store.changePassword(id, QStringLiteral("новый"), [&] { calls << QStringLiteral("hash"); });
+        QVERIFY(store.mustChangePassword(id, [] { return true; }));
+        QVERIFY(!store.mustChangePassword(id, [] { return false; }));
+        store.deleteStudent(id, [&] { calls << QStringLiteral("delete"); });
+        QCOMPARE(calls, (QStringList{QStringLiteral("check пароль"), QStringLiteral("rows"),
+                                     QStringLiteral("hash"), QStringLiteral("delete")}));
+        store.tbluser.setFilter(QString());
+        QCOMPARE(store.tbluser.recordCount(), 1);
+    }
+
     void missingOrReadOnlyFolderIsReported() {
         SKIP_ON_SERVER("the folder of the files");
         TableStore store;

@@ -19,7 +19,10 @@ struct StudentFixture : ContextRig {
     int registrationsCleared = 0; // the registration boxes emptied for the next student
     int exerciseWithdrawals = 0;  // the judged exercise no longer the current student's
 
-    StudentFixture() {
+    // `server`: the tables on that server, as the program keeps them, instead of this run's backend.
+    explicit StudentFixture(const std::optional<ServerSettings>& server = std::nullopt) {
+        if (server)
+            store.setServer(server);
         QObject::connect(&registry, &StudentRegistry::passwordCleared, [this] { password.clear(); });
         QObject::connect(&registry, &StudentRegistry::registrationCleared,
                          [this] { ++registrationsCleared; });
