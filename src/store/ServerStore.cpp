@@ -118,6 +118,7 @@ bool ServerStore::claimStudent(qint64 idUser) {
     if (!login->tryLockStudent(idUser))
         return false; // the student signed in before (another one) stays
     signIn(std::move(login), idUser);
+    m_mustChange = m_acceptedMustChange;
     m_claimed = idUser;
     return true;
 }
@@ -136,6 +137,7 @@ void ServerStore::signIn(std::shared_ptr<ServerLink> login, qint64 idUser) {
         table->setStudent(login);
     m_student = std::move(login);
     m_studentId = m_student ? idUser : 0;
+    m_mustChange = false;
     m_claimed.reset();
     // The rows the cursors hold were read over the older login.
     for (Table* t : m_store.tables()) {
@@ -159,6 +161,9 @@ bool ServerStore::logIn(qint64 idUser, const QString& password,
     if (!login)
         return false;
     login->setAfterCommit(m_options.afterCommit);
+    // Asked with the login, so that nothing more is asked of the server between taking the
+    // student and binding the views to him.
+    m_acceptedMustChange = ServerAccounts::mustChangePassword(*login);
     m_accepted = std::move(login);
     m_acceptedId = idUser;
     return true;
@@ -197,6 +202,7 @@ void ServerStore::changePassword(qint64 idUser, const QString& password,
         return StoreBackend::changePassword(idUser, password, writeHash);
     ServerLink& login = signedIn(idUser);
     ServerAccounts::changePassword(login, password);
+    m_mustChange = false;
     // A connection made again after a loss proves the new password.
     login.db().setPassword(password);
 }
@@ -204,7 +210,7 @@ void ServerStore::changePassword(qint64 idUser, const QString& password,
 bool ServerStore::mustChangePassword(qint64 idUser, const std::function<bool()>& hashIsTemporary) {
     if (!m_guarded)
         return StoreBackend::mustChangePassword(idUser, hashIsTemporary);
-    return m_student && m_studentId == idUser && ServerAccounts::mustChangePassword(*m_student);
+    return m_student && m_studentId == idUser && m_mustChange;
 }
 
 void ServerStore::readStudentsAgain() {

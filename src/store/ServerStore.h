@@ -71,4 +71,8 @@ private:
     qint64 m_studentId = 0;
     std::shared_ptr<ServerLink> m_accepted;
     qint64 m_acceptedId = 0;
+    // Whether the password of the accepted login, and of the signed-in student's, was given by
+    // someone else (the server's word at the login).
+    bool m_acceptedMustChange = false;
+    bool m_mustChange = false;
 };

@@ -25,8 +25,12 @@ PasswordChange::PasswordChange(Context& ctx, const PasswordHash& passwords)
 
 bool PasswordChange::temporary() const {
     const Table& users = m_ctx.store.tbluser;
-    return users.isOpen() && users.recordCount() > 0 && users.state() == Table::Browsing &&
-           PasswordHash::isTemporary(users.asText(UserField::Psw));
+    if (!users.isOpen() || users.recordCount() == 0 || users.state() != Table::Browsing)
+        return false;
+    // A server that keeps each student as a login of his own knows it, not the row.
+    return m_ctx.store.mustChangePassword(users.asInt(UserField::IdUser), [&users] {
+        return PasswordHash::isTemporary(users.asText(UserField::Psw));
+    });
 }
 
 void PasswordChange::requireWritable() const {
@@ -79,30 +83,35 @@ bool PasswordChange::choose(const QString& text) {
             m_ctx.dialogs.warning(SameAsGiven);
             continue;
         }
-        // Hashed before anything is written, so a failure here leaves the table alone.
-        store(idUser, m_passwords.hash(typed));
+        store(idUser, typed);
         m_ctx.dialogs.information(Changed);
         return true;
     }
 }
 
-void PasswordChange::store(qint64 idUser, const QString& storedPassword) {
+void PasswordChange::store(qint64 idUser, const QString& password) {
     Table& users = m_ctx.store.tbluser;
     // The window's timers run while the dialog is open and may have read the list again: the
     // password goes only to the student who typed it.
     if (users.recordCount() == 0 || users.state() != Table::Browsing ||
         users.asInt(UserField::IdUser) != idUser)
         throw VendrixError(StudentMoved);
-    // One row's field, written by one statement: stored whole or not at all.
     try {
-        users.edit();
-        users.setText(UserField::Psw, storedPassword);
-        users.post();
+        m_ctx.store.changePassword(idUser, password, [&] {
+            // Hashed before anything is written, so a failure here leaves the table alone; then
+            // one row's field, written by one statement: stored whole or not at all.
+            const QString stored = m_passwords.hash(password);
+            users.edit();
+            users.setText(UserField::Psw, stored);
+            users.post();
+        });
     } catch (const ServerLost& e) {
-        users.cancel();
+        if (users.state() != Table::Browsing)
+            users.cancel();
         throw ServerLost(NotSaved.arg(e.message()));
     } catch (const VendrixError& e) {
-        users.cancel();
+        if (users.state() != Table::Browsing)
+            users.cancel();
         throw StoreError(NotSaved.arg(e.message()));
     }
 }

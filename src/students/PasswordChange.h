@@ -9,8 +9,8 @@ class PasswordHash;
 
 // The current student's own password, chosen anew: when he asks for it, and before anything else
 // when the password he typed was given by someone else (PasswordHash::markTemporary). The new
-// password is asked twice through the dialogs and replaces the stored hash in user.db in one
-// write; whatever fails, the old password stays.
+// password is asked twice through the dialogs and replaces the stored one (a hash in user.db, or
+// on a guarded server the student's login) in one write; whatever fails, the old password stays.
 class PasswordChange {
 public:
     PasswordChange(Context& ctx, const PasswordHash& passwords);
@@ -39,7 +39,9 @@ public:
 private:
     // Asks until a password is typed that may replace the stored one, then stores it.
     bool choose(const QString& text);
-    void store(qint64 idUser, const QString& storedPassword);
+    // Stores the new password as the store keeps them: a hash in user.db, or the student's own
+    // login on a server that guards each student's rows.
+    void store(qint64 idUser, const QString& password);
     // Runs `step`; lets the student go when it fails, when it gives false, or always.
     bool lettingGo(const std::function<bool()>& step, bool always);
     void letGo();

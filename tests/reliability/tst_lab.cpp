@@ -170,12 +170,19 @@ private:
     }
 
     void open() {
-        for (int attempt = 0;; ++attempt) {
+        QString lastWord; // what the last failed start said, for the failure's line
+        // As long as a sign-in waits for the list: a busy machine may take that long to see the
+        // server back after its crash.
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
             m_trainer.start(m_folder);
             if (m_trainer.tablesOpen())
                 break;
-            if (attempt > 300)
-                fail("the tables do not open");
+            if (waited.elapsed() > 120000)
+                fail(QStringLiteral("the tables do not open: ") + lastWord);
+            for (const FakeDialogs::Shown& s : std::as_const(m_dialogs.shown))
+                lastWord = s.kind + u' ' + s.text;
             errorsAllowed("start");
             pause(100);
         }

@@ -233,8 +233,9 @@ private slots:
         QVERIFY(!first.registry.passwordAccepted(first.password));
     }
 
-    // A password a teacher gave must be replaced: the store says so after the login, takes the
-    // student's own password, and the server lets in only the new one.
+    // A password a teacher gave must be replaced: after the login the student chooses his own
+    // before the action goes on, and the server lets in only the new one; "Сменить пароль" changes
+    // the student's login too.
     void temporaryPasswordIsReplaced() {
         StudentFixture f(m_setup.machines);
         const qint64 id = f.addStudent(QStringLiteral("Жанна"), QStringLiteral("жанна"));
@@ -249,15 +250,29 @@ private slots:
             ServerAccounts::resetPassword(link, id, QStringLiteral("разовый"));
         }
         const auto noHash = [] { return false; };
+        // Cancelled: the action does not go on, and the given password stays.
         chooseByName(f, QStringLiteral("Жанна"), QStringLiteral("разовый"));
+        QVERIFY(!f.registry.passwordAccepted(f.password));
+        QVERIFY(opensWith(id, QStringLiteral("разовый")));
+        // Chosen: the action goes on, and the server lets in only the student's own.
+        chooseByName(f, QStringLiteral("Жанна"), QStringLiteral("разовый"));
+        f.dialogs.newPasswords.enqueue(QStringLiteral("своя"));
         QVERIFY(f.registry.passwordAccepted(f.password));
-        QVERIFY(f.store.mustChangePassword(id, noHash));
-        bool hashWritten = false;
-        f.store.changePassword(id, QStringLiteral("своя"), [&] { hashWritten = true; });
-        QVERIFY(!hashWritten); // the server keeps it, not the user table
         QVERIFY(!f.store.mustChangePassword(id, noHash));
         QVERIFY(opensWith(id, QStringLiteral("своя")));
         QVERIFY(!opensWith(id, QStringLiteral("разовый")));
+        // "Сменить пароль": the server keeps the new one, not the user table.
+        chooseByName(f, QStringLiteral("Жанна"), QStringLiteral("своя"));
+        f.dialogs.newPasswords.enqueue(QStringLiteral("третья"));
+        f.registry.changePassword(f.password);
+        QVERIFY(opensWith(id, QStringLiteral("третья")));
+        QVERIFY(!opensWith(id, QStringLiteral("своя")));
+        chooseByName(f, QStringLiteral("Жанна"), QStringLiteral("третья"));
+        QVERIFY(f.registry.passwordAccepted(f.password));
+        bool hashWritten = false;
+        f.store.changePassword(id, QStringLiteral("четвёртая"), [&] { hashWritten = true; });
+        QVERIFY(!hashWritten);
+        QVERIFY(opensWith(id, QStringLiteral("четвёртая")));
         // Only the signed-in student's own password is changed.
         const qint64 other = f.addStudent(QStringLiteral("Зиновий"), QStringLiteral("зиновий"));
         QVERIFY_THROWS_EXCEPTION(StoreError, f.store.changePassword(other, QStringLiteral("x"), [] {}));
