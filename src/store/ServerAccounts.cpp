@@ -52,13 +52,18 @@ qint64 registerStudent(ServerLink& machines, const NewStudent& student) {
 std::unique_ptr<ServerLink> logIn(ServerLink& machines, qint64 idUser, const QString& password) {
     ServerSettings student = machines.settings();
     student.user = roleOf(machines, idUser);
-    try {
-        return std::make_unique<ServerLink>(student, password);
-    } catch (const ServerLost&) {
-        // The server's words for a refused login depend on its language: whether it is there at
-        // all is asked over the machines' own connection, which throws ServerLost when it is not.
-        machines.query(QStringLiteral("SELECT 1"));
-        return nullptr;
+    // The server's words for a refused login depend on its language: whether it is there at all
+    // is asked over the machines' own connection, which throws ServerLost when it is not. A server
+    // that came back between the two is asked once more, so that a good password typed while it
+    // restarted is not taken for a wrong one.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return std::make_unique<ServerLink>(student, password);
+        } catch (const ServerLost&) {
+            machines.query(QStringLiteral("SELECT 1"));
+            if (attempt > 0)
+                return nullptr;
+        }
     }
 }
 

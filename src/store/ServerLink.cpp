@@ -1,13 +1,13 @@
 #include "ServerLink.h"
 
 #include "StoreError.h"
+#include "TablePrivate.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QThread>
 #include <atomic>
 
@@ -226,15 +226,7 @@ QVector<QVariantList> ServerLink::query(const QString& sql, const QVector<QVaria
         prepare(q, sql, QStringLiteral("vendrix_meta"));
         run(q, values, QStringLiteral("vendrix_meta"));
     }
-    QVector<QVariantList> rows;
-    const int columns = q.record().count();
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < columns; ++i)
-            row.append(q.value(i));
-        rows.append(row);
-    }
-    return rows;
+    return TableDetail::takeRows(q);
 }
 
 void ServerLink::begin() {

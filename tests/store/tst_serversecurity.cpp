@@ -164,12 +164,7 @@ private slots:
         if (!m_admin)
             QSKIP("no PostgreSQL server for this test (VENDRIX_TEST_PG is not set; scripts/test.sh starts "
                   "one)");
-        // The lab's owner: it may create roles and its schema, and is no superuser.
-        m_owner = *m_admin;
-        m_owner.user = m_admin->schema + QStringLiteral("_owner");
-        ServerRig::admin(*m_admin, {QStringLiteral("CREATE ROLE \"%1\" LOGIN CREATEROLE").arg(m_owner.user),
-                                    QStringLiteral("GRANT CREATE ON DATABASE \"%1\" TO \"%2\"")
-                                        .arg(m_admin->database, m_owner.user)});
+        m_owner = ServerRig::makeOwner(*m_admin);
         try {
             m_setup = ServerSetup::initialize(m_owner, false);
         } catch (const StoreError& e) {
@@ -193,16 +188,7 @@ private slots:
         if (!m_admin)
             return;
         const QString schema = m_setup.schema.isEmpty() ? m_admin->schema : m_setup.schema;
-        ServerRig::admin(*m_admin, {QStringLiteral("SET client_min_messages = warning"),
-                                    QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema)});
-        const QVariant roles = ServerRig::admin(
-            *m_admin,
-            {QStringLiteral("SELECT string_agg(quote_ident(rolname), ', ') FROM pg_roles WHERE rolname "
-                            "LIKE '%1%%' OR rolname = '%2'")
-                 .arg(m_roles.prefix.isEmpty() ? QStringLiteral("-") : m_roles.prefix, m_owner.user)});
-        if (!roles.toString().isEmpty())
-            ServerRig::admin(*m_admin, {QStringLiteral("DROP OWNED BY %1").arg(roles.toString()),
-                                        QStringLiteral("DROP ROLE %1").arg(roles.toString())});
+        ServerRig::dropGuardedLab(*m_admin, schema, m_roles.prefix, m_owner.user);
     }
 
     // What a student at a terminal would try, with the password every machine holds or with his

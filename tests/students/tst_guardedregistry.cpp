@@ -62,11 +62,7 @@ private slots:
         if (!m_admin)
             QSKIP("no PostgreSQL server for this test (VENDRIX_TEST_PG is not set; scripts/test.sh starts "
                   "one)");
-        m_owner = *m_admin;
-        m_owner.user = m_admin->schema + QStringLiteral("_owner");
-        ServerRig::admin(*m_admin, {QStringLiteral("CREATE ROLE \"%1\" LOGIN CREATEROLE").arg(m_owner.user),
-                                    QStringLiteral("GRANT CREATE ON DATABASE \"%1\" TO \"%2\"")
-                                        .arg(m_admin->database, m_owner.user)});
+        m_owner = ServerRig::makeOwner(*m_admin);
         try {
             m_setup = ServerSetup::initialize(m_owner, false);
         } catch (const StoreError& e) {
@@ -84,17 +80,7 @@ private slots:
         if (!m_admin)
             return;
         qunsetenv("PGPASSWORD");
-        ServerRig::admin(*m_admin,
-                         {QStringLiteral("SET client_min_messages = warning"),
-                          QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(m_setup.schema)});
-        const QVariant roles = ServerRig::admin(
-            *m_admin,
-            {QStringLiteral("SELECT string_agg(quote_ident(rolname), ', ') FROM pg_roles WHERE "
-                            "rolname LIKE '%1%%' OR rolname = '%2'")
-                 .arg(m_roles.prefix.isEmpty() ? QStringLiteral("-") : m_roles.prefix, m_owner.user)});
-        if (!roles.toString().isEmpty())
-            ServerRig::admin(*m_admin, {QStringLiteral("DROP OWNED BY %1").arg(roles.toString()),
-                                        QStringLiteral("DROP ROLE %1").arg(roles.toString())});
+        ServerRig::dropGuardedLab(*m_admin, m_setup.schema, m_roles.prefix, m_owner.user);
     }
 
     // A student registers at a machine, logs in with his password (a wrong one is refused by the

@@ -87,6 +87,30 @@ inline void cutNextWrite(const ServerSettings& s, const QString& table) {
                   .arg(schema, table)});
 }
 
+// The owner of a guarded lab (vendrix --init-server) in the test's schema: it may create roles
+// and its schema, and is no superuser.
+inline ServerSettings makeOwner(const ServerSettings& s) {
+    ServerSettings owner = s;
+    owner.user = s.schema + QStringLiteral("_owner");
+    admin(s, {QStringLiteral("CREATE ROLE \"%1\" LOGIN CREATEROLE").arg(owner.user),
+              QStringLiteral("GRANT CREATE ON DATABASE \"%1\" TO \"%2\"").arg(s.database, owner.user)});
+    return owner;
+}
+
+// Drops a guarded lab's schema, its roles (named from `prefix`) and its owner.
+inline void dropGuardedLab(const ServerSettings& s, const QString& schema, const QString& prefix,
+                           const QString& owner) {
+    admin(s, {QStringLiteral("SET client_min_messages = warning"),
+              QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema)});
+    const QVariant roles = admin(
+        s, {QStringLiteral("SELECT string_agg(quote_ident(rolname), ', ') FROM pg_roles WHERE rolname LIKE "
+                           "'%1%%' OR rolname = '%2'")
+                .arg(prefix.isEmpty() ? QStringLiteral("-") : prefix, owner)});
+    if (!roles.toString().isEmpty())
+        admin(s, {QStringLiteral("DROP OWNED BY %1").arg(roles.toString()),
+                  QStringLiteral("DROP ROLE %1").arg(roles.toString())});
+}
+
 // A login of its own on the test server, which the test can shut out and let in again: for the
 // program a server that does not let it in looks as one that is away.
 class Login {
