@@ -89,8 +89,20 @@ bool ServerStore::rollbackChange() {
     if (!m_link)
         return false;
     changeLink().rollback();
-    for (Table* t : m_store.tables())
-        t->rolledBack();
+    // Every table lets go of what the change wrote, even when one of them cannot be read back:
+    // a table left holding rolled-back values would build the next change on them. After one
+    // failed read the others are not asked, for a server that does not answer may take seconds
+    // to say so; they are read at their next use.
+    std::exception_ptr first;
+    for (Table* t : m_store.tables()) {
+        try {
+            t->rolledBack(!first);
+        } catch (...) {
+            first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
     return true;
 }
 

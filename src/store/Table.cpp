@@ -48,8 +48,16 @@ void Table::ensureView() const {
     if (!d->stale)
         return;
     auto* self = const_cast<Table*>(this);
+    const QVariant key = d->keyBeforeDrop; // any read of the rows forgets it
     self->readView();
-    self->place(0);
+    int row = 0;
+    for (int i = 0; i < d->rows.size() && !key.isNull(); ++i) {
+        if (d->rows[i][d->keyPos] == key) {
+            row = i;
+            break;
+        }
+    }
+    self->place(row);
 }
 
 void Table::readView() {
@@ -67,6 +75,7 @@ void Table::showRows(QVector<QVector<QVariant>>&& rows) {
     emit viewAboutToReset();
     d->rows = std::move(rows);
     d->stale = false;
+    d->keyBeforeDrop.clear();
     emit viewReset();
 }
 
@@ -437,7 +446,7 @@ void Table::refreshCommitted() {
                               });
 }
 
-void Table::rolledBack() {
+void Table::rolledBack(bool readBack) {
     m_state = Browsing;
     d->modified = false;
     d->detached = false;
@@ -446,6 +455,10 @@ void Table::rolledBack() {
     forgetOnDemand();
     if (d->stale)
         return;
+    if (!readBack) {
+        dropRows();
+        return;
+    }
     const int old = d->cur;
     readRolledBack([&] { readView(); });
     place(old);
@@ -457,13 +470,22 @@ void Table::readRolledBack(const std::function<void()>& read) {
         read();
     } catch (...) {
         // The rows kept may hold values that were rolled back, and a change computed from them
-        // would carry those values: they are dropped and read at the next use.
-        showRows({});
-        d->stale = true;
-        d->cur = -1;
-        d->eof = d->bof = true;
+        // would carry those values.
+        dropRows();
         throw;
     }
+}
+
+void Table::dropRows() {
+    // Read again at the next use, with the cursor on the same row: a student's list must not
+    // move to another student.
+    const QVariant key =
+        d->cur >= 0 && d->cur < d->rows.size() && !d->detached ? d->rows[d->cur][d->keyPos] : QVariant();
+    showRows({});
+    d->keyBeforeDrop = key;
+    d->stale = true;
+    d->cur = -1;
+    d->eof = d->bof = true;
 }
 
 void Table::beginBulk() {

@@ -128,11 +128,12 @@ private:
     // then is the backend's to judge (the server's: no error, see ServerTable::readCommitted).
     void refreshCommitted();
     // The server rolled back what this cursor posted in a transaction: a new row posted there
-    // is gone, and the view is read again.
-    void rolledBack();
+    // is gone, and the view is read again (readBack), or only dropped, to be read at the next use.
+    void rolledBack(bool readBack = true);
     // Reads the view after a rollback; when that fails, the rows kept are dropped (they may hold
     // values that were rolled back) and read at the next use.
     void readRolledBack(const std::function<void()>& read);
+    void dropRows();
     // Every write first waits for this check of the file and fails when the file is damaged.
     void setFileCheck(std::shared_ptr<FileCheck> check);
     void awaitFileCheck() const;

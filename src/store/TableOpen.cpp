@@ -22,6 +22,7 @@ void Table::open(std::unique_ptr<TableBackend> backend, bool built, bool replace
     d->rows.clear();
     d->cur = -1;
     d->stale = true;
+    d->keyBeforeDrop.clear();
     moved(); // opening is a move of the cursor
 }
 

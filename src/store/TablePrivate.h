@@ -63,6 +63,9 @@ struct Table::Impl {
     // The rows of the view are read when the cursor is first used, not when the table opens:
     // the per-key tables of a thousand students are filtered to one student before any use.
     bool stale = false;
+    // The key of the row the cursor stood on when the rows were dropped after a failed read: the
+    // next read puts the cursor back on it (on the first row when it is gone).
+    QVariant keyBeforeDrop;
     // The fields read on demand of the last row asked for (by its key), until the view is read
     // again or something is written.
     QVariant demandKey;

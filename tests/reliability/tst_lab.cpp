@@ -435,6 +435,10 @@ private slots:
         ServerSetup::Roles roles = ServerSetup::rolesOf(admin.database, admin.schema);
         const auto dropLab = qScopeGuard([&] {
             serveFoldersFrom(served);
+            if (QTest::currentTestFailed() && qEnvironmentVariableIsSet("VENDRIX_LAB_KEEP")) {
+                qWarning("KEPT SCHEMA %s", qPrintable(admin.schema));
+                return;
+            }
             qunsetenv("PGPASSWORD");
             ServerRig::admin(admin,
                              {QStringLiteral("SET client_min_messages = warning"),

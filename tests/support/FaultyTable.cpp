@@ -10,6 +10,8 @@ std::atomic<int> g_failAfter{0};
 std::atomic<bool> g_holdChecks{false};
 std::atomic<StoreFaults::Protection> g_protection{StoreFaults::Protection::None};
 std::function<void()> g_afterNextCommit;
+std::atomic<bool> g_stayAway{false};
+std::atomic<bool> g_away{false};
 } // namespace
 
 namespace StoreFaults {
@@ -25,7 +27,53 @@ void protectTables(Protection protection) {
 void afterNextCommit(std::function<void()> hook) {
     g_afterNextCommit = std::move(hook);
 }
+void serverStaysAwayAfterLoss(bool on) {
+    g_stayAway = on;
+    g_away = false;
+}
 } // namespace StoreFaults
+
+namespace {
+void readAfterLoss() {
+    if (g_away)
+        throw ServerLost(QStringLiteral("Нет связи с сервером (тест: сервер всё ещё недоступен)"));
+}
+} // namespace
+
+template <typename F> auto FaultyTable::writing(F&& write) -> decltype(write()) {
+    try {
+        return write();
+    } catch (const ServerLost&) {
+        if (g_stayAway)
+            g_away = true;
+        throw;
+    }
+}
+
+void FaultyTable::readView(const QString& sql, const QVector<QVariant>& values,
+                           QVector<QVector<QVariant>>& rows) {
+    readAfterLoss();
+    m_inner->readView(sql, values, rows);
+}
+
+QVector<QVariantList> FaultyTable::select(const QString& sql, const QVector<QVariant>& values) {
+    readAfterLoss();
+    return m_inner->select(sql, values);
+}
+
+int FaultyTable::update(const QString& sql, const QVector<QVariant>& values) {
+    return writing([&] { return m_inner->update(sql, values); });
+}
+
+qint64 FaultyTable::insert(const QString& sql, const QVector<QVariant>& values) {
+    return writing([&] { return m_inner->insert(sql, values); });
+}
+
+void FaultyTable::exec(const QString& sql, const QVector<QVariant>& values) {
+    writing([&] { m_inner->exec(sql, values); });
+}
+
+namespace StoreFaults {} // namespace StoreFaults
 
 void FaultyTable::requireWritable() {
     if (g_failAfter > 0 && --g_failAfter == 0)

@@ -5,8 +5,9 @@
 
 #include <memory>
 
-// A table's backend that fails on the write StoreFaults::failAfter names, and otherwise does
-// what the backend it wraps does.
+// A table's backend that fails on the write StoreFaults::failAfter names, fails reads after a
+// lost write while StoreFaults::serverStaysAwayAfterLoss is on, and otherwise does what the
+// backend it wraps does.
 class FaultyTable : public TableBackend {
 public:
     FaultyTable(std::unique_ptr<TableBackend> inner, const QString& file)
@@ -15,19 +16,11 @@ public:
     QString where(const BoundFilter& filter) const override { return m_inner->where(filter); }
     QString nullsOrder(bool descending) const override { return m_inner->nullsOrder(descending); }
     void readView(const QString& sql, const QVector<QVariant>& values,
-                  QVector<QVector<QVariant>>& rows) override {
-        m_inner->readView(sql, values, rows);
-    }
-    int update(const QString& sql, const QVector<QVariant>& values) override {
-        return m_inner->update(sql, values);
-    }
-    qint64 insert(const QString& sql, const QVector<QVariant>& values) override {
-        return m_inner->insert(sql, values);
-    }
-    void exec(const QString& sql, const QVector<QVariant>& values) override { m_inner->exec(sql, values); }
-    QVector<QVariantList> select(const QString& sql, const QVector<QVariant>& values) override {
-        return m_inner->select(sql, values);
-    }
+                  QVector<QVector<QVariant>>& rows) override;
+    int update(const QString& sql, const QVector<QVariant>& values) override;
+    qint64 insert(const QString& sql, const QVector<QVariant>& values) override;
+    void exec(const QString& sql, const QVector<QVariant>& values) override;
+    QVector<QVariantList> select(const QString& sql, const QVector<QVariant>& values) override;
     void begin() override { m_inner->begin(); }
     void commit() override { m_inner->commit(); }
     void rollback() override { m_inner->rollback(); }
@@ -41,6 +34,8 @@ public:
     void close() override { m_inner->close(); }
 
 private:
+    template <typename F> auto writing(F&& write) -> decltype(write());
+
     std::unique_ptr<TableBackend> m_inner;
     QString m_file;
 };

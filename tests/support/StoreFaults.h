@@ -19,4 +19,7 @@ void protectTables(Protection protection);
 // Runs once, right after the next transaction that the server commits and before anything is
 // read back, as a server that goes away at that very moment.
 void afterNextCommit(std::function<void()> hook);
+// On: once a write has lost the server, every read fails as well, as with a server that stays
+// down for a while. Off: reads go to the server again.
+void serverStaysAwayAfterLoss(bool on);
 } // namespace StoreFaults

@@ -20,6 +20,7 @@
 #include "trainer/Trainer.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -286,6 +287,57 @@ private slots:
         machine.startExercise(0);
         QCOMPARE(machine.dialogs.texts(), QStringList());
         QCOMPARE(machine.shown(), Ctl::tbsh1);
+    }
+
+    // The lesson's end is lost with the server, which stays away while the machine takes its
+    // change back: the machine keeps its student (not the first of the list) and the day's
+    // totals as the server has them, whichever write of the change met the loss.
+    void aLessonEndLostWhileTheServerStaysAwayKeepsTheStudent_data() {
+        QTest::addColumn<QString>("cut");
+        QTest::newRow("the day's totals") << QStringLiteral("StatDate");
+        QTest::newRow("the kept lesson, after the day's totals") << QStringLiteral("lessons");
+    }
+    void aLessonEndLostWhileTheServerStaysAwayKeepsTheStudent() {
+        QFETCH(QString, cut);
+        REQUIRE_SERVER(server);
+        Machine machine(*server);
+        machine.registerStudent(QStringLiteral("Аня"));
+        machine.registerStudent(QStringLiteral("Боря"));
+        Fixtures::setExerciseText(machine.trainer.store(), 1, Text);
+        Fixtures::setExerciseText(machine.trainer.store(), 2, Text);
+        machine.startExercise(1);
+        const Table& users = machine.trainer.store().tbluser;
+        QCOMPARE(users.asText(UserField::User), QStringLiteral("Боря"));
+        machine.type(Text.size() - 1);
+
+        ServerRig::cutNextWrite(*server, cut);
+        StoreFaults::serverStaysAwayAfterLoss(true);
+        auto back = qScopeGuard([] { StoreFaults::serverStaysAwayAfterLoss(false); });
+        machine.dialogs.clear();
+        machine.type(1);
+        QVERIFY2(machine.dialogs.last().startsWith(QStringLiteral("Нет связи с сервером")),
+                 qPrintable(machine.dialogs.last()));
+        StoreFaults::serverStaysAwayAfterLoss(false);
+
+        // The student starts the next lesson as a student does: back on his tab, his password.
+        machine.trainer.showTab(Ctl::tbsh3);
+        machine.dialogs.clear();
+        machine.trainer.form().setText(Ctl::edpsw, QStringLiteral("secret"));
+        machine.trainer.click(Ctl::btnGo);
+        QCOMPARE(problemsShown(machine.dialogs), QStringList());
+        QCOMPARE(machine.shown(), Ctl::tbsh1);
+        QCOMPARE(users.asText(UserField::User), QStringLiteral("Боря"));
+        machine.type(Text.size());
+        // Only the second lesson counts, and for Боря.
+        const QString days =
+            ServerRig::admin(*server,
+                             {QStringLiteral("SELECT string_agg(u.\"user\" || ' ' || (SELECT "
+                                             "COALESCE(SUM(\"CharSumma\"), 0) FROM \"%1\".\"StatDate\" d "
+                                             "WHERE d.\"IdUser\" = u.\"IdUser\"), ', ' ORDER BY "
+                                             "u.\"user\") FROM \"%1\".\"user\" u")
+                                  .arg(server->schema)})
+                .toString();
+        QCOMPARE(days, QStringLiteral("Аня 0, Боря %1").arg(Text.size()));
     }
 
     // The server restarted while the machine was idle, or between two keys: the next action
