@@ -144,14 +144,15 @@ private:
         const qint64 id =
             users.value(int(m_rng.bounded(users.recordCount())), UserField::IdUser).toLongLong();
         const int roll = int(m_rng.bounded(3));
+        // A student who has passed every exercise stands after the last one: he is not moved.
+        const int reached = store.userRow(id).value(UserField::UrokN).toInt();
         if (roll == 0) {
             fact("x %1", id);
             if (!room.deleteStudent(id))
                 fail("the teacher's deletion was refused");
             fact("X %1", id);
-        } else if (roll == 1) {
-            const int next = qMax(int(store.userRow(id).value(UserField::UrokN).toInt()),
-                                  1 + int(m_rng.bounded(TeacherRoom::LastExercise)));
+        } else if (roll == 1 && reached <= TeacherRoom::LastExercise) {
+            const int next = qMax(reached, 1 + int(m_rng.bounded(TeacherRoom::LastExercise)));
             room.setExercise(id, next);
             fact("U %1 %2", id, next);
         } else {
