@@ -507,6 +507,61 @@ QString execOn(const QString& folder, const TableSchema& schema, const QStringLi
     return problem;
 }
 
+// Makes whoever fires `trigger` (in the table file of `schema`) wait inside it for ever, until
+// letGo: the process is held in the middle of a change, to be killed there.
+QString holdAt(const QString& folder, const TableSchema& schema, const QString& trigger) {
+    return execOn(
+        folder, schema,
+        {QStringLiteral("CREATE VIEW forever AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + "
+                        "1 FROM n) SELECT x FROM n"),
+         QStringLiteral("CREATE TRIGGER hang %1 BEGIN SELECT COUNT(*) FROM forever; END").arg(trigger)});
+}
+
+QString letGo(const QString& folder, const TableSchema& schema) {
+    return execOn(folder, schema, {QStringLiteral("DROP TRIGGER hang"), QStringLiteral("DROP VIEW forever")});
+}
+
+// A new folder's one student, whose first exercise is `text`: his id.
+qint64 exerciseStudent(const QString& folder, const QDate& day, const QString& text) {
+    TableStore store;
+    useTestBackend(store);
+    store.open(folder);
+    Fixtures::StudentData data;
+    data.psw = TestPasswords::fast().hash(Password);
+    const qint64 id = Fixtures::addStudent(store, day, data);
+    Fixtures::setExerciseText(store, 1, text);
+    return id;
+}
+
+// In a child: the student types his first exercise to its end. A trigger or a box (held by
+// `dialogs` as `prepare` sets them up) keeps him there; a child never held exits with 4.
+[[noreturn]] void typeFirstExercise(const QString& folder, const QDate& day,
+                                    const std::function<void(FakeDialogs&)>& prepare = {}) {
+    FakeClock clock(QDateTime(day, QTime(12, 0)));
+    FakeSound sound;
+    FakeDialogs dialogs;
+    if (prepare)
+        prepare(dialogs);
+    Trainer trainer(clock, sound, dialogs, TestPasswords::fast());
+    useTestBackend(trainer.store());
+    trainer.start(folder);
+    trainer.windowShown();
+    trainer.pickStudent(0);
+    trainer.form().setText(Ctl::edpsw, Password);
+    trainer.click(Ctl::btnGo);
+    const LessonState& s = trainer.lesson();
+    for (int keys = 0; trainer.form().isVisible(Ctl::tbsh1) && keys < 100; ++keys) {
+        const bool lineEnd = s.AwaitingEnter || s.Column - 1 >= s.CurrentLine.size();
+        const int code = lineEnd ? Key::Enter : Key::Other;
+        const QChar c = lineEnd ? QChar(13) : s.CurrentLine.at(s.Column - 1);
+        if (trainer.keyDown(code))
+            trainer.keyPress(c);
+        trainer.keyUp(code);
+        clock.advance(150);
+    }
+    _exit(4);
+}
+
 } // namespace
 
 class TestCrash : public QObject {
@@ -573,11 +628,7 @@ private slots:
             Fixtures::addStudent(store, day, data);
             Fixtures::addStudent(store, day, data);
         }
-        const QStringList hang{
-            QStringLiteral("CREATE VIEW forever AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
-                           "FROM n) SELECT x FROM n"),
-            QStringLiteral("CREATE TRIGGER hang %1 BEGIN SELECT COUNT(*) FROM forever; END").arg(trigger)};
-        QCOMPARE(execOn(dir.path(), schema, hang), QString());
+        QCOMPARE(holdAt(dir.path(), schema, trigger), QString());
 
         Children::Group child;
         const pid_t pid = child.start(0, QStringLiteral("child"), -1, [&] {
@@ -605,9 +656,7 @@ private slots:
                  qPrintable(QStringLiteral("the child was not held at the trigger: ") +
                             Children::describe(status)));
 
-        QCOMPARE(execOn(dir.path(), schema,
-                        {QStringLiteral("DROP TRIGGER hang"), QStringLiteral("DROP VIEW forever")}),
-                 QString());
+        QCOMPARE(letGo(dir.path(), schema), QString());
         reopenAfterCrash(dir.path());
         if (QTest::currentTestFailed())
             return;
@@ -648,54 +697,20 @@ private slots:
         QVERIFY(dir.isValid());
         const QDate day(2026, 3, 2);
         const QString text = QStringLiteral("фыва олдж ёж");
-        qint64 id = 0;
-        {
-            TableStore store;
-            useTestBackend(store);
-            store.open(dir.path());
-            Fixtures::StudentData data;
-            data.psw = TestPasswords::fast().hash(Password);
-            id = Fixtures::addStudent(store, day, data);
-            Fixtures::setExerciseText(store, 1, text);
-        }
-        if (file >= 0) {
-            const QStringList hang{
-                QStringLiteral("CREATE VIEW forever AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + "
-                               "1 FROM n) SELECT x FROM n"),
-                QStringLiteral("CREATE TRIGGER hang %1 BEGIN SELECT COUNT(*) FROM forever; END")
-                    .arg(trigger)};
-            QCOMPARE(execOn(dir.path(), *TableFiles::schemas().at(file), hang), QString());
-        }
+        const qint64 id = exerciseStudent(dir.path(), day, text);
+        if (file >= 0)
+            QCOMPARE(holdAt(dir.path(), *TableFiles::schemas().at(file), trigger), QString());
 
         Children::Group child;
         const pid_t pid = child.start(0, QStringLiteral("child"), -1, [&] {
-            FakeClock clock(QDateTime(day, QTime(12, 0)));
-            FakeSound sound;
-            FakeDialogs dialogs;
-            dialogs.whileOpen = [&dialogs] {
-                if (dialogs.last() ==
-                    QStringLiteral("Текущий результат добавлен в сводную таблицу статистики"))
-                    for (;;)
-                        ::pause();
-            };
-            Trainer trainer(clock, sound, dialogs, TestPasswords::fast());
-            useTestBackend(trainer.store());
-            trainer.start(dir.path());
-            trainer.windowShown();
-            trainer.pickStudent(0);
-            trainer.form().setText(Ctl::edpsw, Password);
-            trainer.click(Ctl::btnGo);
-            const LessonState& s = trainer.lesson();
-            for (int keys = 0; trainer.form().isVisible(Ctl::tbsh1) && keys < 100; ++keys) {
-                const bool lineEnd = s.AwaitingEnter || s.Column - 1 >= s.CurrentLine.size();
-                const int code = lineEnd ? Key::Enter : Key::Other;
-                const QChar c = lineEnd ? QChar(13) : s.CurrentLine.at(s.Column - 1);
-                if (trainer.keyDown(code))
-                    trainer.keyPress(c);
-                trainer.keyUp(code);
-                clock.advance(150);
-            }
-            _exit(4); // the pass came and went without being held
+            typeFirstExercise(dir.path(), day, [](FakeDialogs& dialogs) {
+                dialogs.whileOpen = [&dialogs] {
+                    if (dialogs.last() ==
+                        QStringLiteral("Текущий результат добавлен в сводную таблицу статистики"))
+                        for (;;)
+                            ::pause();
+                };
+            });
         });
         QVERIFY(pid > 0);
         int status = 0;
@@ -704,9 +719,7 @@ private slots:
             qPrintable(QStringLiteral("the child was not held in the pass: ") + Children::describe(status)));
 
         if (file >= 0)
-            QCOMPARE(execOn(dir.path(), *TableFiles::schemas().at(file),
-                            {QStringLiteral("DROP TRIGGER hang"), QStringLiteral("DROP VIEW forever")}),
-                     QString());
+            QCOMPARE(letGo(dir.path(), *TableFiles::schemas().at(file)), QString());
         reopenAfterCrash(dir.path());
         if (QTest::currentTestFailed())
             return;
@@ -773,55 +786,19 @@ private slots:
         QVERIFY(dir.isValid());
         const QDate day(2026, 3, 2);
         const QString text = QStringLiteral("фыва олдж ёж");
-        qint64 id = 0;
-        {
-            TableStore store;
-            useTestBackend(store);
-            store.open(dir.path());
-            Fixtures::StudentData data;
-            data.psw = TestPasswords::fast().hash(Password);
-            id = Fixtures::addStudent(store, day, data);
-            Fixtures::setExerciseText(store, 1, text);
-        }
-        const QStringList hang{
-            QStringLiteral("CREATE VIEW forever AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + "
-                           "1 FROM n) SELECT x FROM n"),
-            QStringLiteral("CREATE TRIGGER hang %1 BEGIN SELECT COUNT(*) FROM forever; END").arg(trigger)};
+        const qint64 id = exerciseStudent(dir.path(), day, text);
         const TableSchema& schema = *TableFiles::schemas().at(file);
-        QCOMPARE(execOn(dir.path(), schema, hang), QString());
+        QCOMPARE(holdAt(dir.path(), schema, trigger), QString());
 
         Children::Group child;
-        const pid_t pid = child.start(0, QStringLiteral("child"), -1, [&] {
-            FakeClock clock(QDateTime(day, QTime(12, 0)));
-            FakeSound sound;
-            FakeDialogs dialogs;
-            Trainer trainer(clock, sound, dialogs, TestPasswords::fast());
-            useTestBackend(trainer.store());
-            trainer.start(dir.path());
-            trainer.windowShown();
-            trainer.pickStudent(0);
-            trainer.form().setText(Ctl::edpsw, Password);
-            trainer.click(Ctl::btnGo);
-            const LessonState& s = trainer.lesson();
-            for (int keys = 0; trainer.form().isVisible(Ctl::tbsh1) && keys < 100; ++keys) {
-                const bool lineEnd = s.AwaitingEnter || s.Column - 1 >= s.CurrentLine.size();
-                const int code = lineEnd ? Key::Enter : Key::Other;
-                const QChar c = lineEnd ? QChar(13) : s.CurrentLine.at(s.Column - 1);
-                if (trainer.keyDown(code))
-                    trainer.keyPress(c);
-                trainer.keyUp(code);
-                clock.advance(150);
-            }
-            _exit(4); // the lesson's end came and went without being held
-        });
+        const pid_t pid =
+            child.start(0, QStringLiteral("child"), -1, [&] { typeFirstExercise(dir.path(), day); });
         QVERIFY(pid > 0);
         int status = 0;
         QVERIFY2(!child.waitFor(pid, 3000, &status),
                  qPrintable(QStringLiteral("the child was not held in the lesson's end: ") +
                             Children::describe(status)));
-        QCOMPARE(execOn(dir.path(), schema,
-                        {QStringLiteral("DROP TRIGGER hang"), QStringLiteral("DROP VIEW forever")}),
-                 QString());
+        QCOMPARE(letGo(dir.path(), schema), QString());
         // Twice: the second opening finds nothing more to finish.
         for (int opening = 0; opening < 2; ++opening) {
             reopenAfterCrash(dir.path());
@@ -906,11 +883,7 @@ private slots:
             for (int field : {UserField::Skorost, UserField::UrokN, UserField::Psw})
                 before << row.value(field).toString();
         }
-        const QStringList hang{
-            QStringLiteral("CREATE VIEW forever AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
-                           "FROM n) SELECT x FROM n"),
-            QStringLiteral("CREATE TRIGGER hang %1 BEGIN SELECT COUNT(*) FROM forever; END").arg(trigger)};
-        QCOMPARE(execOn(dir.path(), schema, hang), QString());
+        QCOMPARE(holdAt(dir.path(), schema, trigger), QString());
 
         Children::Group child;
         const pid_t pid = child.start(0, QStringLiteral("child"), -1, [&] {
@@ -935,9 +908,7 @@ private slots:
         QVERIFY2(!child.waitFor(pid, 1500, &status),
                  qPrintable(QStringLiteral("the child was not held at the trigger: ") +
                             Children::describe(status)));
-        QCOMPARE(execOn(dir.path(), schema,
-                        {QStringLiteral("DROP TRIGGER hang"), QStringLiteral("DROP VIEW forever")}),
-                 QString());
+        QCOMPARE(letGo(dir.path(), schema), QString());
         reopenAfterCrash(dir.path());
         if (QTest::currentTestFailed())
             return;
