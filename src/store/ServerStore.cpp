@@ -294,18 +294,9 @@ void ServerStore::finishPass(qint64) {
 
 void ServerStore::endLesson(const std::function<void()>& writeDay, const LessonRows::Row* lesson) {
     // One transaction: the day's totals and the kept lesson.
-    beginChange();
-    try {
+    inOneChange([&] {
         writeDay();
         if (lesson)
             LessonRows::append(m_store, *lesson);
-        commitChange();
-    } catch (...) {
-        try {
-            rollbackChange();
-        } catch (...) {
-            // The first error is the one the user sees.
-        }
-        throw;
-    }
+    });
 }

@@ -7,6 +7,21 @@ std::unique_ptr<TableBackend> StoreBackend::wrapped(std::unique_ptr<TableBackend
     return m_options.wrapTable ? m_options.wrapTable(std::move(table), schema) : std::move(table);
 }
 
+void StoreBackend::inOneChange(const std::function<void()>& work) {
+    beginChange();
+    try {
+        work();
+        commitChange();
+    } catch (...) {
+        try {
+            rollbackChange();
+        } catch (...) {
+            // The first error is the one the user sees.
+        }
+        throw;
+    }
+}
+
 QVector<QVariantList> StoreBackend::query(const QString&, const QVector<QVariant>&) {
     throw StoreError(QStringLiteral("Таблицы не на сервере"));
 }

@@ -58,6 +58,8 @@ public:
     virtual void beginChange() = 0;
     virtual void commitChange() = 0;
     virtual bool rollbackChange() = 0;
+    // Runs `work` as one change: committed whole, or rolled back and its error passed on.
+    void inOneChange(const std::function<void()>& work);
 
     virtual bool claimStudent(qint64 idUser) = 0;
     virtual void releaseStudent() = 0;

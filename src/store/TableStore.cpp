@@ -288,19 +288,10 @@ void TableStore::changeStudent(qint64 idUser, const QList<QPair<int, QVariant>>&
         values << value;
     }
     values << idUser;
-    beginChange();
-    try {
+    backend().inOneChange([&] {
         tbluser.exec(QStringLiteral("UPDATE \"user\" SET %1 WHERE \"IdUser\" = ?")
                          .arg(assignments.join(QStringLiteral(", "))),
                      values);
-        commitChange();
-    } catch (...) {
-        try {
-            rollbackChange();
-        } catch (...) {
-            // The first error is the one the user sees.
-        }
-        throw;
-    }
+    });
     tbluser.refresh();
 }
