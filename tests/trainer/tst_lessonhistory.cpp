@@ -9,6 +9,7 @@
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
 #include "support/Passwords.h"
+#include "support/TypingRig.h"
 #include "trainer/Trainer.h"
 
 #include <QFile>
@@ -19,48 +20,14 @@
 namespace {
 const QString Text = QStringLiteral("абвгдежзийк"); // 11 characters, the shortest lesson
 
-struct Rig {
-    QTemporaryDir dir;
-    FakeClock clock{QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0))};
-    FakeSound sound;
-    FakeDialogs dialogs;
-    Trainer trainer{clock, sound, dialogs, TestPasswords::fast()};
+struct Rig : TypingRig {
     QString filePath;
 
-    Rig() {
-        trainer.start(dir.path());
-        trainer.windowShown();
-        Fixtures::setExerciseText(trainer.store(), 1, Text);
-        Fixtures::setExerciseText(trainer.store(), 2, Text);
+    Rig() : TypingRig(QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0)), Text, 2) {
         filePath = dir.filePath(QStringLiteral("рассказ.txt"));
         QFile file(filePath);
         if (file.open(QIODevice::WriteOnly))
             file.write(Text.toUtf8());
-    }
-    FormModel& form() { return trainer.form(); }
-    void registerStudent(const QString& name, int speedNorm) {
-        form().setText(Ctl::eduser, name);
-        form().setText(Ctl::edPassword, QStringLiteral("secret"));
-        trainer.click(Ctl::btnReg);
-        Table& users = trainer.store().tbluser;
-        users.edit();
-        users.setInt(UserField::Skorost, speedNorm);
-        users.setInt(UserField::Aritm, 50);
-        users.setInt(UserField::Error, 20);
-        users.post();
-    }
-    void type(const QString& text, qint64 gap) {
-        for (QChar c : text) {
-            if (trainer.keyDown(Key::Other))
-                trainer.keyPress(c);
-            trainer.keyUp(Key::Other);
-            clock.advance(gap);
-        }
-    }
-    void exercise(qint64 gap) {
-        form().setText(Ctl::edpsw, QStringLiteral("secret"));
-        trainer.click(Ctl::btnGo);
-        type(Text, gap);
     }
     void textFile(qint64 gap) {
         dialogs.fileNames.enqueue(filePath);
@@ -80,7 +47,7 @@ private slots:
     // A passed exercise, a failed one and a text file each leave one row with the figures shown.
     void eachJudgedLessonIsOneRow() {
         Rig rig;
-        rig.registerStudent(QStringLiteral("Аня"), 50);
+        rig.registerStudent(QStringLiteral("Аня"), 50, 50);
         const qint64 id = rig.currentId();
 
         rig.exercise(1000); // 60 a minute: passed, the student moves on to exercise 2
@@ -115,7 +82,7 @@ private slots:
     // Errors and the arrhythmia are kept as the lesson counted and showed them.
     void errorsAndArrhythmiaAreKept() {
         Rig rig;
-        rig.registerStudent(QStringLiteral("Аня"), 10);
+        rig.registerStudent(QStringLiteral("Аня"), 10, 50);
         rig.form().setText(Ctl::edpsw, QStringLiteral("secret"));
         rig.trainer.click(Ctl::btnGo);
         rig.type(Text.left(3), 1000);
@@ -130,7 +97,7 @@ private slots:
     // A lesson left before its end (Esc) is no finished lesson: nothing is kept.
     void abandonedLessonIsNotKept() {
         Rig rig;
-        rig.registerStudent(QStringLiteral("Аня"), 10);
+        rig.registerStudent(QStringLiteral("Аня"), 10, 50);
         rig.form().setText(Ctl::edpsw, QStringLiteral("secret"));
         rig.trainer.click(Ctl::btnGo);
         rig.type(Text.left(5), 1000);
@@ -142,10 +109,10 @@ private slots:
     // Deleting a student removes the student's lessons and no other's.
     void deletionRemovesTheStudentsLessons() {
         Rig rig;
-        rig.registerStudent(QStringLiteral("Аня"), 10);
+        rig.registerStudent(QStringLiteral("Аня"), 10, 50);
         const qint64 anya = rig.currentId();
         rig.exercise(1000);
-        rig.registerStudent(QStringLiteral("Борис"), 10);
+        rig.registerStudent(QStringLiteral("Борис"), 10, 50);
         const qint64 boris = rig.currentId();
         rig.exercise(1000);
         rig.exercise(1000);

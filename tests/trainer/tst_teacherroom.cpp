@@ -12,6 +12,7 @@
 #include "support/Fixtures.h"
 #include "support/Passwords.h"
 #include "support/StoreFaults.h"
+#include "support/TypingRig.h"
 #include "trainer/TeacherRoom.h"
 #include "trainer/Trainer.h"
 
@@ -25,49 +26,8 @@ namespace {
 const QString Text = QStringLiteral("абвгдежзийк"); // 11 characters, the shortest lesson
 const QDate Today(2026, 3, 12);
 
-struct Rig {
-    QTemporaryDir dir;
-    FakeClock clock{QDateTime(Today, QTime(10, 0, 0))};
-    FakeSound sound;
-    FakeDialogs dialogs;
-    Trainer trainer{clock, sound, dialogs, TestPasswords::fast()};
-    TestBackendFor backend{trainer.store()};
-
-    Rig() {
-        trainer.start(dir.path());
-        trainer.windowShown();
-        for (int n = 1; n <= 3; ++n)
-            Fixtures::setExerciseText(trainer.store(), n, Text);
-    }
-    FormModel& form() { return trainer.form(); }
-    qint64 registerStudent(const QString& name, int speedNorm) {
-        form().setText(Ctl::eduser, name);
-        form().setText(Ctl::edPassword, QStringLiteral("secret"));
-        trainer.click(Ctl::btnReg);
-        Table& users = trainer.store().tbluser;
-        users.edit();
-        users.setInt(UserField::Skorost, speedNorm);
-        users.setInt(UserField::Aritm, 60);
-        users.setInt(UserField::Error, 20);
-        users.post();
-        return users.asInt(UserField::IdUser);
-    }
-    void type(const QString& text, qint64 gap) {
-        for (QChar c : text) {
-            if (trainer.keyDown(Key::Other))
-                trainer.keyPress(c);
-            trainer.keyUp(Key::Other);
-            clock.advance(gap);
-        }
-    }
-    void start() {
-        form().setText(Ctl::edpsw, QStringLiteral("secret"));
-        trainer.click(Ctl::btnGo);
-    }
-    void exercise(qint64 gap) {
-        start();
-        type(Text, gap);
-    }
+struct Rig : TypingRig {
+    Rig() : TypingRig(QDateTime(Today, QTime(10, 0, 0)), Text, 3) {}
     ~Rig() { StoreFaults::protectTables(StoreFaults::Protection::None); }
     // The tables opened again, as the next start of the program opens them.
     void reopen() {
@@ -144,7 +104,7 @@ private slots:
     // then alone opens it, and only the owner may read its file.
     void nothingWithoutTheTeachersPassword() {
         Rig rig;
-        rig.registerStudent(QStringLiteral("Аня"), 10);
+        rig.registerStudent(QStringLiteral("Аня"), 10, 60);
         TableStore& store = rig.trainer.store();
         TeacherRoom room(store, TestPasswords::fast());
         QVERIFY(!room.passwordSet());
@@ -192,7 +152,7 @@ private slots:
     void closedRoomChangesNothing() {
         QFETCH(Action, action);
         Rig rig;
-        const qint64 id = rig.registerStudent(QStringLiteral("Аня"), 10);
+        const qint64 id = rig.registerStudent(QStringLiteral("Аня"), 10, 60);
         TableStore& store = rig.trainer.store();
         TeacherRoom first(store, TestPasswords::fast());
         first.setFirstPassword(QStringLiteral("учитель"));
@@ -226,9 +186,9 @@ private slots:
         if (readOnly)
             SKIP_ON_SERVER("write-protected table files");
         Rig rig;
-        const qint64 anya = rig.registerStudent(QStringLiteral("Аня"), 10);
+        const qint64 anya = rig.registerStudent(QStringLiteral("Аня"), 10, 60);
         rig.exercise(1000); // a kept lesson, a day row, the summary
-        const qint64 boris = rig.registerStudent(QStringLiteral("Борис"), 10);
+        const qint64 boris = rig.registerStudent(QStringLiteral("Борис"), 10, 60);
         TableStore& store = rig.trainer.store();
         store.tbluser.moveTo(0); // the list stands on Аня
         QCOMPARE(store.tbluser.asInt(UserField::IdUser), anya);
@@ -307,8 +267,8 @@ private slots:
     // last student; the signed-in student's statistics go with him.
     void studentTabFollowsTheTeachersDeletion() {
         Rig rig;
-        const qint64 anya = rig.registerStudent(QStringLiteral("Аня"), 10);
-        const qint64 boris = rig.registerStudent(QStringLiteral("Борис"), 10);
+        const qint64 anya = rig.registerStudent(QStringLiteral("Аня"), 10, 60);
+        const qint64 boris = rig.registerStudent(QStringLiteral("Борис"), 10, 60);
         rig.form().setText(Ctl::edpsw, QStringLiteral("secret"));
         rig.trainer.click(Ctl::btnStat); // Борис signed in
         QCOMPARE(rig.trainer.store().viewStudent(), std::optional<qint64>(boris));
@@ -346,7 +306,7 @@ private slots:
         QFETCH(int, error);
         QFETCH(int, exercise);
         Rig rig;
-        const qint64 id = rig.registerStudent(QStringLiteral("Аня"), 10);
+        const qint64 id = rig.registerStudent(QStringLiteral("Аня"), 10, 60);
         TableStore& store = rig.trainer.store();
         TeacherRoom room(store, TestPasswords::fast());
         room.setFirstPassword(QStringLiteral("учитель"));
@@ -379,10 +339,10 @@ private slots:
     // days ago; none at all. A date range narrows the counts.
     void classTableFigures() {
         Rig rig;
-        const qint64 boris = rig.registerStudent(QStringLiteral("Борис"), 10);
+        const qint64 boris = rig.registerStudent(QStringLiteral("Борис"), 10, 60);
         rig.clock.set(QDateTime(Today.addDays(-10), QTime(9, 0, 0)));
         rig.exercise(1000); // 60 a minute: passed
-        rig.registerStudent(QStringLiteral("Аня"), 50);
+        rig.registerStudent(QStringLiteral("Аня"), 50, 60);
         rig.clock.set(QDateTime(Today.addDays(-1), QTime(11, 0, 0)));
         rig.start();
         rig.type(Text.left(3), 1000);
@@ -391,7 +351,7 @@ private slots:
         QCOMPARE(rig.form().text(Ctl::RichEdit1), QStringLiteral("Упражнение зачтено"));
         rig.clock.set(QDateTime(Today, QTime(12, 0, 0)));
         rig.exercise(3000); // 20 a minute: failed
-        rig.registerStudent(QStringLiteral("Вера"), 10);
+        rig.registerStudent(QStringLiteral("Вера"), 10, 60);
 
         TeacherRoom room(rig.trainer.store(), TestPasswords::fast());
         room.setFirstPassword(QStringLiteral("учитель"));
