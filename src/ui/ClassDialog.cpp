@@ -105,6 +105,7 @@ QWidget* ClassDialog::buildLogin() {
     m_password = new QLineEdit(page);
     m_password->setObjectName(QStringLiteral("teacherPassword"));
     m_password->setEchoMode(QLineEdit::Password);
+    m_password->setPlaceholderText(QStringLiteral("Пароль"));
     m_again = new QLineEdit(page);
     m_again->setObjectName(QStringLiteral("teacherPasswordAgain"));
     m_again->setEchoMode(QLineEdit::Password);
