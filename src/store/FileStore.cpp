@@ -39,8 +39,7 @@ void FileStore::open(const QString& folder, TableStore::DeepCheck deepCheck,
     }
     if (!s.writable()) {
         QStringList names;
-        for (const Table* t : {&s.tbluser, &s.tblbukva, &s.tblbukva2, &s.tblStatDate, &s.tblconfusion,
-                               &s.tblpairs, &s.tbllessons}) {
+        for (const Table* t : QList<const Table*>{&s.tbluser} + std::as_const(s).studentTables()) {
             if (t->isReadOnly())
                 names << t->name();
         }

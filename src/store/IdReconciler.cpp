@@ -18,8 +18,7 @@ void IdReconciler::reconcile(QStringList& notes) {
     // The largest id in use, from each table's index: reading the ids themselves would read
     // every key row of every student at each start.
     qint64 highest = 0;
-    for (Table* t : {&s.tbluser, &s.tblbukva, &s.tblbukva2, &s.tblStatDate, &s.tblconfusion, &s.tblpairs,
-                     &s.tbllessons}) {
+    for (Table* t : QList<Table*>{&s.tbluser} + s.studentTables()) {
         const QVector<QVariantList> max =
             t->select(QStringLiteral("SELECT MAX(\"IdUser\") FROM \"%1\"").arg(t->schema().tableName));
         if (!max.isEmpty())
@@ -30,8 +29,7 @@ void IdReconciler::reconcile(QStringList& notes) {
     if (s.tbluser.wasBuilt()) {
         // The students are gone with the old file; their rows in the other tables belong to no one.
         QSet<qint64> orphans;
-        for (Table* t :
-             {&s.tblbukva, &s.tblbukva2, &s.tblStatDate, &s.tblconfusion, &s.tblpairs, &s.tbllessons})
+        for (Table* t : s.studentTables())
             orphans.unite(studentsIn(*t));
         if (!orphans.isEmpty()) {
             notes << QStringLiteral(

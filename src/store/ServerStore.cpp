@@ -164,10 +164,8 @@ void ServerStore::routeTables() {
     for (GuardedTable* table : std::as_const(m_guardedTables))
         table->setStudent(m_teacher ? m_teacher : m_student);
     // The rows the cursors hold were read over the older login.
-    for (Table* t : m_store.tables()) {
-        if (t != &m_store.tbluser && t != &m_store.tblurok)
-            t->refresh();
-    }
+    for (Table* t : m_store.studentTables())
+        t->refresh();
 }
 
 bool ServerStore::teacherLogIn(const QString& login, const QString& password,

@@ -27,14 +27,13 @@ QVector<QVariantList> StoreBackend::query(const QString&, const QVector<QVariant
 }
 
 void StoreBackend::deleteStudentRows(TableStore& s, qint64 idUser) {
-    for (Table* t : {&s.tblbukva, &s.tblbukva2, &s.tblStatDate, &s.tblconfusion, &s.tblpairs, &s.tbllessons})
+    for (Table* t : s.studentTables())
         t->exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"IdUser\" = ?").arg(t->schema().tableName),
                 {idUser});
     s.tbluser.exec(QStringLiteral("DELETE FROM \"user\" WHERE \"IdUser\" = ?"), {idUser});
 }
 
 void StoreBackend::readBackStudentTables(TableStore& s) {
-    for (Table* t :
-         {&s.tblbukva, &s.tblbukva2, &s.tblStatDate, &s.tblconfusion, &s.tblpairs, &s.tbllessons, &s.tbluser})
+    for (Table* t : s.studentTables() + QList<Table*>{&s.tbluser})
         t->refreshCommitted();
 }

@@ -51,8 +51,7 @@ void StudentJournal::undoUnmarkedRegistration() {
         return;
     const qint64 id = newest[0].value(0).toLongLong();
     bool hasRows = false;
-    for (Table* t :
-         {&s.tblbukva, &s.tblbukva2, &s.tblStatDate, &s.tblconfusion, &s.tblpairs, &s.tbllessons}) {
+    for (Table* t : s.studentTables()) {
         hasRows = hasRows || !t->select(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"IdUser\" = ? LIMIT 1")
                                             .arg(t->schema().tableName),
                                         {id})

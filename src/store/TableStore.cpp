@@ -19,6 +19,14 @@ QList<Table*> TableStore::tables() {
     return {&tbluser, &tblurok, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbllessons};
 }
 
+QList<Table*> TableStore::studentTables() {
+    return {&tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbllessons};
+}
+
+QList<const Table*> TableStore::studentTables() const {
+    return {&tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbllessons};
+}
+
 void TableStore::setServer(const std::optional<ServerSettings>& server) {
     if (!server) {
         m_factory = nullptr;
@@ -243,8 +251,7 @@ void TableStore::commitBulk() {
 }
 
 bool TableStore::writable() const {
-    for (const Table* t :
-         {&tbluser, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbllessons}) {
+    for (const Table* t : QList<const Table*>{&tbluser} + studentTables()) {
         if (!t->isOpen() || t->isReadOnly())
             return false;
     }
@@ -252,8 +259,7 @@ bool TableStore::writable() const {
 }
 
 void TableStore::requireWritable() const {
-    for (const Table* t :
-         {&tbluser, &tblbukva, &tblbukva2, &tblStatDate, &tblconfusion, &tblpairs, &tbllessons}) {
+    for (const Table* t : QList<const Table*>{&tbluser} + studentTables()) {
         if (!t->isOpen() || t->isReadOnly())
             throw StoreError(QStringLiteral("Таблица %1: файл открыт только для чтения").arg(t->name()));
     }

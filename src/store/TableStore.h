@@ -64,6 +64,11 @@ public:
     QVector<QVariantList> serverQuery(const QString& sql, const QVector<QVariant>& values = {});
     // Every table, in the order they open.
     QList<Table*> tables();
+    // The tables of the students' rows beside user.db, keyed by IdUser: bukva.db, bukva2.db,
+    // StatDate.db, confusion.db, pairs.db, lessons.db. With user.db, every table a student's
+    // change may write.
+    QList<Table*> studentTables();
+    QList<const Table*> studentTables() const;
     QString folder() const { return m_folder; }
     void close();
     // What the last opening found that the user must be told, one Russian paragraph each:
