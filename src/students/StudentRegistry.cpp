@@ -1,5 +1,6 @@
 #include "StudentRegistry.h"
 
+#include "NormLimits.h"
 #include "PasswordHash.h"
 #include "lesson/LessonState.h"
 #include "platform/Clock.h"
@@ -144,22 +145,12 @@ bool StudentRegistry::registrationComplete(const Registration& registration) {
     }
     // The window's spin boxes keep to these ranges; they are checked here all the same, so that
     // no norm is stored that the student could not have typed.
-    const struct {
-        int value;
-        const char* norm;
-        int minimum, maximum;
-    } norms[] = {{registration.skorost, "Скорость", 20, 500},
-                 {registration.aritm, "Аритмия", 0, 50},
-                 {registration.error, "% ошибок", 0, 20}};
-    for (const auto& n : norms) {
-        if (n.value < n.minimum || n.value > n.maximum) {
-            m_ctx.sound.beep();
-            m_ctx.dialogs.warning(QStringLiteral("%1: нужно целое число от %2 до %3")
-                                      .arg(QString::fromUtf8(n.norm))
-                                      .arg(n.minimum)
-                                      .arg(n.maximum));
-            return false;
-        }
+    const QString outOfRange =
+        NormLimits::refused(registration.skorost, registration.aritm, registration.error);
+    if (!outOfRange.isEmpty()) {
+        m_ctx.sound.beep();
+        m_ctx.dialogs.warning(outOfRange);
+        return false;
     }
     return true;
 }
@@ -265,8 +256,7 @@ void StudentRegistry::rollBackChange(int rowBefore) {
 
 void StudentRegistry::cancelEdits() {
     TableStore& store = m_ctx.store;
-    for (Table* table : {&store.tbluser, &store.tblbukva, &store.tblbukva2, &store.tblStatDate,
-                         &store.tblconfusion, &store.tblpairs, &store.tbllessons}) {
+    for (Table* table : QList<Table*>{&store.tbluser} + store.studentTables()) {
         if (table->state() != Table::Browsing)
             table->cancel();
     }

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "store/StoreError.h"
 #include "store/TableStore.h"
+#include "students/NormLimits.h"
 #include "students/TeacherPassword.h"
 
 TeacherRoom::TeacherRoom(TableStore& store, PasswordHash passwords)
@@ -76,19 +77,11 @@ void TeacherRoom::requireChange(qint64 idUser) const {
         throw VendrixError(QStringLiteral("Этого ученика уже нет в списке"));
 }
 
-namespace {
-void requireRange(const QString& what, int value, int minimum, int maximum) {
-    if (value < minimum || value > maximum)
-        throw VendrixError(
-            QStringLiteral("%1: нужно целое число от %2 до %3").arg(what).arg(minimum).arg(maximum));
-}
-} // namespace
-
 void TeacherRoom::setNorms(qint64 idUser, const Norms& norms) {
     requireOpen();
-    requireRange(QStringLiteral("Скорость"), norms.skorost, 20, 500);
-    requireRange(QStringLiteral("Аритмия"), norms.aritm, 0, 50);
-    requireRange(QStringLiteral("% ошибок"), norms.error, 0, 20);
+    const QString outOfRange = NormLimits::refused(norms.skorost, norms.aritm, norms.error);
+    if (!outOfRange.isEmpty())
+        throw VendrixError(outOfRange);
     requireChange(idUser);
     m_store.changeStudent(idUser, {{UserField::Skorost, norms.skorost},
                                    {UserField::Aritm, norms.aritm},
@@ -104,7 +97,8 @@ TeacherRoom::Norms TeacherRoom::norms(qint64 idUser) const {
 
 void TeacherRoom::setExercise(qint64 idUser, int exercise) {
     requireOpen();
-    requireRange(QStringLiteral("Упражнение"), exercise, 1, LastExercise);
+    if (exercise < 1 || exercise > LastExercise)
+        throw VendrixError(QStringLiteral("Упражнение: нужно целое число от 1 до %1").arg(LastExercise));
     requireChange(idUser);
     m_store.changeStudent(idUser, {{UserField::UrokN, exercise}});
 }
