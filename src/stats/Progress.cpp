@@ -1,5 +1,6 @@
 #include "Progress.h"
 
+#include "KeptView.h"
 #include "store/TableStore.h"
 
 #include <algorithm>
@@ -45,16 +46,8 @@ std::optional<Chart> read(TableStore& store, qint64 idUser) {
     }
     if (!chart)
         return chart;
-    Table& lessons = store.tbllessons;
-    const QString shown = lessons.filter();
-    QVector<LessonRows::Row> rows;
-    try {
-        rows = LessonRows::read(store, idUser);
-    } catch (...) {
-        lessons.setFilter(shown);
-        throw;
-    }
-    lessons.setFilter(shown);
+    const QVector<LessonRows::Row> rows =
+        keepingView(store.tbllessons, [&] { return LessonRows::read(store, idUser); });
     chart->points.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i)
         chart->points.append(Point{i + 1, rows[i]});

@@ -1,5 +1,6 @@
 #include "ReportCard.h"
 
+#include "KeptView.h"
 #include "platform/Format.h"
 #include "store/TableStore.h"
 
@@ -7,13 +8,10 @@ namespace ReportCard {
 
 namespace {
 
-// The summary's figures of each key, read by row under the student's filter, which is then
-// given back to the window's view.
-QVector<KeyFigures> summaryKeys(TableStore& store, qint64 idUser) {
+// The summary's figures of each key, read by row under the student's filter.
+QVector<KeyFigures> summaryKeys(Table& t, qint64 idUser) {
     using namespace BukvaField;
     QVector<KeyFigures> keys(KeyboardMap::EntryCount);
-    Table& t = store.tblbukva;
-    const QString shown = t.filter();
     t.setFilter(QStringLiteral("IdUser='%1'").arg(idUser));
     auto figures = [&t](int row, KeyFigures& key) {
         const qint64 summa = t.value(row, Summa).toLongLong();
@@ -22,38 +20,19 @@ QVector<KeyFigures> summaryKeys(TableStore& store, qint64 idUser) {
         key.time = summa > 0 ? Format::fixed(t.value(row, Time).toDouble() / summa, 2) : QString();
         key.untyped = summa == 0;
     };
-    try {
-        const int count = t.recordCount();
-        for (int k = 1; k <= KeyboardMap::KeyCount; ++k) {
-            const int row = KeyboardMap::tableRow(k, false) - 1;
-            if (row < count) {
-                keys[k - 1].character = t.value(row, Bukva).toString();
-                figures(row, keys[k - 1]);
-            }
+    const int count = t.recordCount();
+    for (int k = 1; k <= KeyboardMap::KeyCount; ++k) {
+        const int row = KeyboardMap::tableRow(k, false) - 1;
+        if (row < count) {
+            keys[k - 1].character = t.value(row, Bukva).toString();
+            figures(row, keys[k - 1]);
         }
-        if (count >= KeyboardMap::SpaceTableRow) {
-            figures(KeyboardMap::SpaceTableRow - 1, keys[KeyboardMap::SpaceEntry]);
-            keys[KeyboardMap::SpaceEntry].untyped = false;
-        }
-    } catch (...) {
-        t.setFilter(shown);
-        throw;
     }
-    t.setFilter(shown);
+    if (count >= KeyboardMap::SpaceTableRow) {
+        figures(KeyboardMap::SpaceTableRow - 1, keys[KeyboardMap::SpaceEntry]);
+        keys[KeyboardMap::SpaceEntry].untyped = false;
+    }
     return keys;
-}
-
-// Reads with a table's view given back afterwards, whatever happens.
-template <typename F> auto keepingView(Table& t, F read) {
-    const QString shown = t.filter();
-    try {
-        auto result = read();
-        t.setFilter(shown);
-        return result;
-    } catch (...) {
-        t.setFilter(shown);
-        throw;
-    }
 }
 
 } // namespace
@@ -65,7 +44,7 @@ std::optional<Data> read(TableStore& store, qint64 idUser, const QDate& today) {
     Data data;
     data.chart = std::move(*chart);
     data.printed = today;
-    data.keys = summaryKeys(store, idUser);
+    data.keys = keepingView(store.tblbukva, [&] { return summaryKeys(store.tblbukva, idUser); });
     const QString id = QString::number(idUser);
     data.confusions = keepingView(store.tblconfusion, [&] {
                           return Confusions::read(store, id, WeakScope::Summary);
