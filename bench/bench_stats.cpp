@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
+#include "platform/Session.h"
 #include "platform/Sound.h"
 #include "stats/DailyStats.h"
 #include "stats/DetailedStats.h"
@@ -56,7 +57,8 @@ struct World {
     FixedClock clock;
     SilentSound sound;
     QuietDialogs dialogs;
-    Context ctx{store, form, lesson, nav, clock, sound, dialogs, {}};
+    Session session;
+    Context ctx{store, form, lesson, nav, clock, sound, dialogs, session, {}};
     MapView map{ctx};
     DetailedStats detailed{ctx};
     DailyStats daily{ctx};

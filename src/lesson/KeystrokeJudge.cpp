@@ -8,6 +8,8 @@
 #include "TypingField.h"
 #include "platform/Sound.h"
 
+#include <utility>
+
 KeystrokeJudge::KeystrokeJudge(LessonState& lesson, TextLines& text, TypingField& field,
                                KeyRecorder& recorder, Sound& sound, const LessonOptions& options)
     : m_lesson(lesson), m_text(text), m_field(field), m_recorder(recorder), m_sound(sound),
@@ -20,12 +22,15 @@ void KeystrokeJudge::startText() {
     s.LineLength = s.CurrentLine.size();
     s.CharNo = 1;
     s.Column = 1;
+    s.BreakPending = false;
     nextCue();
 }
 
 bool KeystrokeJudge::refuses(int key) {
     LessonState& s = m_lesson;
     if (key == Key::Enter) {
+        // At a break of lines that need no Enter, the Enter typed is the break.
+        s.BreakPending = false;
         if (!s.AwaitingEnter)
             return true;
         s.AwaitingEnter = false;
@@ -55,6 +60,8 @@ bool KeystrokeJudge::judge(QChar character, const QDateTime& now) {
         return false;
     if (m_options.backspaceMode && s.BackspaceDue)
         return true;
+    if (std::exchange(s.BreakPending, false) && character == QLatin1Char(' '))
+        return false;
     const bool hasExpected = s.Column >= 1 && s.Column <= s.LineLength;
     if (hasExpected && character == s.CurrentLine.at(s.Column - 1)) {
         right(now);
@@ -87,10 +94,13 @@ void KeystrokeJudge::right(const QDateTime& now) {
 
 void KeystrokeJudge::wrong(QChar typed, const QDateTime& now) {
     LessonState& s = m_lesson;
-    if (s.CharNo > 1)
-        m_recorder.wrong(typed, now);
-    s.ErrorCount += 1;
     m_sound.beep();
+    // Before the lesson's first right key nothing has begun: a key typed then (a password typed
+    // into the lesson by mistake) is no error of it, and counts nowhere.
+    if (s.CharNo == 1)
+        return;
+    m_recorder.wrong(typed, now);
+    s.ErrorCount += 1;
     // A key that comes while no character is expected (the next key of a fast typist, pressed
     // before the line's last key is up) is discarded as without backspace mode: there is
     // nothing to correct, and a correction left due would let the next line through unchecked.
@@ -126,6 +136,7 @@ KeystrokeJudge::LineEnd KeystrokeJudge::endOfLine() {
     s.AwaitingEnter = false;
     s.Accepting = true;
     s.SkipNextMismatch = false;
+    s.BreakPending = !s.CurrentLine.endsWith(QLatin1Char(' '));
     m_text.deleteFirst();
     m_field.newLine();
     if (m_text.line(0).isEmpty())

@@ -8,13 +8,12 @@
 LessonEnd::LessonEnd(TableStore& store, Clock& clock, KeyRecorder& recorder)
     : m_store(store), m_clock(clock), m_recorder(recorder) {}
 
-void LessonEnd::store(qint64 lessonMs, qint64 typed, qint64 errors) {
+void LessonEnd::store(const LessonResult& result, const LessonRows::Row& lesson) {
     // Tables that cannot be written were named at start: the lesson is shown, not stored.
     if (m_store.writable()) {
         Table& day = m_store.tblStatDate;
-        const std::optional<LessonRows::Row> lesson = m_lessonToKeep ? m_lessonToKeep() : std::nullopt;
         try {
-            m_store.endLesson([&] { addToDay(day, lessonMs, typed, errors); }, lesson ? &*lesson : nullptr);
+            m_store.endLesson([&] { addToDay(day, result.time, result.characters, result.errors); }, &lesson);
         } catch (...) {
             // Nothing of a failed write stays pending for a later move to store.
             day.cancel();

@@ -1,31 +1,26 @@
 #pragma once
 
+#include "LessonResult.h"
 #include "store/LessonRows.h"
 
 #include <QtGlobal>
-#include <functional>
-#include <optional>
 
 class Clock;
 class KeyRecorder;
 class Table;
 class TableStore;
 
-// The lesson end as it is stored: the lesson's time, characters and errors are added to the
+// The lesson end as it is stored: the result's time, characters and errors are added to the
 // student's row of today in StatDate.db (made at the day's first lesson, with the day's speed
 // and error rate worked out again), and the recorder writes the lesson's confusions and pairs.
-// The lesson's own row of lessons.db, judged by the lesson's owner, is written in the same change
-// as the day's totals.
+// The lesson's own row of lessons.db, with its verdict, is written in the same change as the
+// day's totals. Tables that cannot be written take nothing.
 class LessonEnd {
 public:
     LessonEnd(TableStore& store, Clock& clock, KeyRecorder& recorder);
 
-    // The lesson as it is to be kept, judged, as the panel shows it at the end; nothing: not kept.
-    using LessonToKeep = std::function<std::optional<LessonRows::Row>()>;
-    void setLessonToKeep(LessonToKeep lessonToKeep) { m_lessonToKeep = std::move(lessonToKeep); }
-
     // Throws what a write throws; nothing of a failed write stays pending.
-    void store(qint64 lessonMs, qint64 typed, qint64 errors);
+    void store(const LessonResult& result, const LessonRows::Row& lesson);
     // Today's time of the earlier lessons, ms.
     qint64 earlierTimeToday() const;
 
@@ -35,5 +30,4 @@ private:
     TableStore& m_store;
     Clock& m_clock;
     KeyRecorder& m_recorder;
-    LessonToKeep m_lessonToKeep;
 };

@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 #include "platform/Navigation.h"
 #include "platform/Sound.h"
+#include "store/KeyRows.h"
 #include "store/TableStore.h"
 #include <QFileInfo>
 #include <utility>
@@ -35,7 +36,7 @@ void LessonEngine::reset() {
     m_progress = LessonProgress{};
     m_judge.resetCue();
     setClocks(false, false);
-    setHeading({std::nullopt, std::nullopt, std::nullopt, QString(), false});
+    setHeading({std::nullopt, QString(), false});
     publish();
 }
 
@@ -80,7 +81,7 @@ void LessonEngine::resetLessonState() {
     p.reaction = p.arrhythmia = p.speed = std::nullopt;
     p.elapsed = std::nullopt;
     p.percentTyped = p.rhythm = 0;
-    setHeading({std::nullopt, std::nullopt, std::nullopt, QString(), std::nullopt});
+    setHeading({std::nullopt, QString(), std::nullopt});
 
     LessonState& s = m_ctx.lesson;
     s.Accepting = true;
@@ -107,34 +108,67 @@ void LessonEngine::loadExercise() {
     setHeading(h);
 }
 
-// A text file the student chooses; a cancelled choice leaves the text empty. Returns false
-// when a big file is being read on a worker (fileLoaded then makes the lesson ready), or when
-// the file was refused.
+int LessonEngine::characterCount(const QStringList& lines) {
+    int total = 0;
+    for (const QString& line : lines)
+        total += line.size();
+    return total;
+}
+
+bool LessonEngine::chooseTextFile() {
+    m_chosen.reset();
+    const QString path = m_ctx.dialogs.openFileName(FileFilter);
+    if (path.isEmpty())
+        return false;
+    ChosenFile chosen{path, std::nullopt};
+    // A small file is read now, so that a file with nothing to type starts no lesson; a big one
+    // is read on a worker once the lesson's tab is up (and refused there, if it must be).
+    if (QFileInfo(path).size() <= SyncLoadBytes) {
+        TextFile::Result file = TextFile::load(path);
+        if (!file.error.isEmpty()) {
+            m_ctx.dialogs.warning(file.error);
+            return false;
+        }
+        if (characterCount(file.lines) < MinimumText) {
+            m_ctx.dialogs.warning(TooShortText);
+            return false;
+        }
+        chosen.file = std::move(file);
+    }
+    m_chosen = std::move(chosen);
+    return true;
+}
+
+// The text of a file lesson: a practice the program made, or the file chosen (asked for now when
+// it was not chosen before the lesson's tab came up). Returns false when a big file is being read
+// on a worker (fileLoaded then makes the lesson ready), or when there is nothing to type.
 bool LessonEngine::loadTextFile() {
     // A practice made by the program is typed as a file would be, once.
     if (!m_ctx.lesson.PracticeText.isEmpty()) {
         loadPracticeText(std::exchange(m_ctx.lesson.PracticeText, QString()));
         return true;
     }
-    const QString path = m_ctx.dialogs.openFileName(FileFilter);
-    if (path.isEmpty())
-        return true;
-    m_ctx.lesson.TextFileName = path;
+    if (!m_chosen && !chooseTextFile()) {
+        refuseFile();
+        return false;
+    }
+    const ChosenFile chosen = *std::exchange(m_chosen, std::nullopt);
+    m_ctx.lesson.TextFileName = chosen.path;
     // A file's lines follow each other without Enter, and it may be timed.
     m_progress.options.noEnter = true;
     m_progress.enterOpen = false;
     LessonHeading h = m_heading;
     h.title = FileTitle;
     h.countdownOffered = true;
-    if (QFileInfo(path).size() > SyncLoadBytes) {
+    if (!chosen.file) {
         m_progress.phase = LessonPhase::Loading;
         h.title = LoadingText;
         setHeading(h);
-        m_loader.start(path);
+        m_loader.start(chosen.path);
         return false;
     }
     setHeading(h);
-    if (!takeFile(TextFile::load(path))) {
+    if (!takeFile(*chosen.file)) {
         refuseFile();
         return false;
     }
@@ -149,7 +183,7 @@ void LessonEngine::loadPracticeText(const QString& text) {
     if (!keys.isEmpty()) {
         QStringList shown;
         for (QChar c : keys)
-            shown << QString(c);
+            shown << KeyRows::shown(c);
         h.weakKeys = QStringLiteral("Слабые клавиши: ") + shown.join(QStringLiteral(", "));
     }
     m_progress.options.noEnter = true;
@@ -191,8 +225,8 @@ bool LessonEngine::takeFile(const TextFile::Result& file) {
     return true;
 }
 
-// A file that cannot be a lesson (too big, unreadable, not text) was named to the student: there
-// is nothing to type, and the student tab comes back for another choice.
+// A text that cannot be a lesson (too big, unreadable, not text, too short) was named to the
+// student: there is nothing to type, and the student tab comes back for another choice.
 void LessonEngine::refuseFile() {
     m_progress.phase = LessonPhase::Finished;
     m_retext.clear();
@@ -202,40 +236,28 @@ void LessonEngine::refuseFile() {
 }
 
 void LessonEngine::readyText() {
-    studentAndNorms();
-    settleText();
+    if (!settleText())
+        return;
     m_judge.startText();
     emit focusWanted();
     // The current exercise's statistics start from zero.
     m_recorder.start();
 }
 
-void LessonEngine::studentAndNorms() {
-    const Table& user = m_ctx.store.tbluser;
-    LessonHeading h = m_heading;
-    h.student = QStringLiteral("Ученик: ") + user.asText(UserField::User);
-    h.norms = QStringLiteral("Норматив: Скор- ") + QString::number(user.asInt(UserField::Skorost)) +
-              QStringLiteral(",  Ошибок- ") + QString::number(user.asInt(UserField::Error)) +
-              QStringLiteral(",  Аритм- ") + QString::number(user.asInt(UserField::Aritm));
-    setHeading(h);
-}
-
-// A text shorter than the least a lesson needs is replaced by the warning itself.
-void LessonEngine::settleText() {
+// A text shorter than the least a lesson needs (a missing exercise too) starts no lesson: the
+// student is told, and the student tab comes back.
+bool LessonEngine::settleText() {
     LessonState& s = m_ctx.lesson;
     s.LineCount = m_retext.count();
-    int total = 0;
-    for (const QString& line : m_retext.lines())
-        total += line.size();
+    const int total = characterCount(m_retext.lines());
     if (total < MinimumText) {
-        m_retext.clear();
-        m_retext.addText(TooShortText);
-        total = TooShortText.size();
-        s.LineCount = 1;
         m_ctx.dialogs.warning(TooShortText);
+        refuseFile();
+        return false;
     }
     m_total = total;
     m_progress.total = total;
+    return true;
 }
 
 void LessonEngine::clearProgress() {
@@ -394,5 +416,6 @@ void LessonEngine::leaveLesson() {
         return;
     m_progress.phase = LessonPhase::Idle;
     setClocks(false, false);
+    hideWeakKeys();
     publish();
 }

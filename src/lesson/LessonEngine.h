@@ -4,6 +4,7 @@
 #include "KeystrokeJudge.h"
 #include "LessonEnd.h"
 #include "LessonProgress.h"
+#include "LessonResult.h"
 #include "TextFileLoader.h"
 #include "TextLines.h"
 #include "TypingField.h"
@@ -11,6 +12,8 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <optional>
 
 struct Context;
 
@@ -32,10 +35,12 @@ public:
     explicit LessonEngine(Context& ctx);
 
     TextLines& retext() { return m_retext; }
-    // What the lesson's end keeps in lessons.db beside its day totals (see LessonEnd).
-    void setLessonToKeep(LessonEnd::LessonToKeep lessonToKeep) {
-        m_end.setLessonToKeep(std::move(lessonToKeep));
-    }
+    // The verdict of a finished lesson's result, judged once at its end and kept with it in
+    // lessons.db; without one the lesson is kept as unfinished.
+    using Judge = std::function<LessonVerdict(const LessonResult&)>;
+    void setJudge(Judge judge) { m_judgeResult = std::move(judge); }
+    // The result of the lesson that finished last.
+    const LessonResult& result() const { return m_result; }
     TypingField& re() { return m_re; }
     const LessonProgress& progress() const { return m_progress; }
     const LessonOptions& options() const { return m_progress.options; }
@@ -58,8 +63,13 @@ public:
     // The key-up: Esc ends the lesson (after 11 characters), a finished line moves on.
     void keyUp(int key);
 
-    // The lesson tab is shown: the text is read (an exercise of the base, a practice, or a
-    // file the student chooses) and the lesson waits for its first key.
+    // "Загрузить из файла", before the lesson's tab comes up: the student chooses the text file
+    // and a small one is read at once. False when there is nothing to type (the dialog
+    // cancelled; the file refused, empty or shorter than a lesson), after saying why.
+    bool chooseTextFile();
+    // The lesson tab is shown: the text is read (an exercise of the base, a practice, or the
+    // file chosen; one is asked for now if none was) and the lesson waits for its first key. A
+    // text with nothing to type starts no lesson: the student tab comes back, with why.
     void startLesson();
     // The figures of the panel are blanked.
     void clearProgress();
@@ -67,8 +77,8 @@ public:
     void tickLessonClock();
     // Once a second while the countdown runs: the time left, and the end when it is up.
     void tickCountdown();
-    // The lesson ends: the day's totals and the confusions are stored, the map shows the
-    // exercise and the verdict follows.
+    // The lesson ends: its result is made once and shown, judged, stored with the day's totals
+    // and the confusions, the map shows the exercise and the verdict is told.
     void finishLesson();
     // The tables could not take the lesson's writes (the lab's server is gone): the lesson stops
     // where it is, unjudged and not added to the day, and the student tab comes back. The
@@ -108,8 +118,9 @@ private:
     void loadExercise();
     bool loadTextFile();
     void loadPracticeText(const QString& text);
-    void studentAndNorms();
-    void settleText();
+    // False (the lesson refused) when the text is shorter than a lesson.
+    bool settleText();
+    static int characterCount(const QStringList& lines);
     // The lesson start after the text is chosen: lines, counters, the first character.
     void readyText();
     bool takeFile(const TextFile::Result& file); // false: the file was refused, and why was said
@@ -125,6 +136,12 @@ private:
     void pause();
     void resume();
     void showExerciseMap();
+    // The finished lesson's result: the panel shows it, the judge gives its verdict, and the
+    // row kept in lessons.db carries both.
+    void makeResult();
+    LessonRows::Row keptLesson(LessonVerdict verdict) const;
+    // A practice's line of weak keys is the lesson's; it goes with it.
+    void hideWeakKeys();
     // The lesson's state, as told: the cue follows the judge.
     void publish();
     void setHeading(LessonHeading heading);
@@ -141,6 +158,14 @@ private:
     KeystrokeJudge m_judge;
     LessonEnd m_end;
     TextFileLoader m_loader;
+    // The file chosen for the next file lesson: its path, and its text when it was read at once.
+    struct ChosenFile {
+        QString path;
+        std::optional<TextFile::Result> file;
+    };
+    std::optional<ChosenFile> m_chosen;
+    Judge m_judgeResult;
+    LessonResult m_result;
     int m_total = 0; // characters of the lesson's text
     bool m_lessonClock = false;
     bool m_countdownClock = false;

@@ -5,7 +5,9 @@
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Navigation.h"
+#include "store/TableStore.h"
 
+#include <QFileInfo>
 #include <exception>
 
 void LessonEngine::finishLesson() {
@@ -15,14 +17,13 @@ void LessonEngine::finishLesson() {
     m_progress.phase = LessonPhase::Finished;
     s.TextDone = false;
     stopClocks();
-    // The panel shows the errors that are stored, also of a key still down when the countdown ends.
-    m_progress.errors = s.ErrorCount;
+    makeResult();
+    hideWeakKeys();
     publish();
     std::exception_ptr failed;
     try {
-        // The lesson's own counters: the panel shows the errors only at the next key-up, which
-        // for a key still down at the end comes after this.
-        m_end.store(lessonTime(), s.CharNo - 1, s.ErrorCount);
+        const LessonVerdict verdict = m_judgeResult ? m_judgeResult(m_result) : LessonVerdict::Unfinished;
+        m_end.store(m_result, keptLesson(verdict));
     } catch (...) {
         failed = std::current_exception();
     }
@@ -42,16 +43,59 @@ void LessonEngine::finishLesson() {
         std::rethrow_exception(failed);
     }
     showExerciseMap();
-    // The verdict reads the panel as it stands now.
     publish();
     if (m_ctx.hooks.judgeExercise)
         m_ctx.hooks.judgeExercise();
+}
+
+void LessonEngine::makeResult() {
+    const LessonState& s = m_ctx.lesson;
+    // The lesson's own counters: the panel shows the errors only at the next key-up, which for a
+    // key still down at the end comes after this.
+    m_result =
+        LessonResult::of(qMax(0, s.CharNo - 1), m_total, s.ErrorCount, lessonTime(), m_progress.arrhythmia);
+    // The panel shows the result as it is judged and kept.
+    m_progress.typed = m_result.characters;
+    m_progress.errors = m_result.errors;
+    m_progress.speed = m_result.speed;
+    m_progress.arrhythmia = m_result.arrhythmia;
+}
+
+LessonRows::Row LessonEngine::keptLesson(LessonVerdict verdict) const {
+    const LessonState& s = m_ctx.lesson;
+    const Table& users = m_ctx.store.tbluser;
+    const QDateTime now = m_ctx.clock.now();
+    LessonRows::Row row;
+    row.idUser = users.asInt(UserField::IdUser);
+    // Kept before a pass moves the student on: the exercise is the one just typed.
+    if (s.WorkMode == WorkMode::Urok)
+        row.exercise = int(users.asInt(UserField::UrokN));
+    else
+        row.file = s.TextFileName.isEmpty() ? QStringLiteral("текст") : QFileInfo(s.TextFileName).fileName();
+    row.date = now.date();
+    row.ended = now.time();
+    row.time = m_result.time;
+    row.characters = m_result.characters;
+    row.errors = m_result.errors;
+    row.speed = m_result.speed.value_or(0);
+    row.arrhythmia = m_result.arrhythmia.value_or(0);
+    row.verdict = verdict;
+    return row;
+}
+
+void LessonEngine::hideWeakKeys() {
+    if (!m_heading.weakKeys || m_heading.weakKeys->isEmpty())
+        return;
+    LessonHeading h = m_heading;
+    h.weakKeys = QString();
+    setHeading(h);
 }
 
 void LessonEngine::abandonLesson() {
     m_progress.phase = LessonPhase::Finished;
     m_ctx.lesson.TextDone = false;
     stopClocks();
+    hideWeakKeys();
     m_re.clear();
     m_retext.clear();
     m_judge.clearCue();

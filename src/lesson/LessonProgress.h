@@ -49,11 +49,9 @@ struct LessonProgress {
 };
 
 // The lines about a lesson that the status bar and the tab show; set at its start. A field
-// without a value is left as it is.
+// without a value is left as it is. (The status bar names the student signed in, not the lesson.)
 struct LessonHeading {
     std::optional<QString> title; // "Урок№ 3", "Текст ", "Слабые места", "Загрузка текста..."
-    std::optional<QString> student;       // "Ученик: ..."
-    std::optional<QString> norms;         // "Норматив: ..."
-    std::optional<QString> weakKeys;      // what a practice trains; empty: no line
+    std::optional<QString> weakKeys;      // what a practice trains, while it is typed; empty: no line
     std::optional<bool> countdownOffered; // a file lesson may be timed
 };

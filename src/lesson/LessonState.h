@@ -30,6 +30,9 @@ struct LessonState {
     bool Accepting = true;
     bool AwaitingEnter = false;
     bool SkipNextMismatch = false;
+    // Lines that follow without Enter met where the finished line has no space at its end: a
+    // space typed there (or an Enter) is the break itself, counted nowhere.
+    bool BreakPending = false;
     bool BackspaceDue = false;
     bool ClockStarted = false;
     bool ShiftLayer = false;

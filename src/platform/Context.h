@@ -8,10 +8,12 @@ class Clock;
 class Sound;
 class Dialogs;
 class Navigation;
+class Session;
 struct LessonState;
 
 // What every part of the trainer's logic works with: the tables, the model of the controls,
-// the shared lesson record, navigation among the tabs, and the narrow platform services.
+// the shared lesson record, navigation among the tabs, the narrow platform services, and the
+// student signed in at the machine.
 // The trainer owns all of them; tests build one with fakes.
 struct Context {
     TableStore& store;
@@ -21,6 +23,7 @@ struct Context {
     Clock& clock;
     Sound& sound;
     Dialogs& dialogs;
+    Session& session;
 
     // Steps that one part calls in another; the trainer fills them when it wires the parts.
     struct Hooks {

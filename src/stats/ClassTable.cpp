@@ -1,6 +1,7 @@
 #include "ClassTable.h"
 
 #include "platform/Format.h"
+#include "store/KeyRows.h"
 #include "store/LessonRows.h"
 #include "store/TableStore.h"
 
@@ -19,6 +20,12 @@ Mark mark(bool meets) {
     return meets ? Mark::Meets : Mark::Misses;
 }
 
+// A key of a confusion as the table names it: the space by its name.
+QString shownKey(const QVariant& stored) {
+    const QString key = stored.toString();
+    return key.size() == 1 ? KeyRows::shown(key.front()) : key;
+}
+
 // The most frequent confusion of each student's summary, read in one pass over the table.
 void addConfusions(TableStore& store, QHash<qint64, Row*>& rows) {
     Table& t = store.tblconfusion;
@@ -30,8 +37,8 @@ void addConfusions(TableStore& store, QHash<qint64, Row*>& rows) {
         if (!row || n <= row->confusionCount)
             continue;
         row->confusionCount = n;
-        row->confusion = t.value(i, ConfusionField::Expected).toString() + QStringLiteral(" → ") +
-                         t.value(i, ConfusionField::Typed).toString();
+        row->confusion = shownKey(t.value(i, ConfusionField::Expected)) + QStringLiteral(" → ") +
+                         shownKey(t.value(i, ConfusionField::Typed));
     }
 }
 

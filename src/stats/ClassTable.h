@@ -47,6 +47,8 @@ QVector<Row> read(TableStore& store, const Range& range);
 
 // The column titles, and a row's cells as the grid and the CSV show them.
 QStringList titles();
+// The column of the most frequent confusion, which the summary keeps without dates.
+inline constexpr int ConfusionColumn = 11;
 QStringList cells(const Row& row);
 
 } // namespace ClassTable

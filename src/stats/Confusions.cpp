@@ -1,6 +1,7 @@
 #include "Confusions.h"
 
 #include "platform/Format.h"
+#include "store/KeyRows.h"
 #include "store/TableStore.h"
 #include "store/WeakRows.h"
 
@@ -38,7 +39,7 @@ QVector<ConfusionRow> read(TableStore& store, const QString& id, int scope) {
 }
 
 QString shown(QChar c) {
-    return c == QLatin1Char(' ') ? QStringLiteral("пробел") : QString(c);
+    return KeyRows::shown(c);
 }
 
 QStringList titles() {

@@ -1,5 +1,6 @@
 #include "DailyStats.h"
 
+#include "lesson/LessonResult.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Dialogs.h"
@@ -15,7 +16,8 @@ const QVector<GridColumn>& DailyStats::columns() {
         {QStringLiteral("Date"), QStringLiteral("Дата")},
         {QStringLiteral("Time"), QStringLiteral("Время")},
         {QStringLiteral("CharSumma"), QStringLiteral("Набрано")},
-        {QStringLiteral("Skorost"), QStringLiteral("Ср скор"), 0},
+        {QStringLiteral("Skorost"), QStringLiteral("Ср скор"), 0,
+         [](const Table& t, int row) { return Figures::text(daySpeed(t, row), Figures::SpeedDecimals); }},
         {QStringLiteral("Error"), QStringLiteral("Ошибок")},
         {QStringLiteral("ErrorProc"), QStringLiteral("% ошибок")},
     };
@@ -36,12 +38,12 @@ void DailyStats::showDays() {
     emit totalsChanged();
     m_columnsCreated = true;
 
-    qint64 seconds = 0; // whole seconds: each addition drops the fraction of a second
+    qint64 time = 0; // ms
     qint64 chars = 0;
     qint64 errors = 0;
     bool typed = false;
     for (; !t.eof(); t.next()) {
-        seconds = (seconds * 1000 + t.asDuration(Time)) / 1000;
+        time += t.asDuration(Time);
         chars += t.asInt(CharSumma);
         errors += t.asInt(Error);
         typed = typed || t.asInt(CharSumma) != 0;
@@ -53,14 +55,21 @@ void DailyStats::showDays() {
     }
     t.last();
 
-    // A total of a day or more is shown and used whole: 27 hours read 27:03:10.
-    const double minutes = double(seconds / 3600 * 60 + seconds / 60 % 60) + double(seconds % 60) / 60;
-    // Characters without any time (never written by a lesson) have no speed rather than an infinite one.
-    const double speed = minutes > 0 ? chars / minutes : 0;
+    // A total of a day or more is shown and used whole: 27 hours read 27:03:10. The speed takes
+    // the time to the millisecond, as the lesson's panel does; characters without any time
+    // (never written by a lesson) have no speed rather than an infinite one.
+    const double speed = Figures::speed(chars, time).value_or(0);
     const double errorShare = chars != 0 ? double(errors) / chars * 100 : 0;
-    m_totals = {Format::timeText(seconds * 1000), QString::number(chars), Format::fixed(speed, 0),
+    m_totals = {Format::timeText(time), QString::number(chars), Figures::text(speed, Figures::SpeedDecimals),
                 QString::number(errors), Format::fixed(errorShare, 2)};
     emit totalsChanged();
+}
+
+double DailyStats::daySpeed(const Table& days, int row) {
+    using namespace StatDateField;
+    const std::optional<double> speed =
+        Figures::speed(days.value(row, CharSumma).toLongLong(), days.value(row, Time).toLongLong());
+    return Figures::rounded(speed.value_or(0), Figures::SpeedDecimals);
 }
 
 void DailyStats::leaveDays() {

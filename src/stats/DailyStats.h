@@ -7,6 +7,7 @@
 #include <QVector>
 
 struct Context;
+class Table;
 
 // The totals of all the student's days, as shown under the list.
 struct DailyTotals {
@@ -31,6 +32,9 @@ public:
     const DailyTotals& totals() const { return m_totals; }
 
     static const QVector<GridColumn>& columns();
+    // A day's speed from its characters and its time to the millisecond, rounded as a lesson's
+    // panel works it out (the day's stored Skorost, kept as it always was, drops the milliseconds).
+    static double daySpeed(const Table& days, int row);
     bool columnsCreated() const { return m_columnsCreated; }
     static const QString& headings(); // for a grid without settable titles
     static const QString NoStatisticsText;

@@ -14,8 +14,6 @@ const QString MapView::AddedText = QStringLiteral("Текущий результ
 
 namespace {
 
-const QString Zero = QStringLiteral("0");
-
 QString studentFilter(const TableStore& store) {
     return QStringLiteral("IdUser='%1'").arg(store.currentUserId());
 }
@@ -68,6 +66,7 @@ MapView::MapView(Context& ctx, QObject* parent) : QObject(parent), m_ctx(ctx) {
                                       QStringLiteral("L4"), false},
                            KeyboardMap::EntryCount);
     m_picture.entries[KeyboardMap::SpaceEntry].character.clear();
+    m_counts.resize(KeyboardMap::EntryCount);
 }
 
 void MapView::drawMap() {
@@ -97,17 +96,24 @@ void MapView::drawCurrent() {
         KeyFigures& key = m_picture.entries[k];
         key.untyped = t.asInt(Summa) == 0;
         key.character = t.asText(Bukva);
-        key.clicks = QString::number(t.asInt(Summa));
-        key.errors = QString::number(t.asInt(Error));
-        key.time = Format::fixed(t.asFloat(Time), 3);
+        showCounts(k, t);
         if (k + 1 < KeyboardMap::KeyCount)
             t.next();
     }
     t.last();
-    KeyFigures& space = m_picture.entries[KeyboardMap::SpaceEntry];
-    space.clicks = QString::number(t.asInt(Summa));
-    space.errors = QString::number(t.asInt(Error));
-    space.time = Format::fixed(t.asFloat(Time), 3);
+    showCounts(KeyboardMap::SpaceEntry, t);
+}
+
+// A key's clicks and errors, and its reaction as the legend names it: the mean time of a right
+// keystroke, in seconds (the row keeps their sum).
+void MapView::showCounts(int entry, const Table& t) {
+    using namespace BukvaField;
+    const Counts counts{t.asInt(Summa), t.asInt(Error), t.asFloat(Time)};
+    m_counts[entry] = counts;
+    KeyFigures& key = m_picture.entries[entry];
+    key.clicks = QString::number(counts.summa);
+    key.errors = QString::number(counts.error);
+    key.time = Format::fixed(counts.summa > 0 ? counts.time / counts.summa : 0.0, 3);
 }
 
 qint64 MapView::updateDerived(Table& table) {
@@ -158,25 +164,23 @@ void MapView::drawSummary() {
     space.time = Format::fixed(t.asFloat(Time2), 2);
 }
 
+// From the counts the absolute view drew, never from its texts: each key's mean time with two
+// decimals, and its shares of the lesson's errors and right characters.
 void MapView::showRelative() {
     QVector<KeyFigures>& entries = m_picture.entries;
-    // The order is fixed: the averages read the clicks as counts before they become shares.
-    for (KeyFigures& e : entries) {
-        if (e.clicks != Zero)
-            e.time = Format::fixed(Format::toNumber(e.time) / Format::toInt(e.clicks), 2);
-    }
     // The finished lesson's own counters, as its day row and verdict took them; a lesson without
     // errors or correct characters leaves those shares as they are.
     const double errors = m_ctx.lesson.ErrorCount;
-    if (errors != 0) {
-        for (KeyFigures& e : entries)
-            e.errors = Format::fixed(Format::toInt(e.errors) / errors * 100, 2);
-    }
     const double typed = qMax(0, m_ctx.lesson.CharNo - 1);
-    if (typed != 0) {
-        const double all = typed;
-        for (KeyFigures& e : entries)
-            e.clicks = Format::fixed(Format::toInt(e.clicks) / all * 100, 2);
+    for (int i = 0; i < entries.size(); ++i) {
+        KeyFigures& e = entries[i];
+        const Counts& c = m_counts[i];
+        if (c.summa != 0)
+            e.time = Format::fixed(c.time / c.summa, 2);
+        if (errors != 0)
+            e.errors = Format::fixed(c.error / errors * 100, 2);
+        if (typed != 0)
+            e.clicks = Format::fixed(c.summa / typed * 100, 2);
     }
 }
 

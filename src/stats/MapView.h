@@ -61,6 +61,7 @@ signals:
 
 private:
     void drawCurrent();
+    void showCounts(int entry, const Table& table);
     void drawSummary();
     void showRelative();
     // Moves a cursor that stands on the student's first row to the first row of the layer.
@@ -71,4 +72,11 @@ private:
 
     Context& m_ctx;
     MapPicture m_picture;
+    // The current exercise's counts of each entry, as the absolute view drew them.
+    struct Counts {
+        qint64 summa = 0;
+        qint64 error = 0;
+        double time = 0; // seconds, summed
+    };
+    QVector<Counts> m_counts;
 };

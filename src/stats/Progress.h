@@ -25,6 +25,7 @@ struct Point {
     double speed() const { return lesson.speed; }
     double errorShare() const { return lesson.errorShare(); }
     double arrhythmia() const { return lesson.arrhythmia; }
+    bool finished() const { return lesson.finished(); }
 };
 
 struct Chart {

@@ -4,6 +4,8 @@
 #include "platform/Format.h"
 #include "store/TableStore.h"
 
+#include <algorithm>
+
 namespace ReportCard {
 
 namespace {
@@ -61,6 +63,28 @@ QString title(const Data& data) {
     return QStringLiteral("Отчёт ученика: %1").arg(data.chart.name);
 }
 
+QString summaryLine(const Data& data) {
+    int lessons = 0;
+    int unfinished = 0;
+    qint64 time = 0;
+    double best = 0;
+    for (const Progress::Point& point : data.chart.points) {
+        if (!point.finished()) {
+            ++unfinished;
+            continue;
+        }
+        ++lessons;
+        time += point.lesson.time;
+        best = std::max(best, point.speed());
+    }
+    QString line = QStringLiteral("Уроков: %1, время занятий: %2, лучшая скорость: %3 зн/мин")
+                       .arg(lessons)
+                       .arg(Format::timeText(time), QString::number(best, 'f', 0));
+    if (unfinished > 0)
+        line += QStringLiteral(" (не закончено и не учтено: %1)").arg(unfinished);
+    return line;
+}
+
 QString normsLine(const Progress::Norms& norms) {
     return QStringLiteral("Нормы: скорость не ниже %1 зн/мин, аритмия не выше %2 %, ошибок не выше %3 %")
         .arg(norms.speed)
@@ -84,7 +108,7 @@ QStringList lessonCells(const LessonRows::Row& row) {
         verdict = QStringLiteral("не сдано");
         break;
     case LessonVerdict::Unfinished:
-        verdict = QStringLiteral("—");
+        verdict = QStringLiteral("не закончен");
         break;
     }
     const QString lesson = row.exercise > 0 ? QStringLiteral("упр. %1").arg(row.exercise)

@@ -35,6 +35,9 @@ std::optional<Data> read(TableStore& store, qint64 idUser, const QDate& today);
 
 // The title of the card and the line of the norms, as printed.
 QString title(const Data& data);
+// The line of the card's figures: the finished lessons, their time and their best speed, and how
+// many lessons were left unfinished (shown, counted in none of them).
+QString summaryLine(const Data& data);
 QString normsLine(const Progress::Norms& norms);
 // The table of the last lessons: its titles and one row's cells.
 QStringList lessonTitles();

@@ -4,12 +4,15 @@
 #include "platform/Context.h"
 #include "platform/Dialogs.h"
 #include "platform/Navigation.h"
+#include "platform/Session.h"
 #include "store/TableStore.h"
 
 #include <QRandomGenerator>
 
 namespace {
-const QString NoStudent = QStringLiteral("Сначала выберите ученика и введите его пароль.");
+const QString NoStudent = QStringLiteral(
+    "Тренировка слабых мест — для ученика, который вошёл со своим паролем: выберите себя в списке, "
+    "введите пароль и нажмите «Смотреть статистику».");
 constexpr int LastExercise = 93;
 } // namespace
 
@@ -69,27 +72,17 @@ PracticeText::Result WeakSpots::practice(quint32 seed) {
     return PracticeText::build(practiceInput(m_ctx.store.currentUserId()), seed);
 }
 
-// The lesson is typed by the current row of the student list: it must be the student whose
-// statistics the practice comes from.
-bool WeakSpots::selectViewStudent() {
-    TableStore& store = m_ctx.store;
-    const std::optional<qint64> student = store.viewStudent();
-    Table& users = store.tbluser;
-    if (!student || *student <= 0)
-        return false;
-    if (users.recordCount() > 0 && users.asInt(UserField::IdUser) == *student)
-        return true;
-    for (int row = 0; row < users.recordCount(); ++row) {
-        if (users.value(row, UserField::IdUser).toLongLong() == *student) {
-            users.moveTo(row);
-            return true;
-        }
-    }
-    return false;
+// The lesson is typed by the student signed in, whose row the student list stands on (picking
+// another student ends his session).
+bool WeakSpots::sessionStudentSelected() const {
+    const Session& session = m_ctx.session;
+    const Table& users = m_ctx.store.tbluser;
+    return session.isOpen() && users.isOpen() && users.recordCount() > 0 &&
+           users.state() == Table::Browsing && users.asInt(UserField::IdUser) == session.student();
 }
 
 void WeakSpots::practiseWeakSpots() {
-    if (!selectViewStudent()) {
+    if (!sessionStudentSelected()) {
         m_ctx.dialogs.information(NoStudent);
         return;
     }

@@ -33,8 +33,8 @@ public:
 
     // The practice text for the current student's summary, from `seed`.
     PracticeText::Result practice(quint32 seed);
-    // "Тренировать слабые места": builds the practice and starts it as a file lesson, or says
-    // why it cannot. Tests fix the seed; otherwise every practice differs.
+    // "Тренировать слабые места": builds the practice of the student signed in and starts it as
+    // a file lesson, or says why it cannot. Tests fix the seed; otherwise every practice differs.
     void practiseWeakSpots();
     void setSeed(std::optional<quint32> seed) { m_seed = seed; }
 
@@ -44,7 +44,7 @@ signals:
 
 private:
     PracticeText::Input practiceInput(const QString& id);
-    bool selectViewStudent();
+    bool sessionStudentSelected() const;
 
     Context& m_ctx;
     Tables m_tables;

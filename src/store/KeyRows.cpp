@@ -50,4 +50,8 @@ bool hasRow(QChar character) {
     return rowOf(character) >= 0;
 }
 
+QString shown(QChar character) {
+    return character == QLatin1Char(' ') ? QStringLiteral("пробел") : QString(character);
+}
+
 } // namespace KeyRows

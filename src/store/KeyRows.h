@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QString>
 #include <array>
 
 // The 95 per-key rows every student has in bukva.db and bukva2.db, in creation order:
@@ -17,4 +18,6 @@ const std::array<KeyRow, RowCount>& all();
 // 0-based row of a character, or -1 when no key types it.
 int rowOf(QChar character);
 bool hasRow(QChar character);
+// A key as a text names it: the space by its name, which shows where a blank would not.
+QString shown(QChar character);
 } // namespace KeyRows

@@ -128,7 +128,8 @@ QVector<Row> read(TableStore& store, std::optional<qint64> idUser) {
 }
 
 QVector<Sums> sums(TableStore& store, const QDate& from, const QDate& to, const QDate& weekEnd) {
-    QString range = QStringLiteral("1 = 1");
+    // A lesson left before the end of its text counts in no figure.
+    QString range = QStringLiteral("\"Verdict\" <> %1").arg(int(LessonVerdict::Unfinished));
     QVariantList bounds;
     if (!from.isNull()) {
         range += QStringLiteral(" AND \"Date\" >= ?");

@@ -28,6 +28,8 @@ struct Row {
     LessonVerdict verdict = LessonVerdict::Unfinished;
 
     double errorShare() const { return characters > 0 ? double(errors) / characters * 100 : 0.0; }
+    // Typed to the end of its text (an unfinished lesson is kept, but counts in no figure).
+    bool finished() const { return verdict != LessonVerdict::Unfinished; }
 };
 
 // Adds one lesson, in one statement.
@@ -42,8 +44,9 @@ Row fromText(const QString& text);
 // tbllessons is left on that view).
 QVector<Row> read(TableStore& store, std::optional<qint64> idUser = std::nullopt);
 
-// Per student, the lessons of [from, to] (a null date leaves that side open), summed by the
-// tables themselves: a class of a thousand students reads only its sums.
+// Per student, the finished lessons of [from, to] (a null date leaves that side open), summed by
+// the tables themselves: a class of a thousand students reads only its sums. A lesson kept as
+// unfinished counts in none of them.
 struct Sums {
     qint64 idUser = 0;
     int lessons = 0;

@@ -6,8 +6,9 @@
 #include <QLocale>
 
 TableModel::TableModel(Table& table, const QVector<int>& fields, const QStringList& titles,
-                       const QVector<int>& decimals, QObject* parent)
-    : QAbstractTableModel(parent), m_table(table), m_fields(fields), m_titles(titles), m_decimals(decimals) {
+                       const QVector<int>& decimals, QObject* parent, const QVector<CellText>& texts)
+    : QAbstractTableModel(parent), m_table(table), m_fields(fields), m_titles(titles), m_decimals(decimals),
+      m_texts(texts) {
     connect(&m_table, &Table::viewAboutToReset, this, [this] { beginResetModel(); });
     connect(&m_table, &Table::viewReset, this, [this] { endResetModel(); });
     connect(&m_table, &Table::rowChanged, this, [this](int row) {
@@ -33,6 +34,8 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
         return int(Qt::AlignCenter);
     if (role != Qt::DisplayRole)
         return QVariant();
+    if (const CellText& text = m_texts.value(index.column()))
+        return text(m_table, index.row());
     const QVariant v = m_table.value(index.row(), pos);
     if (v.isNull() || pos < 0 || pos >= m_table.schema().fields.size())
         return QString();

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 class Table;
 
@@ -12,9 +13,13 @@ class Table;
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // A float field is shown with the decimals given for its column (two when none are given).
+    // A column's text worked out from its row (the table and the row's index in its view).
+    using CellText = std::function<QString(const Table& table, int row)>;
+    // A float field is shown with the decimals given for its column (two when none are given); a
+    // column with a text of its own shows that instead of its field.
     TableModel(Table& table, const QVector<int>& fields, const QStringList& titles,
-               const QVector<int>& decimals = {}, QObject* parent = nullptr);
+               const QVector<int>& decimals = {}, QObject* parent = nullptr,
+               const QVector<CellText>& texts = {});
 
     Table& table() const { return m_table; }
     int fieldAt(int column) const { return m_fields.value(column, -1); }
@@ -30,4 +35,5 @@ private:
     QVector<int> m_fields;
     QStringList m_titles;
     QVector<int> m_decimals;
+    QVector<CellText> m_texts;
 };

@@ -1,25 +1,8 @@
 #include "Assessment.h"
 
 #include "lesson/LessonState.h"
-#include "platform/Clock.h"
 #include "platform/Context.h"
-#include "platform/Format.h"
-#include "store/LessonRows.h"
 #include "store/TableStore.h"
-
-#include <QFileInfo>
-
-namespace {
-// A result is read back from the text shown, so it counts as rounded as shown. A result that
-// the lesson never showed reads as 0.
-double shown(const QString& text) {
-    return Format::toNumberOrZero(text);
-}
-
-bool isBlank(const QString& text) {
-    return text.trimmed().isEmpty();
-}
-} // namespace
 
 QString Verdicts::verdictText() const {
     switch (verdict) {
@@ -35,44 +18,38 @@ QString Verdicts::verdictText() const {
 
 Assessment::Assessment(Context& ctx) : m_ctx(ctx) {}
 
-Verdicts Assessment::judge(const ShownResults& results) const {
-    const Table& users = m_ctx.store.tbluser;
+Verdicts Assessment::judge(const LessonResult& result, const StudentNorms& norms) {
     Verdicts v;
-    v.speedNorm = QString::number(users.asInt(UserField::Skorost));
-    v.rhythmNorm = QString::number(users.asInt(UserField::Aritm));
-    v.errorsNorm = QString::number(users.asInt(UserField::Error));
-
-    v.speed = results.speed;
-    v.rhythm = results.arrhythmia;
-    // The lesson's own counters: the panel shows the errors only at the next key-up, which for
-    // a key still down when the lesson ended comes after this.
-    const double wrong = m_ctx.lesson.ErrorCount;
-    const double typed = m_ctx.lesson.CharNo - 1;
-    // Nothing typed correctly: no share to take, shown as 0.
-    v.errors = Format::fixed(typed > 0 ? wrong / typed * 100 : 0.0, 2);
-
-    v.speedOk = !(shown(v.speed) < shown(v.speedNorm));
-    v.rhythmOk = shown(v.rhythmNorm) >= shown(v.rhythm);
-    v.errorsOk = shown(v.errorsNorm) >= shown(v.errors);
-
-    // A lesson that stopped before the speed, the arrhythmia or a single correct character was
-    // shown has no results to judge; it counts as not finished, like a text not typed to its end.
-    const bool finished = results.total == QString::number(m_ctx.lesson.CharNo - 1) &&
-                          !isBlank(results.speed) && !isBlank(results.arrhythmia) && typed > 0;
-    if (!finished)
+    v.norms = norms;
+    v.result = result;
+    // A figure the lesson never came to (no speed without time, no arrhythmia before the
+    // eleventh character) counts as 0.
+    v.speedOk = result.speed.value_or(0) >= norms.speed;
+    v.rhythmOk = result.arrhythmia.value_or(0) <= norms.arrhythmia;
+    v.errorsOk = result.errorShare <= norms.errors;
+    if (!result.complete())
         v.verdict = Verdicts::Verdict::Unfinished;
-    else if (!(v.speedOk && v.rhythmOk && v.errorsOk))
-        v.verdict = Verdicts::Verdict::Failed;
-    else
+    else if (v.speedOk && v.rhythmOk && v.errorsOk)
         v.verdict = Verdicts::Verdict::Passed;
-    // Tables that cannot be written take nothing: the button would only fail.
-    v.addable = m_ctx.store.writable();
+    else
+        v.verdict = Verdicts::Verdict::Failed;
     return v;
 }
 
-void Assessment::judgeExercise(const ShownResults& results) {
+StudentNorms Assessment::studentNorms() const {
     const Table& users = m_ctx.store.tbluser;
-    m_verdicts = judge(results);
+    return {int(users.asInt(UserField::Skorost)), int(users.asInt(UserField::Aritm)),
+            int(users.asInt(UserField::Error))};
+}
+
+LessonVerdict Assessment::judgeLesson(const LessonResult& result) {
+    m_verdicts = judge(result, studentNorms());
+    // Tables that cannot be written take nothing: the button would only fail.
+    m_verdicts.addable = m_ctx.store.writable();
+    return m_verdicts.verdict;
+}
+
+void Assessment::tellVerdict() {
     emit judged(m_verdicts);
     if (m_verdicts.verdict != Verdicts::Verdict::Passed)
         return;
@@ -82,34 +59,7 @@ void Assessment::judgeExercise(const ShownResults& results) {
         return;
     // The exercise goes into the summary and the student on to the next exercise in one
     // change: an error or a crash leaves both done or neither.
+    const Table& users = m_ctx.store.tbluser;
     m_ctx.hooks.addToSummary(m_ctx.lesson.WorkMode == WorkMode::Urok ? int(users.asInt(UserField::UrokN)) + 1
                                                                      : 0);
-}
-
-std::optional<LessonRows::Row> Assessment::lessonToKeep(const ShownResults& results) const {
-    // Tables that cannot be written were named at start: the lesson is judged, not kept.
-    if (!m_ctx.store.writable())
-        return std::nullopt;
-    const Verdicts v = judge(results);
-    const LessonState& s = m_ctx.lesson;
-    const Table& users = m_ctx.store.tbluser;
-    const QDateTime now = m_ctx.clock.now();
-    LessonRows::Row row;
-    row.idUser = users.asInt(UserField::IdUser);
-    // Kept before a pass moves the student on: the exercise is the one just typed.
-    if (s.WorkMode == WorkMode::Urok)
-        row.exercise = int(users.asInt(UserField::UrokN));
-    else
-        row.file = s.TextFileName.isEmpty() ? QStringLiteral("текст") : QFileInfo(s.TextFileName).fileName();
-    row.date = now.date();
-    row.ended = now.time();
-    row.time = s.ClockStarted ? qMax<qint64>(0, s.StartTime.msecsTo(m_ctx.clock.nowUtc())) : 0;
-    row.characters = qMax(0, s.CharNo - 1);
-    row.errors = s.ErrorCount;
-    row.speed = shown(v.speed);
-    row.arrhythmia = shown(v.rhythm);
-    row.verdict = v.verdict == Verdicts::Verdict::Passed   ? LessonVerdict::Passed
-                  : v.verdict == Verdicts::Verdict::Failed ? LessonVerdict::Failed
-                                                           : LessonVerdict::Unfinished;
-    return row;
 }

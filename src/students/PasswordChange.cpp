@@ -13,6 +13,8 @@ const QString PasswordChange::TemporaryText =
     QStringLiteral("Этот пароль выдан учителем, и действует он только один раз. Чтобы продолжить, придумайте "
                    "свой пароль и наберите его два раза. Его будете знать только вы.");
 const QString PasswordChange::Changed = QStringLiteral("Пароль изменён. Теперь входите с новым паролем.");
+const QString PasswordChange::ChangedGiven =
+    QStringLiteral("Пароль изменён. Наберите новый пароль в поле «Пароль» и снова нажмите нужную кнопку.");
 const QString PasswordChange::SameAsGiven = QStringLiteral(
     "Новый пароль совпадает с выданным учителем, а его знаете не только вы. Придумайте другой.");
 const QString PasswordChange::StudentMoved =
@@ -42,11 +44,13 @@ void PasswordChange::requireWritable() const {
 bool PasswordChange::ownPasswordReady() {
     if (!temporary())
         return true;
-    return lettingGo([this] { return choose(TemporaryText); }, false);
+    // Chosen or not, the action does not go on: the student signs in with his own password.
+    lettingGo([this] { return choose(TemporaryText, ChangedGiven); }, true);
+    return false;
 }
 
-bool PasswordChange::changeOwn(bool chosenOnAcceptance) {
-    return lettingGo([&] { return chosenOnAcceptance || choose(OwnText); }, true);
+bool PasswordChange::changeOwn() {
+    return lettingGo([&] { return choose(OwnText, Changed); }, true);
 }
 
 bool PasswordChange::lettingGo(const std::function<bool()>& step, bool always) {
@@ -70,7 +74,7 @@ void PasswordChange::letGo() {
     }
 }
 
-bool PasswordChange::choose(const QString& text) {
+bool PasswordChange::choose(const QString& text, const QString& changed) {
     requireWritable();
     const Table& users = m_ctx.store.tbluser;
     const qint64 idUser = users.asInt(UserField::IdUser);
@@ -84,7 +88,7 @@ bool PasswordChange::choose(const QString& text) {
             continue;
         }
         store(idUser, typed);
-        m_ctx.dialogs.information(Changed);
+        m_ctx.dialogs.information(changed);
         return true;
     }
 }

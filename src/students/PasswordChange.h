@@ -19,26 +19,28 @@ public:
     bool temporary() const;
     // Throws StoreError before anything is asked when user.db can only be read.
     void requireWritable() const;
-    // Once the current student's password is accepted: a temporary one is replaced by his own
-    // before the action goes on. False when he cancelled; the temporary password then stays and
-    // the student is let go again.
+    // Once the current student's password matches: true for his own password. A temporary one
+    // is replaced by his own instead (he is told to sign in with it, and no action goes on
+    // behind the message), or stays when he cancels; either way false, the student let go.
     bool ownPasswordReady();
     // Once the current student's password is accepted for a change of it: asks the new one and
-    // stores it, unless it was chosen on acceptance already. The change starts nothing, so the
-    // student is let go at once for another machine of the lab. False when he cancelled.
-    bool changeOwn(bool chosenOnAcceptance);
+    // stores it. The change starts nothing, so the student is let go at once for another
+    // machine of the lab. False when he cancelled.
+    bool changeOwn();
 
     static const QString Title;
     static const QString OwnText;
     static const QString TemporaryText;
     static const QString Changed;
+    static const QString ChangedGiven;
     static const QString SameAsGiven;
     static const QString StudentMoved;
     static const QString NotSaved;
 
 private:
-    // Asks until a password is typed that may replace the stored one, then stores it.
-    bool choose(const QString& text);
+    // Asks until a password is typed that may replace the stored one, then stores it and says
+    // `changed`.
+    bool choose(const QString& text, const QString& changed);
     // Stores the new password as the store keeps them: a hash in user.db, or the student's own
     // login on a server that guards each student's rows.
     void store(qint64 idUser, const QString& password);

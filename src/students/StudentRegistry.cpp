@@ -7,6 +7,7 @@
 #include "platform/Context.h"
 #include "platform/Dialogs.h"
 #include "platform/Navigation.h"
+#include "platform/Session.h"
 #include "platform/Sound.h"
 #include "store/KeyRows.h"
 #include "store/StoreError.h"
@@ -67,12 +68,41 @@ void StudentRegistry::signIn() {
     if (m_ctx.store.viewStudent() != student)
         emit judgedExerciseWithdrawn(); // another student's exercise
     m_ctx.store.setViewStudent(student);
+    m_ctx.session.open(student, m_ctx.store.tbluser.asText(UserField::User), m_ctx.clock.nowUtc());
+    showStatus();
 }
 
 void StudentRegistry::signOut() {
+    m_ctx.session.close();
     m_ctx.store.setViewStudent(kNobody);
     emit judgedExerciseWithdrawn();
+    showStatus();
     m_ctx.nav.statisticsClosed();
+}
+
+void StudentRegistry::leave() {
+    signOut();
+    try {
+        // Another machine of the lab may take the student now.
+        m_ctx.store.releaseStudent();
+    } catch (const VendrixError&) {
+        // A lost server let him go with its connection.
+    }
+}
+
+void StudentRegistry::showStatus() {
+    const Table& users = m_ctx.store.tbluser;
+    int row = -1;
+    if (m_ctx.session.isOpen() && users.isOpen()) {
+        for (int r = 0; r < users.recordCount() && row < 0; ++r)
+            row = users.value(r, UserField::IdUser).toLongLong() == m_ctx.session.student() ? r : -1;
+    }
+    const auto field = [&](int pos) { return row >= 0 ? users.value(row, pos).toString() : QString(); };
+    m_status.student = QStringLiteral("Ученик: ") + field(UserField::User);
+    m_status.norms = QStringLiteral("Норматив: Скор- ") + field(UserField::Skorost) +
+                     QStringLiteral(",  Ошибок- ") + field(UserField::Error) + QStringLiteral(",  Аритм- ") +
+                     field(UserField::Aritm);
+    emit statusChanged(m_status);
 }
 
 void StudentRegistry::setList(const StudentList& list) {
@@ -156,8 +186,14 @@ bool StudentRegistry::registrationComplete(const Registration& registration) {
 }
 
 QString StudentRegistry::nameRefused(const QString& name) const {
-    if (name.trimmed().isEmpty())
+    const QString stored = name.trimmed();
+    if (stored.isEmpty())
         return QStringLiteral("Имя не может состоять из одних пробелов");
+    // Said, not cut: a name cut without a word would be another name than the one typed.
+    if (stored.size() > NameLimit)
+        return QStringLiteral("Имя — не более %1 символов, а в нём %2. Сократите его.")
+            .arg(NameLimit)
+            .arg(stored.size());
     if (hasHiddenCharacters(name))
         return QStringLiteral("В имени есть невидимые или управляющие символы (например, скопированные "
                               "вместе с текстом). Наберите имя заново с клавиатуры.");
@@ -326,11 +362,11 @@ void StudentRegistry::startNextExercise(const QString& password) {
     m_ctx.nav.lessonAccepted();
 }
 
-void StudentRegistry::startLessonFromFile(const QString& password) {
+bool StudentRegistry::acceptFileLesson(const QString& password) {
     if (!passwordAccepted(password))
-        return;
+        return false;
     m_ctx.lesson.WorkMode = WorkMode::Fail;
-    m_ctx.nav.lessonAccepted();
+    return true;
 }
 
 void StudentRegistry::showStatistics(const QString& password) {
@@ -342,9 +378,11 @@ void StudentRegistry::showStatistics(const QString& password) {
 void StudentRegistry::changePassword(const QString& password) {
     m_passwordChange.requireWritable();
     // A password given by someone else is replaced as it is accepted, by the same question.
-    const bool temporary = m_passwordChange.temporary();
     if (passwordAccepted(password))
-        m_passwordChange.changeOwn(temporary);
+        m_passwordChange.changeOwn();
+    // The change starts nothing: the student stays on the student tab, and is signed out.
+    if (m_ctx.session.isOpen())
+        signOut();
 }
 
 // ---- Deletion --------------------------------------------------------------------------
@@ -359,8 +397,10 @@ void StudentRegistry::deleteStudent(const QString& password) {
         return;
     store.userTbl(m_ctx.clock.today());
     if (!m_ctx.dialogs.askYesNo(QStringLiteral("Подтверждение удаления пользователя"),
-                                QStringLiteral("Действительно хотите удалить пользователя?")))
+                                QStringLiteral("Действительно хотите удалить пользователя?"))) {
+        leave(); // the student tab stays, with nobody signed in
         return;
+    }
 
     Table& users = store.tbluser;
     const qint64 idUser = users.asInt(UserField::IdUser);
@@ -433,10 +473,11 @@ void StudentRegistry::deleteStudentRows(qint64 idUser) {
 
 void StudentRegistry::showStudents() {
     const Table& users = m_ctx.store.tbluser;
+    // Back on the student tab, the student who signed in has left: his statistics close.
+    signOut();
     // Students registered or deleted on the other machines of the lab appear and go.
     try {
-        // Back on the student tab, the student's lesson and statistics are closed: another
-        // machine of the lab may take the student now.
+        // Another machine of the lab may take the student now.
         m_ctx.store.releaseStudent();
         m_ctx.store.readStudentsAgain();
     } catch (const ServerLost&) {
@@ -465,14 +506,6 @@ void StudentRegistry::showStudents() {
     showCount();
     if (m_ctx.hooks.clearProgress)
         m_ctx.hooks.clearProgress();
-
-    const auto field = [&](int pos) { return haveStudent ? users.asText(pos) : QString(); };
-    const auto number = [&](int pos) { return haveStudent ? QString::number(users.asInt(pos)) : QString(); };
-    m_status.student = QStringLiteral("Ученик: ") + field(UserField::User);
-    m_status.norms = QStringLiteral("Норматив: Скор- ") + number(UserField::Skorost) +
-                     QStringLiteral(",  Ошибок- ") + number(UserField::Error) + QStringLiteral(",  Аритм- ") +
-                     number(UserField::Aritm);
-    emit statusChanged(m_status);
 }
 
 void StudentRegistry::followOtherMachines() {
@@ -500,6 +533,7 @@ void StudentRegistry::listChangedElsewhere() {
     setActionsEnabled(users.recordCount() > 0);
     showCurrentStudent();
     showNoStudents();
+    showStatus(); // the teacher may have changed the norms of the student signed in
 }
 
 void StudentRegistry::showCurrentStudent() {
@@ -510,6 +544,9 @@ void StudentRegistry::showCurrentStudent() {
         m_selected = selected;
         emit passwordCleared();
     }
+    // Another student picked: the one signed in has left.
+    if (m_ctx.session.isOpen() && selected != m_ctx.session.student())
+        signOut();
     // The exercise waiting to be added belongs to the student who typed it.
     if (selected != m_ctx.store.viewStudent())
         emit judgedExerciseWithdrawn();

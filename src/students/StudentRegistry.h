@@ -14,8 +14,8 @@ struct Registration {
     QString name;
     QString password;
     int skorost = 20; // the norms: characters a minute,
-    int aritm = 0;    // arrhythmia in %,
-    int error = 0;    // and errors in %
+    int aritm = 50;   // arrhythmia in %,
+    int error = 5;    // and errors in %, as the registration offers them
 };
 
 // What the student tab shows of the list of students.
@@ -27,7 +27,7 @@ struct StudentList {
     friend bool operator==(const StudentList&, const StudentList&) = default;
 };
 
-// The status line about the current student, as the student tab last showed it.
+// The status line about the student signed in (blank names when nobody is).
 struct StudentStatus {
     QString student;
     QString norms;
@@ -44,13 +44,17 @@ class StudentRegistry : public QObject {
 public:
     StudentRegistry(Context& ctx, const PasswordHash& passwords);
 
+    // The longest name a student may have, in characters (spaces around it are not kept).
+    static constexpr int NameLimit = 20;
+
     // Installs the after-scroll and after-delete handlers of the student table.
     void connectTable();
 
     void registerStudent(const Registration& registration);
     // The four actions of the current student, each behind his password.
     void startNextExercise(const QString& password);
-    void startLessonFromFile(const QString& password);
+    // The password accepted for a lesson of a text file, which the lesson asks for next.
+    bool acceptFileLesson(const QString& password);
     void showStatistics(const QString& password);
     void deleteStudent(const QString& password);
     // The current student replaces his password by a new one, asked twice.
@@ -69,9 +73,12 @@ public:
     void listChangedElsewhere();
 
     // The password against the current student's stored hash; a mismatch beeps and says
-    // "Неправильный пароль". A password given by someone else is accepted only once the student
-    // has chosen his own.
+    // "Неправильный пароль". Accepted, it opens the student's session. A password given by someone
+    // else is never accepted: the student chooses his own instead, and signs in with it next.
     bool passwordAccepted(const QString& password);
+    // The student signed in leaves: his session closes with its statistics, and another machine
+    // of the lab may take him.
+    void leave();
 
     const StudentList& list() const { return m_list; }
     const StudentStatus& status() const { return m_status; }
@@ -91,10 +98,13 @@ signals:
 private:
     // The student of the current row (0 for none, or while a new row is being filled in).
     qint64 selectedStudent() const;
-    // The statistics views now belong to the selected student, whose password was accepted.
+    // The selected student, whose password was accepted, is signed in: his session opens, and the
+    // statistics views are his.
     void signIn();
-    // The signed-in student is gone: the statistics belong to no one and are closed.
+    // The session closes: the statistics belong to no one and their tabs are hidden.
     void signOut();
+    // The status bar names the student signed in, with his norms; nobody when no one is.
+    void showStatus();
     void setList(const StudentList& list);
     void setActionsEnabled(bool enabled);
     void showCount();

@@ -1,5 +1,6 @@
 #include "Trainer.h"
 
+#include "DialogsInUse.h"
 #include "StudentPrefs.h"
 #include "form/FormWiring.h"
 #include "form/StatsForm.h"
@@ -13,6 +14,7 @@
 #include "platform/Error.h"
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
+#include "platform/Session.h"
 #include "platform/Sound.h"
 #include "stats/DailyStats.h"
 #include "stats/DetailedStats.h"
@@ -30,21 +32,26 @@
 
 struct Trainer::Parts {
     Parts(Clock& clock, Sound& sound, Dialogs& dialogs, PasswordHash passwords)
-        : nav(form), ctx{store, form, lesson, nav, clock, sound, dialogs, {}}, engine(ctx),
-          lessonForm(form, engine), passwords(std::move(passwords)), students(ctx, this->passwords),
-          assessment(ctx), studentForm(form, students, assessment), map(ctx), detailed(ctx), daily(ctx),
-          weak(ctx), statsForm(form, map, detailed, daily, weak) {}
+        : nav(form),
+          dialogs(dialogs), ctx{store, form, lesson, nav, clock, sound, this->dialogs, session, {}},
+          engine(ctx), lessonForm(form, engine), passwords(std::move(passwords)),
+          students(ctx, this->passwords), assessment(ctx), studentForm(form, students, assessment), map(ctx),
+          detailed(ctx), daily(ctx), weak(ctx), statsForm(form, map, detailed, daily, weak) {}
 
     TableStore store;
     FormModel form;
     LessonState lesson;
     Navigation nav;
+    DialogsInUse dialogs;
+    Session session;
     Context ctx;
     LessonEngine engine;
     LessonForm lessonForm;
     // The lesson's clocks, once a second while the lesson says they run.
     QTimer lessonClock;
     QTimer countdownClock;
+    // Looks now and then whether the machine has stood idle with a student signed in.
+    QTimer idleClock;
     PasswordHash passwords;
     StudentRegistry students;
     Assessment assessment;
@@ -79,7 +86,7 @@ Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, PasswordHash pass
         p.weak.showConfusionsLine();
         p.studentForm.judgeExercise();
     };
-    p.engine.setLessonToKeep([&p] { return p.studentForm.lessonToKeep(); });
+    p.engine.setJudge([&p](const LessonResult& result) { return p.assessment.judgeLesson(result); });
     p.ctx.hooks.addToSummary = [&p](int nextExercise) { p.map.addToSummary(nextExercise); };
     p.ctx.hooks.clearProgress = [&p] { p.engine.clearProgress(); };
 
@@ -90,6 +97,9 @@ Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, PasswordHash pass
     for (QTimer* clock : {&p.lessonClock, &p.countdownClock})
         clock->setInterval(1000);
     connect(&p.lessonClock, &QTimer::timeout, this, &Trainer::tickLessonClock);
+    p.idleClock.setInterval(IdleCheckMs);
+    connect(&p.idleClock, &QTimer::timeout, this, &Trainer::checkIdle);
+    p.idleClock.start();
     connect(&p.countdownClock, &QTimer::timeout, this, &Trainer::tickCountdown);
     connect(&p.engine, &LessonEngine::clocksChanged, this, [&p] {
         for (auto [clock, on] : {std::pair{&p.lessonClock, p.engine.lessonClockRunning()},
@@ -111,6 +121,9 @@ FormModel& Trainer::form() {
 }
 Dialogs& Trainer::dialogs() {
     return d->ctx.dialogs;
+}
+Session& Trainer::session() {
+    return d->session;
 }
 Clock& Trainer::clock() {
     return d->ctx.clock;
@@ -298,6 +311,7 @@ void Trainer::windowShown() {
 
 bool Trainer::click(ControlName name) {
     Parts& p = *d;
+    noteActivity();
     if (auto it = p.clicks.constFind(name); it != p.clicks.constEnd()) {
         guarded(*it);
         followKeyboard();
@@ -309,6 +323,7 @@ bool Trainer::click(ControlName name) {
 }
 
 void Trainer::showTab(ControlName tab) {
+    noteActivity();
     if (!d->nav.isTabVisible(tab))
         return;
     if (FormWiring::isStudentTab(tab) && d->nav.shownTab() == tab) {
@@ -319,6 +334,10 @@ void Trainer::showTab(ControlName tab) {
 }
 
 bool Trainer::keyDown(int key) {
+    noteActivity();
+    // A key that comes while a message is up is the message's, not the lesson's.
+    if (d->dialogs.open())
+        return false;
     bool passes = false;
     guarded([&] { passes = d->engine.keyDown(key); });
     followKeyboard();
@@ -327,6 +346,8 @@ bool Trainer::keyDown(int key) {
 
 void Trainer::keyPress(QChar character) {
     Parts& p = *d;
+    if (p.dialogs.open())
+        return;
     const int errors = p.lesson.ErrorCount;
     guarded([&] { p.engine.keyPress(character); });
     if (p.lesson.ErrorCount > errors) {
@@ -337,6 +358,8 @@ void Trainer::keyPress(QChar character) {
 }
 
 void Trainer::keyUp(int key) {
+    if (d->dialogs.open())
+        return;
     guarded([&] { d->engine.keyUp(key); });
     followKeyboard();
 }
@@ -377,14 +400,65 @@ void Trainer::deleteStudent() {
 }
 
 bool Trainer::keyboardShown() const {
-    const qint64 id = currentStudent();
-    return id < 0 || d->prefs.keyboardShown(id);
+    const qint64 id = d->session.student();
+    return id <= 0 || d->prefs.keyboardShown(id);
 }
 
 void Trainer::setKeyboardShown(bool shown) {
-    const qint64 id = currentStudent();
-    if (id >= 0)
+    const qint64 id = d->session.student();
+    if (id > 0)
         d->prefs.setKeyboardShown(id, shown);
+}
+
+void Trainer::startFileLesson() {
+    Parts& p = *d;
+    if (!p.studentForm.acceptFileLesson())
+        return;
+    // Nothing to type (the dialog cancelled, the file refused, empty or too short, as was
+    // said): no lesson starts, and the student tab stays, with nobody signed in.
+    if (p.engine.chooseTextFile())
+        p.nav.lessonAccepted();
+    else
+        p.students.leave();
+}
+
+void Trainer::signOut() {
+    Parts& p = *d;
+    if (p.engine.isTyping() || p.engine.isPaused())
+        return; // a lesson ends by its own ways
+    guarded([&] {
+        p.students.leave();
+        p.nav.windowShown();
+    });
+}
+
+void Trainer::noteActivity() {
+    d->session.touch(d->ctx.clock.nowUtc());
+}
+
+void Trainer::checkIdle() {
+    Parts& p = *d;
+    if (!p.session.idle(p.ctx.clock.nowUtc()))
+        return;
+    const QString name = p.session.name();
+    const LessonPhase phase = p.engine.phase();
+    const bool inLesson = phase == LessonPhase::Ready || phase == LessonPhase::Typing ||
+                          phase == LessonPhase::Paused || phase == LessonPhase::Loading;
+    QString text = QStringLiteral("Сеанс ученика «%1» закрыт: %2 минут за компьютером ничего не делали.")
+                       .arg(name)
+                       .arg(Session::IdleMinutes);
+    guarded([&] {
+        // The lesson is nobody's once its student has gone: it stops, unjudged and not kept.
+        if (inLesson)
+            p.engine.abandonLesson();
+        // Back to the student tab alone; its show step closes the session.
+        p.nav.windowShown();
+        if (p.session.isOpen())
+            p.students.leave();
+    });
+    if (inLesson)
+        text += QStringLiteral("\n\nУрок прерван и не засчитан.");
+    p.ctx.dialogs.information(text);
 }
 
 // A tick that was already queued when its clock stopped does nothing (the engine checks).
@@ -405,10 +479,12 @@ const QTimer& Trainer::countdownClock() const {
 }
 
 void Trainer::passwordChanged() {
+    noteActivity();
     guarded([&] { d->studentForm.passwordTyped(); });
 }
 
 void Trainer::pickStudent(int row) {
+    noteActivity();
     guarded([&] { d->store.tbluser.moveTo(row); });
 }
 

@@ -16,6 +16,7 @@ class Dialogs;
 class FormModel;
 class TableStore;
 class Navigation;
+class Session;
 class LessonEngine;
 class MapView;
 class DetailedStats;
@@ -59,7 +60,10 @@ public:
     void windowShown();
 
     FormModel& form();
+    // The window's dialogs; while one of them is up, keys are no part of a lesson.
     Dialogs& dialogs();
+    // The student signed in at the machine.
+    Session& session();
     Clock& clock();
     TableStore& store();
     LessonState& lesson();
@@ -110,6 +114,16 @@ public:
     static const QString RetryingText;
     // The text of the password box changed (the window has written it into the form model).
     void passwordChanged();
+    // "Загрузить из файла": the password, then the file; a lesson starts only with a text to type.
+    void startFileLesson();
+    // "Файл → Завершить сеанс": the student signed in leaves (not in the middle of a lesson).
+    void signOut();
+    // A key or a click at the machine (every action through the trainer counts as one too).
+    void noteActivity();
+    // Now and then (IdleCheckMs): a session left idle for Session::IdleMinutes closes, and a
+    // lesson in it stops unjudged; the next person at the machine is told why.
+    void checkIdle();
+    static constexpr int IdleCheckMs = 15000;
     // The user picked another row in the student list (0-based).
     void pickStudent(int row);
     // The teacher changed or deleted students: the student tab shows the list as it is now.

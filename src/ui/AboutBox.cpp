@@ -34,8 +34,8 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     const Line lines[] = {
         {"lblAbout1", QStringLiteral("Клавиатурный тренажер \"Vendrix\""), 16, true},
         {"lblAbout2", QStringLiteral("Версия %1").arg(QStringLiteral(VENDRIX_VERSION)), 40, false},
-        {"lblAbout3", QStringLiteral("Сайт: https://vendrix.example.org"), 84, false},
-        {"lblAbout4", QStringLiteral("Почта: support@vendrix.example.org"), 108, false},
+        {"lblAbout3", QStringLiteral("Тренажёр слепого набора"), 84, false},
+        {"lblAbout4", QStringLiteral("на русской раскладке"), 108, false},
         {"lblAbout5", QStringLiteral("© 2026, все права защищены"), 132, false},
     };
     for (const Line& line : lines) {

@@ -1,6 +1,7 @@
 #include "ClassDialog.h"
 
 #include "ClassPrint.h"
+#include "RangeSpinBox.h"
 #include "StudentCardDialog.h"
 #include "TableExport.h"
 #include "WidgetState.h"
@@ -22,7 +23,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
-#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -33,6 +33,7 @@ namespace {
 constexpr int SortRole = Qt::UserRole + 1;
 // The student of a row, on its first cell.
 constexpr int StudentRole = Qt::UserRole + 2;
+const QString SelectedTitle = QStringLiteral("Выбранный ученик");
 
 // A mark is coloured as the lesson panel colours a result against its norm.
 QColor markColor(ClassTable::Mark mark) {
@@ -241,13 +242,18 @@ void ClassDialog::showClass() {
         return;
     }
     const qint64 selected = selectedStudent();
+    // The teacher's sort stays: the rows are replaced, the columns and their header kept.
     const int sortColumn = m_view->horizontalHeader()->sortIndicatorSection();
     const Qt::SortOrder order = m_view->horizontalHeader()->sortIndicatorOrder();
-    m_model->clear();
-    m_model->setHorizontalHeaderLabels(ClassTable::titles());
+    m_model->removeRows(0, m_model->rowCount());
+    QStringList titles = ClassTable::titles();
+    // The confusions are kept without dates: a range does not narrow them, and the title says so.
+    if (m_period->isChecked())
+        titles[ClassTable::ConfusionColumn] += QStringLiteral(" (за всё время)");
+    m_model->setHorizontalHeaderLabels(titles);
     for (const ClassTable::Row& row : rows)
         m_model->appendRow(items(row));
-    m_sorted->sort(sortColumn, order);
+    m_view->sortByColumn(sortColumn, order);
     m_view->resizeColumnsToContents();
     // The student selected before stays selected; else the first row.
     const QModelIndexList found =
@@ -258,9 +264,11 @@ void ClassDialog::showClass() {
 }
 
 void ClassDialog::saveCsv() {
-    const QString path = m_dialogs.saveFileName(QStringLiteral("Таблица CSV (*.csv)"));
+    QString path = m_dialogs.saveFileName(QStringLiteral("Таблица CSV (*.csv)"));
     if (path.isEmpty())
         return;
+    if (!path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        path += QStringLiteral(".csv");
     const QString failure = TableExport::writeCsv(*m_sorted, path);
     if (!failure.isEmpty())
         m_dialogs.error(failure);
@@ -269,18 +277,22 @@ void ClassDialog::saveCsv() {
 // ---- The teacher's actions -------------------------------------------------------------
 
 QWidget* ClassDialog::buildActions() {
-    auto* box = new QGroupBox(QStringLiteral("Выбранный ученик"));
-    const auto spin = [box](const char* name, int minimum, int maximum, const QString& suffix) {
-        auto* s = new QSpinBox(box);
+    auto* box = new QGroupBox(SelectedTitle);
+    box->setObjectName(QStringLiteral("classSelected"));
+    m_selectedBox = box;
+    // A number out of its box's range is refused with the range named, as on the registration.
+    const auto spin = [this, box](const char* name, const QString& caption, int minimum, int maximum) {
+        auto* s = new RangeSpinBox(caption, minimum, maximum, box);
         s->setObjectName(QString::fromLatin1(name));
-        s->setRange(minimum, maximum);
-        s->setSuffix(suffix);
+        connect(s, &RangeSpinBox::refused, this,
+                [this](const QString& message) { m_dialogs.warning(message); });
         return s;
     };
-    m_speedNorm = spin("classSpeedNorm", 20, 500, QStringLiteral(" зн/мин"));
-    m_rhythmNorm = spin("classRhythmNorm", 0, 50, QStringLiteral(" %"));
-    m_errorNorm = spin("classErrorNorm", 0, 20, QStringLiteral(" %"));
-    m_exercise = spin("classExerciseNumber", 1, TeacherRoom::LastExercise, QString());
+    m_speedNorm = spin("classSpeedNorm", QStringLiteral("Скорость"), 20, 500);
+    m_rhythmNorm = spin("classRhythmNorm", QStringLiteral("Аритмия"), 0, 50);
+    m_errorNorm = spin("classErrorNorm", QStringLiteral("% ошибок"), 0, 20);
+    m_exercise =
+        spin("classExerciseNumber", QStringLiteral("Следующее упражнение"), 1, TeacherRoom::LastExercise);
     m_temporary = new QLineEdit(box);
     m_temporary->setObjectName(QStringLiteral("classTemporaryPassword"));
     m_temporaryAgain = new QLineEdit(box);
@@ -290,9 +302,12 @@ QWidget* ClassDialog::buildActions() {
     m_temporary->setPlaceholderText(QStringLiteral("Временный пароль"));
     m_temporaryAgain->setPlaceholderText(QStringLiteral("Ещё раз"));
 
+    // A click leaves the focus in the box it acts on: the box's number is checked by the action
+    // itself, with one message if it is refused.
     const auto button = [box](const char* name, const QString& text) {
         auto* b = new QPushButton(text, box);
         b->setObjectName(QString::fromLatin1(name));
+        b->setFocusPolicy(Qt::TabFocus);
         return b;
     };
     QPushButton* norms = button("classNorms", QStringLiteral("Изменить нормативы"));
@@ -305,11 +320,11 @@ QWidget* ClassDialog::buildActions() {
     connect(remove, &QPushButton::clicked, this, &ClassDialog::deleteStudent);
 
     auto* grid = new QGridLayout(box);
-    grid->addWidget(new QLabel(QStringLiteral("Скорость"), box), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Скорость, зн/мин"), box), 0, 0);
     grid->addWidget(m_speedNorm, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Аритмия"), box), 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Аритмия, %"), box), 0, 2);
     grid->addWidget(m_rhythmNorm, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Ошибки"), box), 0, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Ошибки, %"), box), 0, 4);
     grid->addWidget(m_errorNorm, 0, 5);
     grid->addWidget(norms, 0, 6);
     grid->addWidget(new QLabel(QStringLiteral("Следующее упражнение"), box), 1, 0, 1, 2);
@@ -382,15 +397,17 @@ void ClassDialog::showSelected() {
     const qint64 student = selectedStudent();
     for (QWidget* w : std::as_const(m_studentActions))
         w->setEnabled(student != 0);
+    m_selectedBox->setTitle(student != 0 ? SelectedTitle + QStringLiteral(": ") + selectedName()
+                                         : SelectedTitle);
     if (student == 0 || !m_room.isOpen())
         return;
     try {
         const TeacherRoom::Norms norms = m_room.norms(student);
-        m_speedNorm->setValue(norms.skorost);
-        m_rhythmNorm->setValue(norms.aritm);
-        m_errorNorm->setValue(norms.error);
+        m_speedNorm->showValue(norms.skorost);
+        m_rhythmNorm->showValue(norms.aritm);
+        m_errorNorm->showValue(norms.error);
         const QModelIndex current = m_view->currentIndex();
-        m_exercise->setValue(
+        m_exercise->showValue(
             qBound(1, m_sorted->index(current.row(), 1).data(SortRole).toInt(), TeacherRoom::LastExercise));
     } catch (const VendrixError& e) {
         m_dialogs.error(e.message());
@@ -414,13 +431,33 @@ void ClassDialog::changeStudent(const std::function<void(qint64)>& change) {
 }
 
 void ClassDialog::changeNorms() {
-    changeStudent([this](qint64 student) {
-        m_room.setNorms(student, {m_speedNorm->value(), m_rhythmNorm->value(), m_errorNorm->value()});
+    const std::optional<int> speed = m_speedNorm->checkedValue();
+    const std::optional<int> rhythm = speed ? m_rhythmNorm->checkedValue() : std::nullopt;
+    const std::optional<int> errors = rhythm ? m_errorNorm->checkedValue() : std::nullopt;
+    if (!errors)
+        return; // refused, and said why
+    const QString name = selectedName();
+    changeStudent([&](qint64 student) {
+        m_room.setNorms(student, {*speed, *rhythm, *errors});
+        m_dialogs.information(
+            QStringLiteral("Нормативы ученика «%1» сохранены: скорость %2 зн/мин, аритмия %3 %, ошибки %4 %.")
+                .arg(name)
+                .arg(*speed)
+                .arg(*rhythm)
+                .arg(*errors));
     });
 }
 
 void ClassDialog::changeExercise() {
-    changeStudent([this](qint64 student) { m_room.setExercise(student, m_exercise->value()); });
+    const std::optional<int> exercise = m_exercise->checkedValue();
+    if (!exercise)
+        return;
+    const QString name = selectedName();
+    changeStudent([&](qint64 student) {
+        m_room.setExercise(student, *exercise);
+        m_dialogs.information(
+            QStringLiteral("Ученику «%1» назначено упражнение %2.").arg(name).arg(*exercise));
+    });
 }
 
 void ClassDialog::resetPassword() {

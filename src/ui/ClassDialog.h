@@ -9,7 +9,8 @@
 class Clock;
 class Dialogs;
 class QCheckBox;
-class QSpinBox;
+class QGroupBox;
+class RangeSpinBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -90,10 +91,11 @@ private:
     QStandardItemModel* m_model = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
     QTableView* m_view = nullptr;
-    QSpinBox* m_speedNorm = nullptr;
-    QSpinBox* m_rhythmNorm = nullptr;
-    QSpinBox* m_errorNorm = nullptr;
-    QSpinBox* m_exercise = nullptr;
+    QGroupBox* m_selectedBox = nullptr; // titled with the selected student's name
+    RangeSpinBox* m_speedNorm = nullptr;
+    RangeSpinBox* m_rhythmNorm = nullptr;
+    RangeSpinBox* m_errorNorm = nullptr;
+    RangeSpinBox* m_exercise = nullptr;
     QLineEdit* m_temporary = nullptr;
     QLineEdit* m_temporaryAgain = nullptr;
     QLineEdit* m_teacherCurrent = nullptr;

@@ -2,6 +2,7 @@
 #include "WidgetState.h"
 
 #include "Fonts.h"
+#include "RangeSpinBox.h"
 #include "UnderlineCursor.h"
 #include "lesson/LessonEngine.h"
 #include "platform/FormModel.h"
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QSpinBox>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -149,11 +149,11 @@ void LessonPage::buildTimerBox() {
     timeBox->setObjectName(Ctl::grbxTime.toString());
     timeBox->setGeometry(0, 292, 145, 61);
     checkBox(timeBox, Ctl::chbxTime, QStringLiteral("включить"), 8, 17, 130);
-    auto* minutes = new QSpinBox(timeBox);
+    auto* minutes = new RangeSpinBox(QStringLiteral("Минуты таймера"), 1, 60, timeBox);
     minutes->setObjectName(Ctl::sped1.toString());
-    minutes->setRange(1, 60);
-    minutes->setValue(5);
+    minutes->showValue(5);
     minutes->setGeometry(8, 35, 52, 21);
+    connect(minutes, &RangeSpinBox::refused, this, &LessonPage::inputRefused);
     auto* left = new QLabel(QStringLiteral("00:00:00"), timeBox);
     left->setObjectName(Ctl::lblTime.toString());
     left->setFont(Fonts::mono(13, true));

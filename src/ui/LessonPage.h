@@ -28,6 +28,10 @@ public:
     // The left edge of character `index` of retext's first line, in this page's coordinates.
     double characterLeft(int index) const;
 
+signals:
+    // A number typed out of its range was refused; the window shows why.
+    void inputRefused(const QString& message);
+
 protected:
     void showEvent(QShowEvent* event) override;
 

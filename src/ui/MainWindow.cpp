@@ -4,6 +4,7 @@
 #include "ClassDialog.h"
 #include "Fonts.h"
 #include "FormBinder.h"
+#include "HelpWindow.h"
 #include "KeyFilter.h"
 #include "KeyboardPanel.h"
 #include "LessonPage.h"
@@ -17,13 +18,13 @@
 #include "platform/Dialogs.h"
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
+#include "platform/Session.h"
 #include "store/TableStore.h"
 #include "trainer/Trainer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -37,7 +38,6 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 // The window's resources live in a static library: register them before the first use.
@@ -89,6 +89,8 @@ MainWindow::MainWindow(Trainer& trainer, QWidget* parent) : QMainWindow(parent),
     buildPages();
     buildTimers();
     m_keys = new KeyFilter(trainer, this);
+    // Any key, click or turn of the wheel in the program's windows keeps the student's session.
+    qApp->installEventFilter(this);
     // The model drives the widgets from here on.
     bindModel();
     connectNavigation();
@@ -230,7 +232,22 @@ void MainWindow::placeOnScreen() {
         move(screen->availableGeometry().center() - QPoint(375, 252));
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        m_trainer.noteActivity();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
 
 LessonPage* MainWindow::lessonPage() {
     buildPage(1);
@@ -247,6 +264,8 @@ void MainWindow::buildPage(int index) {
         // Its controls join the model's mirror and take the model's state.
         m_binder->join(m_lesson);
         connectButtons(m_lesson);
+        connect(m_lesson, &LessonPage::inputRefused, this,
+                [this](const QString& message) { m_trainer.dialogs().warning(message); });
         m_keys->setTypingField(m_lesson->re());
         m_keyboard =
             new KeyboardPanel(m_trainer, *m_lesson, *centralWidget(), centralWidget()->height(), this);
@@ -289,12 +308,21 @@ void MainWindow::buildMenu() {
         TableExport::saveShown(m_pgcn->currentWidget(), m_trainer.dialogs());
     });
     save->setObjectName(QStringLiteral("saveTableAction"));
-    // Neither leaves a lesson half typed; only the statistics tabs have something to save.
-    connect(&m_trainer.nav(), &Navigation::shownTabChanged, this, [practice, save](ControlName tab) {
-        practice->setEnabled(tab != Ctl::tbsh1);
+    QAction* signOut =
+        file->addAction(QStringLiteral("Завершить сеанс"), this, [this] { m_trainer.signOut(); });
+    signOut->setObjectName(QStringLiteral("signOutAction"));
+    // None leaves a lesson half typed; the practice and the sign-out are a signed-in student's;
+    // only the statistics tabs have something to save.
+    const auto follow = [this, practice, save, signOut] {
+        const ControlName tab = m_trainer.nav().shownTab();
+        const bool signedIn = m_trainer.session().isOpen();
+        practice->setEnabled(tab != Ctl::tbsh1 && signedIn);
+        signOut->setEnabled(tab != Ctl::tbsh1 && signedIn);
         save->setEnabled(tab == Ctl::tbsh2 || tab == Ctl::tbsh4 || tab == Ctl::tbsh5);
-    });
-    save->setEnabled(false);
+    };
+    connect(&m_trainer.nav(), &Navigation::shownTabChanged, this, follow);
+    connect(&m_trainer.session(), &Session::changed, this, follow);
+    follow();
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("Выход"), this, &MainWindow::N2Click);
     exit->setObjectName(Ctl::N2.toString());
@@ -442,20 +470,13 @@ void MainWindow::N2Click() {
     close();
 }
 
-QString MainWindow::helpFile() {
-    const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {dir + QStringLiteral("/help/index.html"),
-                                     dir + QStringLiteral("/../share/vendrix/help/index.html")}) {
-        if (QFileInfo::exists(candidate))
-            return QFileInfo(candidate).canonicalFilePath();
-    }
-    return QString();
-}
-
 void MainWindow::N4Click() {
-    const QString file = helpFile();
-    if (!file.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    // Inside the program: no browser is needed, and none is asked for.
+    if (!m_help)
+        m_help = new HelpWindow(this);
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
 }
 
 void MainWindow::N5Click() {

@@ -7,6 +7,7 @@
 
 class AboutBox;
 class FormBinder;
+class HelpWindow;
 class KeyFilter;
 class KeyboardPanel;
 class LessonPage;
@@ -37,7 +38,7 @@ public:
     // The About box, made at its first use.
     AboutBox* about();
 
-    // Menu actions.
+    // Menu actions. "Помощь" shows the help in a window of the program's own.
     void N2Click();
     void N4Click();
     void N5Click();
@@ -49,8 +50,9 @@ public:
     // The application's name and organisation (where its settings and data would be kept).
     static void setApplicationIdentity();
 
-    // The help document beside the program (or in its installed data folder); empty if none.
-    static QString helpFile();
+protected:
+    // Notes every key, click and turn of the wheel in the program as activity at the machine.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildPages();
@@ -79,6 +81,7 @@ private:
     SegmentBar* m_p7 = nullptr;
     QTimer* m_follow = nullptr; // follows the lab's server (Trainer::followServer)
     AboutBox* m_about = nullptr;
+    HelpWindow* m_help = nullptr; // made at the first "Помощь"
     FormBinder* m_binder = nullptr;
     KeyFilter* m_keys = nullptr;
     KeyboardPanel* m_keyboard = nullptr; // the lesson's keyboard and layout warning

@@ -18,7 +18,8 @@ inline bool contains(QStringView name) {
         QLatin1StringView("confusionGrid2"), QLatin1StringView("pairGrid"),
         QLatin1StringView("pairGrid2"),      QLatin1StringView("DailyPage"),
         QLatin1StringView("DailyChart"),     QLatin1StringView("progressChart"),
-        QLatin1StringView("progressToggle"),
+        QLatin1StringView("progressToggle"), QLatin1StringView("helpWindow"),
+        QLatin1StringView("helpBrowser"),
     };
     for (QLatin1StringView n : own) {
         if (name == n)

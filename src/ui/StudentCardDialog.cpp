@@ -24,9 +24,15 @@ QTableWidget* lessonsTable(const ReportCard::Data& data, QWidget* parent) {
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The latest lesson first, as on the card.
     for (int r = 0; r < data.lastLessons.size(); ++r) {
-        const QStringList cells = ReportCard::lessonCells(data.lastLessons[data.lastLessons.size() - 1 - r]);
-        for (int c = 0; c < cells.size(); ++c)
-            table->setItem(r, c, new QTableWidgetItem(cells[c]));
+        const LessonRows::Row& lesson = data.lastLessons[data.lastLessons.size() - 1 - r];
+        const QStringList cells = ReportCard::lessonCells(lesson);
+        for (int c = 0; c < cells.size(); ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            // An unfinished lesson is shown greyed, as in the chart: it counts in no figure.
+            if (!lesson.finished())
+                item->setForeground(QColor(150, 150, 150));
+            table->setItem(r, c, item);
+        }
     }
     table->resizeColumnsToContents();
     return table;

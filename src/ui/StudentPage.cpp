@@ -2,7 +2,7 @@
 #include "platform/ControlName.h"
 
 #include "Fonts.h"
-#include "NormSpinBox.h"
+#include "RangeSpinBox.h"
 #include "StudentList.h"
 
 #include <QGroupBox>
@@ -128,25 +128,37 @@ void StudentPage::buildRegistration() {
         input->setGeometry(12, top + 17, 225, 23);
         top += 46;
     };
+    // No length limit in the box: a longer name is refused with its length at the registration,
+    // not cut without a word.
     auto* eduser = new QLineEdit;
     eduser->setObjectName(Ctl::eduser.toString());
-    eduser->setMaxLength(20);
     eduser->setText(QStringLiteral("Аноним"));
     addRow(QStringLiteral("Имя (не более 20 символов)"), eduser);
+    // Each norm with a line beside its box of what it means.
     const struct {
         ControlName name;
         const char* caption;
         const char* norm;
         int minimum, maximum;
-    } spins[] = {{Ctl::spedSkorost, "Скорость зн/мин (от 20 до 500)", "Скорость", 20, 500},
-                 {Ctl::spedAritm, "Аритмия (от 0 до 50%)", "Аритмия", 0, 50},
-                 {Ctl::spedError, "% ошибок (от 0 до 20)", "% ошибок", 0, 20}};
+        const char* hint;
+    } spins[] = {
+        {Ctl::spedSkorost, "Скорость зн/мин (от 20 до 500)", "Скорость", 20, 500, "медленнее — не зачтено"},
+        {Ctl::spedAritm, "Аритмия (от 0 до 50%)", "Аритмия", 0, 50, "неровность ритма, не выше"},
+        {Ctl::spedError, "% ошибок (от 0 до 20)", "% ошибок", 0, 20, "доля ошибок, не выше"}};
     for (const auto& s : spins) {
-        auto* spin = new NormSpinBox(QString::fromUtf8(s.norm), s.minimum, s.maximum);
+        auto* spin = new RangeSpinBox(QString::fromUtf8(s.norm), s.minimum, s.maximum);
         spin->setObjectName(s.name.toString());
-        connect(spin, &NormSpinBox::refused, this, &StudentPage::inputRefused);
+        connect(spin, &RangeSpinBox::refused, this, &StudentPage::inputRefused);
+        const int top0 = top;
         addRow(QString::fromUtf8(s.caption), spin);
-        spin->resize(90, spin->height());
+        spin->resize(72, spin->height());
+        auto* hint = new QLabel(QString::fromUtf8(s.hint), reg);
+        hint->setFont(Fonts::ui(10));
+        hint->setWordWrap(true);
+        QPalette grey = hint->palette();
+        grey.setColor(QPalette::WindowText, grey.color(QPalette::PlaceholderText));
+        hint->setPalette(grey);
+        hint->setGeometry(90, top0 + 17, 150, 23);
     }
     auto* edPassword = new QLineEdit;
     edPassword->setObjectName(Ctl::edPassword.toString());

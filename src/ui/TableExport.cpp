@@ -10,7 +10,6 @@
 #include <QAbstractItemModel>
 #include <QFileInfo>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTableView>
 
@@ -59,10 +58,9 @@ Target targetOf(QWidget* page) {
 } // namespace
 
 QString csvCell(const QString& text) {
-    static const QRegularExpression decimal(QStringLiteral("^-?\\d+\\.\\d+$"));
+    // Numbers stay as the screen shows them, with the user's decimal separator, as a spreadsheet
+    // of the same locale reads them.
     QString cell = text;
-    if (decimal.match(cell).hasMatch())
-        cell.replace(QLatin1Char('.'), QLatin1Char(','));
     if (cell.contains(QLatin1Char(';')) || cell.contains(QLatin1Char('"')) ||
         cell.contains(QLatin1Char('\n')) || cell.contains(QLatin1Char('\r')))
         cell = QLatin1Char('"') + cell.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');

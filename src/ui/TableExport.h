@@ -6,13 +6,13 @@ class Dialogs;
 class QAbstractItemModel;
 class QWidget;
 
-// "Файл → Сохранить таблицу…": the grid on screen as CSV in the form a Russian spreadsheet opens
-// without asking (UTF-8 with a byte-order mark, ';' between cells, a decimal comma, the column
-// titles as shown), or the keyboard map and the day chart as PNG pictures.
+// "Файл → Сохранить таблицу…": the grid on screen as CSV in the form a spreadsheet opens without
+// asking (UTF-8 with a byte-order mark, ';' between cells, numbers and column titles as shown),
+// or the keyboard map and the day chart as PNG pictures.
 namespace TableExport {
 
-// One cell: a number's decimal point becomes a comma; a cell holding ';', '"' or a line end is
-// quoted, its quotes doubled.
+// One cell, as the screen shows it (numbers with the user's decimal separator); a cell holding
+// ';', '"' or a line end is quoted, its quotes doubled.
 QString csvCell(const QString& text);
 // The model's titles and rows as shown. Returns an empty text, or the Russian reason of a failure.
 QString writeCsv(const QAbstractItemModel& model, const QString& path);

@@ -45,9 +45,6 @@ private slots:
         }
         QVERIFY(!rig.form.isChecked(Ctl::chbxfont));
         QCOMPARE(rig.form.text(Ctl::stbar1Lesson), QStringLiteral("Урок№ 1"));
-        QCOMPARE(rig.form.text(Ctl::stbar1Student), QStringLiteral("Ученик: Тест"));
-        QCOMPARE(rig.form.text(Ctl::stbar1Norms),
-                 QStringLiteral("Норматив: Скор- 20,  Ошибок- 20,  Аритм- 50"));
         QVERIFY(!rig.form.isVisible(Ctl::grbxTime));
         const auto zeroed = rig.keyStat(0);
         QCOMPARE(zeroed.summa, 0);
@@ -55,13 +52,15 @@ private slots:
         QCOMPARE(zeroed.time, 0.0);
     }
 
+    // A text shorter than a lesson starts none: the warning, and the student tab back (the
+    // warning never becomes a text to type).
     void shortTexts_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("total");
         QTest::addColumn<bool>("warned");
         QTest::addRow("11 characters are used unchanged") << QStringLiteral("абвгдежзийк") << "11" << false;
-        QTest::addRow("10 characters give the warning text") << QStringLiteral("абвгдежзий") << "42" << true;
-        QTest::addRow("a missing exercise too") << QString() << "42" << true;
+        QTest::addRow("10 characters start no lesson") << QStringLiteral("абвгдежзий") << "" << true;
+        QTest::addRow("a missing exercise neither") << QString() << "" << true;
     }
     void shortTexts() {
         QFETCH(QString, text);
@@ -72,8 +71,8 @@ private slots:
         QCOMPARE(rig.label(4), total);
         QCOMPARE(rig.dialogs.texts().contains(QStringLiteral("текст не может содержать менее 11 символов")),
                  warned);
-        if (warned)
-            QCOMPARE(rig.lesson.CurrentLine, QStringLiteral("текст не может содержать менее 11 символов"));
+        QCOMPARE(rig.nav.shownTab(), warned ? Ctl::tbsh3 : Ctl::tbsh1);
+        QCOMPARE(rig.engine.isTyping(), !warned);
     }
 
     void fileLessons() {
@@ -94,12 +93,10 @@ private slots:
         rig.type(QStringLiteral("вторая строка"), 100);
         QCOMPARE(rig.nav.shownTab(), Ctl::tbsh2);
 
-        // Cancelling the dialog: a lesson on the warning text, the file controls as they were.
-        rig.form.setText(Ctl::stbar1Lesson, QStringLiteral("Текст "));
+        // Cancelling the dialog: no lesson, the student tab back.
         rig.startFile(QString());
-        QCOMPARE(rig.lesson.CurrentLine, QStringLiteral("текст не может содержать менее 11 символов"));
-        QCOMPARE(rig.form.text(Ctl::stbar1Lesson), QStringLiteral("Текст "));
-        QVERIFY(rig.form.isVisible(Ctl::grbxTime));
+        QVERIFY(!rig.engine.isTyping());
+        QCOMPARE(rig.nav.shownTab(), Ctl::tbsh3);
     }
 
     void untypableCharactersAreToldWhenTheFileIsLoaded() {
@@ -238,8 +235,9 @@ private slots:
     void wrongKeys() {
         LessonRig rig;
         rig.startExercise(Alphabet);
-        rig.type(QStringLiteral("x"), 1000); // before the first correct character: counted, not recorded
+        rig.type(QStringLiteral("x"), 1000); // before the first correct character: beeped, counted nowhere
         QCOMPARE(rig.sound.beeps, 1);
+        QCOMPARE(rig.lesson.ErrorCount, 0);
         QCOMPARE(rig.keyStat(29).error, 0); // "а"
         rig.type(QStringLiteral("а"), 1000);
         rig.type(QStringLiteral("ooo"), 1000); // three wrong keys where "б" is expected
@@ -248,7 +246,7 @@ private slots:
         QCOMPARE(b.error, 3);
         QCOMPARE(b.summa, 1);
         QCOMPARE(b.time, 1.0); // timed from the third wrong key
-        QCOMPARE(rig.label(5), QStringLiteral("4"));
+        QCOMPARE(rig.label(5), QStringLiteral("3"));
         QCOMPARE(rig.keyRowCount(), 95);
     }
 

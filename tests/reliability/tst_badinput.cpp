@@ -92,14 +92,14 @@ bool protectFolder(const QString& folder, bool on) {
                                             : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-struct Session {
+struct ProgramRun {
     FakeClock clock{QDateTime(QDate(2026, 3, 2), QTime(12, 0))};
     FakeSound sound;
     FakeDialogs dialogs;
     Trainer trainer{clock, sound, dialogs, TestPasswords::fast()};
     TestBackendFor backend{trainer.store()};
 
-    explicit Session(const QString& folder) {
+    explicit ProgramRun(const QString& folder) {
         trainer.start(folder);
         trainer.windowShown();
     }
@@ -172,8 +172,8 @@ private slots:
         const int copies = 5 * 1024 * 1024 / int(sentence.toUtf8().size()) + 1;
         const QString paragraph = sentence.repeated(2);
         const QString fill = QStringLiteral("Необходимо заполнить все поля");
-        const QString tooLong =
-            QStringLiteral("error: Таблица user.db: текст длиннее 20 знаков для поля «user»");
+        // Said before anything is stored; an emoji takes two of the places, as in the table.
+        const QString tooLong = w + QStringLiteral("Имя — не более 20 символов, а в нём %1. Сократите его.");
         const QString refused = QStringLiteral(
             "error: Файл {dir}/%1 не является таблицей программы (%2); файл оставлен без изменений.");
 
@@ -190,9 +190,10 @@ private slots:
             int total;
         } rows[] = {
             // --- Text files
-            {"file: empty", "file", QByteArray(), QString(), {w + TooShort}, 0, TooShort, 42},
+            // A file with nothing to type starts no lesson.
+            {"file: empty", "file", QByteArray(), QString(), {w + TooShort}, 0, QString(), Refused},
             {"file: 10 characters", "file", QStringLiteral("абвгдежзий").toUtf8(), QString(), {w + TooShort},
-             0, TooShort, 42},
+             0, QString(), Refused},
             {"file: 11 characters", "file", QStringLiteral("абвгдежзийк").toUtf8(), QString(), {}, 0,
              QStringLiteral("абвгдежзийк"), 11},
             {"file: binary", "file",
@@ -233,13 +234,13 @@ private slots:
             {"register: name of 20 characters", "register", QStringLiteral("Абвгдежзийклмнопрсту").toUtf8(),
              QStringLiteral("0123456789"), {}, 0, QStringLiteral("Абвгдежзийклмнопрсту"), 0},
             {"register: name of 21 characters", "register", QStringLiteral("Абвгдежзийклмнопрстуф").toUtf8(),
-             Password, {tooLong}, 0, QString(), 0},
+             Password, {tooLong.arg(21)}, 1, QString(), 0},
             {"register: password of 1000 characters", "register", QByteArray("Долгий"), QString(1000, u'ж'),
              {}, 0, QStringLiteral("Долгий"), 0},
             {"register: emoji", "register", QStringLiteral("Маша 😀🎉").toUtf8(), QStringLiteral("🔑ключ"), {},
              0, QStringLiteral("Маша 😀🎉"), 0},
             {"register: emoji over the length", "register", QStringLiteral("😀").repeated(11).toUtf8(),
-             Password, {tooLong}, 0, QString(), 0},
+             Password, {tooLong.arg(22)}, 1, QString(), 0},
             {"register: control characters", "register", QByteArray("a\tb\nc\x01"), QStringLiteral("\r\n"),
              {w + QStringLiteral("В имени есть невидимые или управляющие символы (например, скопированные вместе "
                                  "с текстом). Наберите имя заново с клавиатуры.")},
@@ -293,7 +294,7 @@ private slots:
 
         // Two students registered the ordinary way.
         {
-            Session s(tables);
+            ProgramRun s(tables);
             s.registerStudent(QStringLiteral("Первый"), Password);
             s.registerStudent(QStringLiteral("Второй"), Password);
             QCOMPARE(s.shown(), QStringList{});
@@ -302,7 +303,7 @@ private slots:
         QCOMPARE(before.value(QStringLiteral("user.db")).size(), 2);
 
         if (kind == QLatin1String("file")) {
-            Session s(tables);
+            ProgramRun s(tables);
             QString path = dir.filePath(QStringLiteral("lesson.txt"));
             if (input == "<missing>")
                 path = QDir(tables).filePath(QStringLiteral("missing.txt"));
@@ -341,8 +342,10 @@ private slots:
             const QMap<QString, QStringList> after = snapshot(tables);
             QCOMPARE(after.value(QStringLiteral("user.db")), before.value(QStringLiteral("user.db")));
             QCOMPARE(after.value(QStringLiteral("uprtekst.db")), before.value(QStringLiteral("uprtekst.db")));
-            QCOMPARE(after.value(QStringLiteral("bukva.db")), before.value(QStringLiteral("bukva.db")));
-            // Rows 96 to 190 (the second student) stay as they were.
+            // Rows 96 to 190 (the second student) stay as they were; the typist's own summary may
+            // take a passed lesson.
+            QCOMPARE(after.value(QStringLiteral("bukva.db")).mid(95),
+                     before.value(QStringLiteral("bukva.db")).mid(95));
             QCOMPARE(after.value(QStringLiteral("bukva2.db")).mid(95),
                      before.value(QStringLiteral("bukva2.db")).mid(95));
             QCOMPARE(after.value(QStringLiteral("StatDate.db")).mid(1),
@@ -367,7 +370,7 @@ private slots:
         }
 
         if (kind == QLatin1String("register")) {
-            Session s(tables);
+            ProgramRun s(tables);
             s.registerStudent(QString::fromUtf8(input), password);
             QCOMPARE(s.shown(), messages);
             QCOMPARE(s.sound.beeps, beeps);
@@ -456,7 +459,7 @@ private slots:
         const QMap<QString, QByteArray> hashesBefore = fileHashes(tables);
 
         {
-            Session s(tables);
+            ProgramRun s(tables);
             const bool opened = s.trainer.tablesOpen();
             // The trainer goes on: a registration either works or ends in a message.
             s.registerStudent(QStringLiteral("Новый"), Password);

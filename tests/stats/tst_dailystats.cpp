@@ -46,10 +46,11 @@ private slots:
         QTest::addRow("two days") << QList<qint64>{ms(0, 20, 30), ms(1, 45, 10)} << QList<qint64>{3000, 9000}
                                   << QList<qint64>{30, 90}
                                   << QStringList{"02:05:40", "12000", "95", "120", "1,00"};
-        // Each addition drops the part below a second: 10.6 s + 10.6 s is 20 s.
+        // The speed takes the time to the millisecond, as the lesson's panel does: 200 characters
+        // in 21.2 s are 566 a minute (not 600 over 20 whole seconds).
         QTest::addRow("fractions of a second")
             << QList<qint64>{ms(0, 0, 10, 600), ms(0, 0, 10, 600)} << QList<qint64>{100, 100}
-            << QList<qint64>{1, 2} << QStringList{"00:00:20", "200", "600", "3", "1,50"};
+            << QList<qint64>{1, 2} << QStringList{"00:00:21", "200", "566", "3", "1,50"};
         // A day or more is shown in whole hours and the speed uses all of it (9738 / 1623.17 min).
         QTest::addRow("more than a day")
             << QList<qint64>{ms(20, 0, 0), ms(7, 3, 10)} << QList<qint64>{6000, 3738} << QList<qint64>{0, 7}
@@ -78,6 +79,30 @@ private slots:
         QCOMPARE(t.recordCount(), times.size() + 1);
         QCOMPARE(t.currentRow(), t.recordCount() - 1);
         QVERIFY(daily->columnsCreated());
+    }
+
+    // A day's speed comes from its time to the millisecond, as the lesson's panel shows it: 67
+    // characters in 19.205 s are 209 a minute in the grid and the totals, while the day's stored
+    // Skorost, over 19 whole seconds, stays 212.
+    void daySpeedAsTheLessonShowsIt() {
+        f->addDay(id, QDate(2026, 3, 3), 19205, 67, 3);
+        Table& t = f->store.tblStatDate;
+        t.edit();
+        t.setFloat(StatDateField::Skorost, 212);
+        t.post();
+        f->selectStudent(id);
+        daily->showDays();
+        QCOMPARE(totals().at(2), QStringLiteral("209"));
+        int row = -1;
+        for (int r = 0; r < t.recordCount(); ++r)
+            if (t.value(r, StatDateField::CharSumma).toLongLong() == 67)
+                row = r;
+        QVERIFY(row >= 0);
+        const GridColumn& speed = DailyStats::columns().at(3);
+        QCOMPARE(speed.heading, QStringLiteral("Ср скор"));
+        QVERIFY(speed.text);
+        QCOMPARE(speed.text(t, row), QStringLiteral("209"));
+        QCOMPARE(t.value(row, StatDateField::Skorost).toDouble(), 212.0);
     }
 
     void registrationRowOnly() {

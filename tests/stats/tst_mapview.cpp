@@ -80,10 +80,10 @@ private slots:
             QStringList labels;
             bool filled;
         } rows[] = {
-            {"typed key", 18, false, 12, 3, 4.5, "к", {"12", "3", "4,500"}, false},
+            {"typed key", 18, false, 12, 3, 4.5, "к", {"12", "3", "0,375"}, false},
             {"never typed, with errors", 30, false, 0, 2, 0.0, "а", {"0", "2", "0,000"}, true},
-            {"shift: key 1 is Ё", 1, true, 7, 1, 2.25, "Ё", {"7", "1", "2,250"}, false},
-            {"shift: key 47 is comma", 47, true, 5, 0, 1.0, ",", {"5", "0", "1,000"}, false},
+            {"shift: key 1 is Ё", 1, true, 7, 1, 2.25, "Ё", {"7", "1", "0,321"}, false},
+            {"shift: key 47 is comma", 47, true, 5, 0, 1.0, ",", {"5", "0", "0,200"}, false},
             {"shift: never typed", 19, true, 0, 0, 0.0, "Е", {"0", "0", "0,000"}, true},
         };
         for (const auto& r : rows)
@@ -127,7 +127,7 @@ private slots:
         StatsFixture::setCounts(f->store.tblbukva2, id, KeyboardMap::SpaceTableRow, 40, 1, 6.5);
         f->lesson.ShiftLayer = shift;
         drawCurrent();
-        QCOMPARE(values(0), (QStringList{"40", "1", "6,500"}));
+        QCOMPARE(values(0), (QStringList{"40", "1", "0,163"}));
     }
 
     void shiftButtonRedrawsOtherLayer() {
@@ -138,9 +138,9 @@ private slots:
         view->toggleShiftLayer();
         QVERIFY(f->lesson.ShiftLayer);
         QCOMPARE(entry(2).character, QStringLiteral("!"));
-        QCOMPARE(values(2), (QStringList{"6", "1", "3,000"}));
+        QCOMPARE(values(2), (QStringList{"6", "1", "0,500"}));
         view->toggleShiftLayer();
-        QCOMPARE(values(2), (QStringList{"4", "0", "2,000"}));
+        QCOMPARE(values(2), (QStringList{"4", "0", "0,500"}));
     }
 
     void summaryShares_data() {
@@ -236,7 +236,7 @@ private slots:
 
         // Asked again: the absolute view comes back from the table.
         view->toggleRelative();
-        QCOMPARE(values(20), (QStringList{"10", "2", "4,500"}));
+        QCOMPARE(values(20), (QStringList{"10", "2", "0,450"}));
         QCOMPARE(picture().title, MapTitle::Absolute);
         QVERIFY(!picture().relative);
     }
@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(picture().title, MapTitle::Absolute);
         QVERIFY(!picture().relative);
         QVERIFY(!picture().summary);
-        QCOMPARE(values(20), (QStringList{"10", "2", "4,500"}));
+        QCOMPARE(values(20), (QStringList{"10", "2", "0,450"}));
     }
 
     // A finished exercise shows its own absolute figures, whatever view was chosen before.
@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(picture().title, MapTitle::Absolute);
         QVERIFY(!picture().relative);
         QVERIFY(!picture().summary);
-        QCOMPARE(values(20), (QStringList{"10", "2", "4,500"}));
+        QCOMPARE(values(20), (QStringList{"10", "2", "0,450"}));
     }
 
     void addToSummary() {

@@ -192,7 +192,26 @@ private slots:
         QVERIFY(!ReportCard::read(f.store, id + other + 100, Day));
     }
 
-    // A text file's lesson names its file; an unfinished one has no verdict.
+    // A lesson left before the end of its text is in the chart and the history, marked, and in
+    // no figure of the card: the lessons, the time and the best speed are those of finished ones.
+    void unfinishedLessonsCountInNoFigure() {
+        ProgressFixture f;
+        const qint64 id = f.addStudent(QStringLiteral("Маша"));
+        f.addLesson(id, 1, 100, 2);
+        f.addLesson(id, 2, 832, 6, LessonVerdict::Unfinished);
+        f.addLesson(id, 3, 120, 1, LessonVerdict::Failed);
+        const std::optional<ReportCard::Data> card = ReportCard::read(f.store, id, Day);
+        QVERIFY(card);
+        QCOMPARE(card->chart.points.size(), 3);
+        QVERIFY(!card->chart.points[1].finished());
+        QVERIFY(card->chart.points[2].finished());
+        QCOMPARE(ReportCard::summaryLine(*card),
+                 QStringLiteral("Уроков: 2, время занятий: 00:02:00, лучшая скорость: 120 зн/мин "
+                                "(не закончено и не учтено: 1)"));
+        QCOMPARE(card->chart.speedReach(), 832.0); // the chart still draws it, greyed
+    }
+
+    // A text file's lesson names its file; an unfinished one says so.
     void fileLessonCells() {
         LessonRows::Row row;
         row.exercise = 0;
@@ -203,7 +222,7 @@ private slots:
         const QStringList cells = ReportCard::lessonCells(row);
         QCOMPARE(cells.at(1), QStringLiteral("09:05"));
         QCOMPARE(cells.at(2), QStringLiteral("файл рассказ.txt"));
-        QCOMPARE(cells.at(8), QStringLiteral("—"));
+        QCOMPARE(cells.at(8), QStringLiteral("не закончен"));
     }
 };
 

@@ -46,6 +46,13 @@ struct StudentFixture : ContextRig {
         return store.tbluser.asInt(UserField::IdUser);
     }
 
+    // "Загрузить из файла" as the trainer runs it: the password, then the lesson's tab, which asks
+    // for the file.
+    void startLessonFromFile() {
+        if (registry.acceptFileLesson(password))
+            nav.lessonAccepted();
+    }
+
     // Makes the student at a 0-based row of the list current and types the password.
     void choose(int row, const QString& typed) {
         store.tbluser.moveTo(row);

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "platform/Error.h"
+#include "platform/Format.h"
 #include "store/StoreError.h"
 #include "students/Assessment.h"
 
@@ -33,16 +34,31 @@ struct AssessmentFixture : StudentFixture {
         lesson.WorkMode = WorkMode::Urok;
     }
 
-    // The lesson panel's speed, arrhythmia, errors, typed characters and characters in the text.
-    ShownResults shown;
+    // The lesson's result, as its panel shows it at the end: speed and arrhythmia (blank: the
+    // lesson never came to them), errors, typed characters and characters in the text.
+    LessonResult result;
     void lessonShows(const QString& speed, const QString& rhythm, const QString& errors, const QString& typed,
                      const QString& total) {
-        shown = {speed, rhythm, total};
-        // The counters behind the panel's two counts.
-        lesson.ErrorCount = errors.toInt();
-        lesson.CharNo = typed.toInt() + 1;
+        result = LessonResult{};
+        result.characters = typed.toInt();
+        result.total = total.toInt();
+        result.errors = errors.toInt();
+        if (!speed.isEmpty())
+            result.speed = Format::toNumber(speed);
+        if (!rhythm.isEmpty())
+            result.arrhythmia = Format::toNumber(rhythm);
+        result.errorShare = Figures::rounded(Figures::errorShare(result.errors, result.characters),
+                                             Figures::ErrorShareDecimals);
     }
-    void judge() { assessment.judgeExercise(shown); }
+    // The lesson's end: judged once, then told.
+    void judge() {
+        assessment.judgeLesson(result);
+        assessment.tellVerdict();
+    }
+    // A figure of the result as the panel shows it (blank when there is none).
+    static QString shown(const std::optional<double>& value, int decimals) {
+        return value ? Figures::text(*value, decimals) : QString();
+    }
     const Verdicts& verdicts() const { return assessment.verdicts(); }
     int urokN() const { return int(store.tbluser.asInt(UserField::UrokN)); }
     // What the summary's transaction writes for a pass.
@@ -150,12 +166,17 @@ private slots:
 
         const Verdicts& v = f.verdicts();
         QCOMPARE(judged.size(), 1);
-        QCOMPARE(v.speedNorm, QStringLiteral("120"));
-        QCOMPARE(v.rhythmNorm, QStringLiteral("10"));
-        QCOMPARE(v.errorsNorm, QStringLiteral("2"));
-        QCOMPARE(v.speed, speed);
-        QCOMPARE(v.rhythm, rhythm);
-        QCOMPARE(v.errors, lb6);
+        QCOMPARE(v.norms.speed, 120);
+        QCOMPARE(v.norms.arrhythmia, 10);
+        QCOMPARE(v.norms.errors, 2);
+        QCOMPARE(AssessmentFixture::shown(v.result.speed, Figures::SpeedDecimals), speed);
+        QCOMPARE(AssessmentFixture::shown(v.result.arrhythmia, Figures::ArrhythmiaDecimals), rhythm);
+        QCOMPARE(Figures::text(v.result.errorShare, Figures::ErrorShareDecimals), lb6);
+        // The same judgement, pure, from the result and the norms alone.
+        const Verdicts again = Assessment::judge(f.result, {120, 10, 2});
+        QCOMPARE(again.verdict, v.verdict);
+        QCOMPARE((QList<bool>{again.speedOk, again.rhythmOk, again.errorsOk}),
+                 (QList<bool>{v.speedOk, v.rhythmOk, v.errorsOk}));
         QCOMPARE(markName(v.speedOk) + ' ' + markName(v.rhythmOk) + ' ' + markName(v.errorsOk), marks);
         QCOMPARE(v.verdictText(), verdict);
         QCOMPARE(verdictName(v.verdict), verdictColor);

@@ -29,6 +29,10 @@ QString askTemporary() {
 QString changed() {
     return QStringLiteral("information: ") + PasswordChange::Changed;
 }
+// A given password replaced: the student is told to sign in with his own.
+QString changedGiven() {
+    return QStringLiteral("information: ") + PasswordChange::ChangedGiven;
+}
 
 // What a student does with his password on the student tab.
 enum class Action { NextExercise, FromFile, Statistics, Delete, Change };
@@ -78,7 +82,8 @@ struct ChangeFixture : StudentFixture {
             registry.startNextExercise(password);
             break;
         case Action::FromFile:
-            registry.startLessonFromFile(password);
+            if (registry.acceptFileLesson(password))
+                nav.lessonAccepted();
             break;
         case Action::Statistics:
             registry.showStatistics(password);
@@ -142,11 +147,11 @@ private slots:
         QTest::addRow("own: the same one again")
             << false << kOld << QStringList{kOld} << kOld << false << QStringList{askOwn(), changed()};
         // The given password is replaced as it is accepted: asked once, not twice.
-        QTest::addRow("given: own chosen")
-            << true << kGiven << QStringList{own} << own << false << QStringList{askTemporary(), changed()};
+        QTest::addRow("given: own chosen") << true << kGiven << QStringList{own} << own << false
+                                           << QStringList{askTemporary(), changedGiven()};
         QTest::addRow("given: the given one refused")
             << true << kGiven << QStringList{kGiven, own} << own << false
-            << QStringList{askTemporary(), refused, askTemporary(), changed()};
+            << QStringList{askTemporary(), refused, askTemporary(), changedGiven()};
         QTest::addRow("given: cancelled")
             << true << kGiven << QStringList{} << kGiven << true << QStringList{askTemporary()};
         QTest::addRow("given: wrong password asks nothing")
@@ -234,13 +239,10 @@ private slots:
 
         f.act(action, kGiven);
 
+        // Chosen or not, no action goes on behind the message: the student signs in with his own.
         QStringList shown{askTemporary()};
         if (chosen)
-            shown << changed();
-        const bool goesOn = chosen;
-        if (goesOn && action == Action::Delete)
-            shown << QStringLiteral("question: Подтверждение удаления пользователя|Действительно хотите "
-                                    "удалить пользователя?");
+            shown << changedGiven();
         QCOMPARE(f.shown(), shown);
         QCOMPARE(f.sound.beeps, 0);
         // The given password was used up either way: the box is empty.
@@ -253,23 +255,17 @@ private slots:
             QCOMPARE(after, before);
         }
 
-        ControlName tab = Ctl::tbsh3;
-        WorkMode mode = WorkMode::None;
-        if (goesOn && action == Action::NextExercise) {
-            tab = Ctl::tbsh1;
-            mode = WorkMode::Urok;
-        } else if (goesOn && action == Action::FromFile) {
-            tab = Ctl::tbsh1;
-            mode = WorkMode::Fail;
-        } else if (goesOn && action == Action::Statistics) {
-            tab = Ctl::tbsh4;
-        }
-        QCOMPARE(f.nav.shownTab(), tab);
-        QCOMPARE(f.lesson.WorkMode, mode);
-        // Cancelled, nothing is bound to the student: his statistics stay closed.
-        if (!chosen)
-            QCOMPARE(f.store.viewStudent(), std::optional<qint64>(0));
+        QCOMPARE(f.nav.shownTab(), Ctl::tbsh3);
+        QCOMPARE(f.lesson.WorkMode, WorkMode::None);
+        // Nothing is bound to the student: his statistics stay closed.
+        QCOMPARE(f.store.viewStudent(), std::optional<qint64>(0));
+        QVERIFY(!f.session.isOpen());
         QCOMPARE(f.count(), QStringLiteral("2"));
+        // His own password, typed next, opens what he asked for.
+        if (chosen && action == Action::Statistics) {
+            f.act(action, QStringLiteral("Свой"));
+            QCOMPARE(f.nav.shownTab(), Ctl::tbsh4);
+        }
     }
 
     // ---- Failures keep the old password ----

@@ -194,13 +194,15 @@ private slots:
         QCOMPARE(f.registrationsCleared, 1);
     }
 
-    // The window limits the name box to 20 characters; a longer name from elsewhere is refused
-    // by the table and nothing is stored.
+    // A name longer than 20 characters is refused with its length before anything is stored,
+    // never cut to another name.
     void overlongNameStoresNothing() {
         StudentFixture f;
         f.addStudent(QStringLiteral("Был"), QStringLiteral("1"));
         const TableTotals before = totalsOf(f.dir.path());
-        QVERIFY_THROWS_EXCEPTION(StoreError, f.addStudent(QString(21, QChar(u'Щ')), QStringLiteral("2")));
+        f.addStudent(QString(21, QChar(u'Щ')), QStringLiteral("2"));
+        QCOMPARE(f.dialogs.last(), QStringLiteral("Имя — не более 20 символов, а в нём 21. Сократите его."));
+        QCOMPARE(f.sound.beeps, 1);
         QCOMPARE(totalsOf(f.dir.path()), before);
         QCOMPARE(f.store.tbluser.state(), Table::Browsing);
         QCOMPARE(f.caption(), QStringLiteral("Был"));
@@ -265,7 +267,7 @@ private slots:
         if (button == Ctl::btnGo)
             f.registry.startNextExercise(f.password);
         else if (button == Ctl::btnLoad)
-            f.registry.startLessonFromFile(f.password);
+            f.startLessonFromFile();
         else
             f.registry.showStatistics(f.password);
 
@@ -312,7 +314,7 @@ private slots:
         f.registry.showStatistics(f.password);
         QCOMPARE(f.nav.shownTab(), Ctl::tbsh4);
         f.password = QStringLiteral("пароль");
-        f.registry.startLessonFromFile(f.password);
+        f.startLessonFromFile();
         QCOMPARE(f.nav.shownTab(), Ctl::tbsh1);
         QCOMPARE(f.lesson.WorkMode, WorkMode::Fail);
         QVERIFY(f.dialogs.shown.isEmpty());
@@ -399,7 +401,7 @@ private slots:
         f.dialogs.answers.enqueue(true);
         f.registry.deleteStudent(f.password);
         f.registry.startNextExercise(f.password);
-        f.registry.startLessonFromFile(f.password);
+        f.startLessonFromFile();
         f.registry.showStatistics(f.password);
         QCOMPARE(f.dialogs.texts(), QStringList(4, kWrongPassword));
         QCOMPARE(f.sound.beeps, 4);
@@ -408,6 +410,8 @@ private slots:
 
     // ---- Access on a shared machine ----
 
+    // The views are the signed-in student's: another student picked in the list closes his
+    // session, and the views belong to no one until a password is accepted again.
     void statisticsStayWithTheStudentWhoGaveThePassword() {
         StudentFixture f;
         const qint64 anna = f.addStudent(QStringLiteral("Анна"), QStringLiteral("1"));
@@ -418,13 +422,18 @@ private slots:
 
         f.choose(0, QStringLiteral("1"));
         f.registry.showStatistics(f.password);
+        QCOMPARE(f.session.student(), anna);
+        f.store.userTbl(f.clock.today());
+        QCOMPARE(f.store.tblbukva.filter(), ofStudent(anna));
         f.store.tbluser.moveTo(1); // Борис picked in the list, no password
         QCOMPARE(f.caption(), QStringLiteral("Борис"));
+        QVERIFY(!f.session.isOpen());
+        QCOMPARE(f.visibleTabs(), QList<ControlName>{Ctl::tbsh3});
         f.store.userTbl(f.clock.today());
-        QCOMPARE(f.store.currentUserId(), QString::number(anna));
-        QCOMPARE(f.store.tblbukva.filter(), ofStudent(anna));
-        QCOMPARE(f.store.tblbukva2.filter(), ofStudent(anna));
-        QVERIFY(f.store.tblStatDate.filter().startsWith(QStringLiteral("(IdUser='%1')").arg(anna)));
+        QCOMPARE(f.store.currentUserId(), QStringLiteral("0"));
+        QCOMPARE(f.store.tblbukva.recordCount(), 0);
+        QCOMPARE(f.store.tblbukva2.recordCount(), 0);
+        QCOMPARE(f.store.tblStatDate.recordCount(), 0);
 
         // Борис's own password hands the views to him.
         f.password = QStringLiteral("2");
@@ -549,6 +558,11 @@ private slots:
         QCOMPARE(offered.size(), 1);
         QVERIFY(f.actionsEnabled(true));
         QCOMPARE(f.clearProgressCalls, 1);
+        // The status bar names the student signed in: nobody on the student tab.
+        QCOMPARE(f.registry.status().student, QStringLiteral("Ученик: "));
+        QCOMPARE(f.registry.status().norms, QStringLiteral("Норматив: Скор- ,  Ошибок- ,  Аритм- "));
+        f.choose(0, QStringLiteral("1"));
+        f.registry.showStatistics(f.password);
         QCOMPARE(f.registry.status().student, QStringLiteral("Ученик: Анна"));
         QCOMPARE(f.registry.status().norms, QStringLiteral("Норматив: Скор- 150,  Ошибок- 3,  Аритм- 12"));
     }

@@ -7,6 +7,7 @@
 #include "platform/Context.h"
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
+#include "platform/Session.h"
 #include "store/TableStore.h"
 
 #include <QTemporaryDir>
@@ -23,5 +24,6 @@ struct ContextRig {
     FakeClock clock;
     FakeSound sound;
     FakeDialogs dialogs;
-    Context ctx{store, form, lesson, nav, clock, sound, dialogs, {}};
+    Session session;
+    Context ctx{store, form, lesson, nav, clock, sound, dialogs, session, {}};
 };

@@ -380,6 +380,7 @@ private slots:
 
     void mapViewAfterALessonMatchesItsCaptions() {
         Rig rig;
+        Fixtures::setExerciseText(rig.trainer.store(), 2, Text); // the first one is passed
         rig.startExercise();
         rig.type(Text);
         // The student looks at the summary, then types the next lesson.

@@ -3,6 +3,7 @@
 #include "lesson/LessonEngine.h"
 #include "lesson/LessonState.h"
 #include "platform/FormModel.h"
+#include "stats/ClassTable.h"
 #include "store/LessonRows.h"
 #include "store/TableStore.h"
 #include "support/Backend.h"
@@ -104,6 +105,33 @@ private slots:
         rig.trainer.keyDown(Key::Esc);
         rig.trainer.keyUp(Key::Esc);
         QVERIFY(LessonRows::read(rig.trainer.store(), rig.currentId()).isEmpty());
+    }
+
+    // A lesson ended by Esc before the end of its text is kept, marked unfinished, and counts in
+    // no figure of the class: not in the last or the best speed, nor in the lessons passed.
+    void unfinishedLessonIsKeptButCountsInNoFigure() {
+        TypingRig rig(QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0)),
+                      QStringLiteral("фыва олдж фыва олдж фыва олдж"), 2);
+        rig.registerStudent(QStringLiteral("Петя"), 50, 50);
+        const qint64 id = rig.trainer.store().tbluser.asInt(UserField::IdUser);
+        rig.exercise(1000); // 60 a minute, passed
+        rig.start();
+        rig.type(rig.text.left(17), 100); // 600 a minute, then Esc
+        rig.trainer.keyDown(Key::Esc);
+        rig.trainer.keyUp(Key::Esc);
+        QCOMPARE(rig.form().text(Ctl::RichEdit1), QStringLiteral("Упражнение не закончено"));
+
+        const QVector<LessonRows::Row> rows = LessonRows::read(rig.trainer.store(), id);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].verdict, LessonVerdict::Unfinished);
+        QCOMPARE(rows[1].characters, 17);
+        const QVector<ClassTable::Row> table =
+            ClassTable::read(rig.trainer.store(), {QDate(2026, 3, 2), {}, {}});
+        QCOMPARE(table.size(), 1);
+        QCOMPARE(table[0].bestSpeed, rows[0].speed);
+        QCOMPARE(table[0].lastSpeed, rows[0].speed);
+        QCOMPARE(table[0].passed, 1);
+        QCOMPARE(table[0].lessonsAll, 1);
     }
 
     // Deleting a student removes the student's lessons and no other's.

@@ -84,12 +84,12 @@ private slots:
         QCOMPARE(text(ControlName::numbered(Ctl::L, 69)), QStringLiteral("к"));
         QCOMPARE(text(ControlName::numbered(Ctl::L, 70)), QStringLiteral("12"));
         QCOMPARE(text(ControlName::numbered(Ctl::L, 71)), QStringLiteral("3"));
-        QCOMPARE(text(ControlName::numbered(Ctl::L, 72)), QStringLiteral("4,500"));
+        QCOMPARE(text(ControlName::numbered(Ctl::L, 72)), QStringLiteral("0,375")); // 4.5 s over 12
         QVERIFY(!f->form.isFilled(ControlName::numbered(Ctl::dr, 18)));
         QVERIFY(f->form.isFilled(ControlName::numbered(Ctl::dr, 19)));
         QCOMPARE(text(ControlName::numbered(Ctl::L, 189)), QStringLiteral("40"));
         QCOMPARE(text(Ctl::l190), QStringLiteral("1"));
-        QCOMPARE(text(ControlName::numbered(Ctl::L, 191)), QStringLiteral("6,500"));
+        QCOMPARE(text(ControlName::numbered(Ctl::L, 191)), QStringLiteral("0,163")); // 6.5 s over 40
         QVERIFY(!f->form.isFilled(Ctl::LMDDrawEdge48));
     }
 

@@ -4,6 +4,7 @@
 #include "support/ContextRig.h"
 #include "support/Passwords.h"
 
+#include "platform/Format.h"
 #include "store/Table.h"
 #include "students/Assessment.h"
 #include "students/StudentRegistry.h"
@@ -63,7 +64,10 @@ private slots:
         QCOMPARE(f.text(Ctl::edPassword), QString());
         QCOMPARE(f.text(Ctl::edpsw), QString());
         QCOMPARE(f.text(Ctl::lbUser), QString());
+        // Norms a beginner who types without errors passes with.
         QCOMPARE(f.position(Ctl::spedSkorost), 20);
+        QCOMPARE(f.position(Ctl::spedAritm), 50);
+        QCOMPARE(f.position(Ctl::spedError), 5);
         QCOMPARE(f.maximum(Ctl::spedSkorost), 500);
         QCOMPARE(f.maximum(Ctl::spedAritm), 50);
         QCOMPARE(f.maximum(Ctl::spedError), 20);
@@ -97,6 +101,10 @@ private slots:
         r.registry.showStudents();
         QCOMPARE(focus.size(), 1);
         QCOMPARE(focus.first().first().value<ControlName>(), Ctl::btnGo);
+        // The status bar names the student signed in, and nobody before his password.
+        QCOMPARE(r.form.text(Ctl::stbar1Student), QStringLiteral("Ученик: "));
+        r.form.setText(Ctl::edpsw, QStringLiteral("пароль"));
+        r.students.showStatistics();
         QCOMPARE(r.form.text(Ctl::stbar1Student), QStringLiteral("Ученик: Иван"));
         QCOMPARE(r.form.text(Ctl::stbar1Norms),
                  QStringLiteral("Норматив: Скор- 120,  Ошибок- 5,  Аритм- 10"));
@@ -153,11 +161,18 @@ private slots:
         r.registerInBoxes(QStringLiteral("Ученик"), 120, 10, 2);
         int adds = 0;
         r.ctx.hooks.addToSummary = [&adds](int) { ++adds; };
-        r.form.setText(Ctl::Label9, speed);
-        r.form.setText(Ctl::Label8, rhythm);
-        r.form.setText(Ctl::Label4, QString::number(typed));
-        r.lesson.CharNo = typed + 1;
-        r.lesson.ErrorCount = errors;
+        // The lesson's result, as the lesson made it; the panel's labels are never read.
+        LessonResult result;
+        result.characters = typed;
+        result.total = typed;
+        result.errors = errors;
+        if (!speed.isEmpty())
+            result.speed = Format::toNumber(speed);
+        if (!rhythm.isEmpty())
+            result.arrhythmia = Format::toNumber(rhythm);
+        result.errorShare = Figures::rounded(Figures::errorShare(errors, typed), Figures::ErrorShareDecimals);
+        r.form.setText(Ctl::Label9, QStringLiteral("999"));
+        r.assessment.judgeLesson(result);
         r.students.judgeExercise();
 
         QCOMPARE(r.form.text(Ctl::lb1), QStringLiteral("120"));

@@ -134,8 +134,9 @@ void TestTrainer::startWithStudents() {
     const FormModel& f = rig.trainer.form();
     QCOMPARE(f.text(Ctl::lbUser), QStringLiteral("Аня"));
     QCOMPARE(f.text(Ctl::Label2), QStringLiteral("2"));
-    QCOMPARE(f.text(Ctl::stbar1Student), QStringLiteral("Ученик: Аня"));
-    QVERIFY(f.text(Ctl::stbar1Norms).startsWith(QStringLiteral("Норматив: Скор- 120,")));
+    // Nobody is signed in yet: the status bar names no one.
+    QCOMPARE(f.text(Ctl::stbar1Student), QStringLiteral("Ученик: "));
+    QCOMPARE(f.text(Ctl::stbar1Norms), QStringLiteral("Норматив: Скор- ,  Ошибок- ,  Аритм- "));
     for (ControlName button :
          {Ctl::btnGo, Ctl::btnDeleteuser, Ctl::btnLoad, Ctl::btnStat, Ctl::btnChangePassword})
         QVERIFY2(f.isEnabled(button), qPrintable(button.toString()));
@@ -225,8 +226,9 @@ void truncate(const QString& path) {
 }
 } // namespace
 
-// Аня gives her password and looks at her statistics, then picks Борис in the list without
-// his: the statistics tabs still show Аня, and her password does not act for him.
+// Аня gives her password and looks at her statistics, then goes back to the student tab and
+// picks Борис in the list without his: her session is closed, the statistics tabs are hidden, and
+// her password does not act for him.
 void TestTrainer::statisticsStayWithTheSignedInStudent() {
     QTemporaryDir dir;
     Rig rig(dir.path());
@@ -240,12 +242,11 @@ void TestTrainer::statisticsStayWithTheSignedInStudent() {
     rig.trainer.pickStudent(1);
     QCOMPARE(rig.trainer.form().text(Ctl::lbUser), QStringLiteral("Борис"));
     TableStore& store = rig.trainer.store();
-    rig.trainer.showTab(Ctl::tbsh4);
-    QCOMPARE(store.tblbukva.filter(), QStringLiteral("(IdUser='1')and(Summa<>0)"));
-    QCOMPARE(store.tblbukva2.filter(), QStringLiteral("(IdUser='1')and(Summa<>0)"));
-    rig.trainer.showTab(Ctl::tbsh5);
-    QCOMPARE(store.tblStatDate.filter(), QStringLiteral("(IdUser='1')"));
-    rig.trainer.showTab(Ctl::tbsh3);
+    for (ControlName tab : {Ctl::tbsh2, Ctl::tbsh4, Ctl::tbsh5})
+        QVERIFY(!rig.trainer.nav().isTabVisible(tab));
+    rig.trainer.showTab(Ctl::tbsh4); // hidden: nothing shown
+    QCOMPARE(rig.trainer.nav().shownTab(), Ctl::tbsh3);
+    QCOMPARE(store.currentUserId(), QStringLiteral("0"));
     rig.dialogs.clear();
     rig.dialogs.answers.enqueue(true);
     QVERIFY(rig.trainer.click(Ctl::btnDeleteuser));
@@ -432,6 +433,9 @@ void TestTrainer::studentChoicesAreTheOwners() {
     QTemporaryDir dir;
     Rig rig(dir.path());
     rig.registerStudent(QStringLiteral("Аня"), 100);
+    // The choice is the signed-in student's.
+    rig.trainer.form().setText(Ctl::edpsw, QStringLiteral("secret"));
+    rig.trainer.click(Ctl::btnStat);
     rig.trainer.setKeyboardShown(false);
     const QString file = dir.filePath(QStringLiteral("students.ini"));
     QVERIFY(QFile::exists(file));

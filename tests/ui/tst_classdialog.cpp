@@ -15,8 +15,11 @@
 #include "ui/WidgetState.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -304,6 +307,104 @@ private slots:
                  QStringLiteral("error: Таблица user.db: файл открыт только для чтения"));
         QCOMPARE(rig.user(QStringLiteral("Борис")), before);
         QCOMPARE(dialog.grid().rowCount(), 3);
+    }
+
+    // A number typed out of its box's range is refused with the range named, and nothing else is
+    // stored in its place; a value of the range is stored and confirmed, the student named.
+    void numberBoxesNeverStoreAnotherNumber_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("told");
+        QTest::addRow("exercise 94")
+            << "classExerciseNumber"
+            << "94"
+            << "classExercise" << int(UserField::UrokN)
+            << "warning: Следующее упражнение: нужно целое число от 1 до 93, а введено «94»";
+        QTest::addRow("speed 999") << "classSpeedNorm"
+                                   << "999"
+                                   << "classNorms" << int(UserField::Skorost)
+                                   << "warning: Скорость: нужно целое число от 20 до 500, а введено «999»";
+        QTest::addRow("speed 10") << "classSpeedNorm"
+                                  << "10"
+                                  << "classNorms" << int(UserField::Skorost)
+                                  << "warning: Скорость: нужно целое число от 20 до 500, а введено «10»";
+        QTest::addRow("errors 25") << "classErrorNorm"
+                                   << "25"
+                                   << "classNorms" << int(UserField::Error)
+                                   << "warning: % ошибок: нужно целое число от 0 до 20, а введено «25»";
+        QTest::addRow("exercise 12") << "classExerciseNumber"
+                                     << "12"
+                                     << "classExercise" << int(UserField::UrokN)
+                                     << "information: Ученику «Борис» назначено упражнение 12.";
+        QTest::addRow("speed 140")
+            << "classSpeedNorm"
+            << "140"
+            << "classNorms" << int(UserField::Skorost)
+            << "information: Нормативы ученика «Борис» сохранены: скорость 140 зн/мин, "
+               "аритмия 50 %, ошибки 20 %.";
+    }
+    void numberBoxesNeverStoreAnotherNumber() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, button);
+        QFETCH(int, field);
+        QFETCH(QString, told);
+        Rig rig;
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
+        rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитель"));
+        select(dialog, QStringLiteral("Борис"));
+        const QVariantList before = rig.user(QStringLiteral("Борис"));
+        auto* spin = dialog.findChild<QSpinBox*>(box);
+        QVERIFY(spin);
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Delete);
+        QTest::keyClicks(spin, typed);
+        rig.dialogs.clearShown();
+        dialog.findChild<QPushButton*>(button)->click();
+        QVERIFY2(rig.dialogs.shown().value(0).startsWith(told), qPrintable(rig.dialogs.shown().join(u'|')));
+        QCOMPARE(rig.dialogs.shown().size(), 1);
+        const QVariantList after = rig.user(QStringLiteral("Борис"));
+        if (told.startsWith(QLatin1String("warning")))
+            QCOMPARE(after, before);
+        else
+            QCOMPARE(after.value(field).toString(), typed);
+    }
+
+    // The box of actions names the student it acts on.
+    void actionsNameTheSelectedStudent() {
+        Rig rig;
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
+        rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитель"));
+        select(dialog, QStringLiteral("Борис"));
+        auto* box = dialog.findChild<QGroupBox*>(QStringLiteral("classSelected"));
+        QVERIFY(box);
+        QCOMPARE(box->title(), QStringLiteral("Выбранный ученик: Борис"));
+        select(dialog, QStringLiteral("Вера"));
+        QCOMPARE(box->title(), QStringLiteral("Выбранный ученик: Вера"));
+    }
+
+    // A CSV named without its extension gets it; a date range keeps the teacher's sort, and
+    // the column that no range narrows says so.
+    void csvNameAndRangeKeepWhatTheTeacherChose() {
+        Rig rig;
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
+        rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитель"));
+        rig.dialogs.setNextFileName(rig.dir.filePath(QStringLiteral("класс")));
+        Rig::child<QPushButton>(dialog, "classSave")->click();
+        QVERIFY(QFile::exists(rig.dir.filePath(QStringLiteral("класс.csv"))));
+        QVERIFY(!QFile::exists(rig.dir.filePath(QStringLiteral("класс"))));
+
+        auto* view = Rig::child<QTableView>(dialog, "classGrid");
+        view->sortByColumn(8, Qt::DescendingOrder); // the best speed
+        QCOMPARE(column(dialog.grid(), 0).first(), QStringLiteral("Аня"));
+        Rig::child<QCheckBox>(dialog, "classPeriod")->setChecked(true);
+        QCOMPARE(view->horizontalHeader()->sortIndicatorSection(), 8);
+        QCOMPARE(view->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(column(dialog.grid(), 0).first(), QStringLiteral("Аня"));
+        const QString confusionTitle = dialog.grid().headerData(11, Qt::Horizontal).toString();
+        QCOMPARE(confusionTitle, QStringLiteral("Частая ошибка (за всё время)"));
     }
 
     // The teacher's own password changes only with the current one, typed twice alike.

@@ -53,6 +53,9 @@ private slots:
     void normsAreNeverChangedSilently_data();
     void normsAreNeverChangedSilently();
     void passwordLimitIsTold();
+    void timerMinutesAreNeverChangedSilently();
+    void longNameIsRefusedNotCut();
+    void aboutBoxSaysNothingMadeUp();
     void fileLessonWithCountdown();
     void screenshots();
     void cursorStaysInsideItsLine();
@@ -128,6 +131,54 @@ void TestMainWindow::passwordLimitIsTold() {
         QCOMPARE(QToolTip::text(), QStringLiteral("Пароль — не более 10 символов"));
         QCOMPARE(edit->toolTip(), QStringLiteral("Пароль — не более 10 символов"));
         edit->clear();
+    }
+}
+
+// The timer's minutes, like the norms: a number out of 1 to 60 is refused with the range named.
+void TestMainWindow::timerMinutesAreNeverChangedSilently() {
+    WindowRig rig;
+    auto* spin = rig.window->lessonPage()->findChild<QSpinBox*>(Ctl::sped1.toString());
+    QVERIFY(spin);
+    rig.form().setVisible(Ctl::tbsh1, true);
+    rig.window->pages()->setCurrentIndex(1);
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClick(spin, Qt::Key_Delete);
+    rig.type(spin, QStringLiteral("99"));
+    QCOMPARE(spin->text(), QStringLiteral("99"));
+    rig.dialogs.clearShown();
+    QTest::keyClick(spin, Qt::Key_Return);
+    QCOMPARE(
+        rig.dialogs.shown(),
+        QStringList{QStringLiteral("warning: Минуты таймера: нужно целое число от 1 до 60, а введено «99». "
+                                   "Оставлено прежнее значение 5.")});
+    QCOMPARE(spin->value(), 5);
+    QCOMPARE(rig.form().position(Ctl::sped1), 5);
+}
+
+// A name pasted longer than a name may be is refused with its length, not cut without a word.
+void TestMainWindow::longNameIsRefusedNotCut() {
+    WindowRig rig;
+    auto* name = rig.find<QLineEdit>(Ctl::eduser);
+    name->setFocus();
+    name->selectAll();
+    name->insert(QString(300, QChar(u'я')));
+    QCOMPARE(name->text().size(), 300);
+    rig.replaceText(Ctl::edPassword, QStringLiteral("secret"));
+    rig.dialogs.clearShown();
+    rig.clickButton(Ctl::btnReg);
+    QCOMPARE(rig.dialogs.shown(),
+             QStringList{QStringLiteral("warning: Имя — не более 20 символов, а в нём 300. Сократите его.")});
+    QCOMPARE(rig.trainer->store().tbluser.recordCount(), 0);
+}
+
+// "О программе" shows no address that leads nowhere.
+void TestMainWindow::aboutBoxSaysNothingMadeUp() {
+    WindowRig rig;
+    const auto labels = rig.window->about()->findChildren<QLabel*>();
+    for (const QLabel* label : labels) {
+        QVERIFY2(!label->text().contains(QStringLiteral("example")), qPrintable(label->text()));
+        QVERIFY2(!label->text().contains(QLatin1Char('@')), qPrintable(label->text()));
     }
 }
 

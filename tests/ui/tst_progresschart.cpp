@@ -33,7 +33,9 @@ void addLesson(TableStore& store, qint64 id, double speed, qint64 errors) {
     LessonRows::append(store, row);
 }
 
-Progress::Chart chartOf(const QVector<double>& speeds, qint64 speedNorm, qint64 errorNorm) {
+// Finished lessons at these speeds, but for those numbered in `unfinished` (from 1).
+Progress::Chart chartOf(const QVector<double>& speeds, qint64 speedNorm, qint64 errorNorm,
+                        const QList<int>& unfinished = {}) {
     Progress::Chart chart;
     chart.name = QStringLiteral("Аня");
     chart.norms = {speedNorm, 40, errorNorm};
@@ -43,9 +45,22 @@ Progress::Chart chartOf(const QVector<double>& speeds, qint64 speedNorm, qint64 
         p.lesson.speed = speeds[i];
         p.lesson.characters = 100;
         p.lesson.errors = 2;
+        p.lesson.verdict = unfinished.contains(i + 1) ? LessonVerdict::Unfinished : LessonVerdict::Passed;
         chart.points << p;
     }
     return chart;
+}
+
+// How many pixels of a row (and the rows either side) are grey (no hue), darker than the ground.
+int greyNear(const QImage& image, int y, int left, int right) {
+    int n = 0;
+    for (int row = std::max(0, y - 3); row <= std::min(image.height() - 1, y + 3); ++row)
+        for (int x = left; x <= right; ++x) {
+            const QColor c = image.pixelColor(x, row);
+            if (c.hsvSaturation() < 20 && c.value() < 220 && c.value() > 100)
+                ++n;
+        }
+    return n;
 }
 
 // How many pixels of a row (and the rows either side) have the hue of a colour, between two
@@ -109,6 +124,22 @@ private slots:
         QTest::mouseClick(toggle, Qt::LeftButton);
         QVERIFY(!chart->isVisible());
         QCOMPARE(toggle->text(), QStringLiteral("По урокам"));
+    }
+
+    // An unfinished lesson is a grey ring off the lines: its speed of 180 is shown, not joined.
+    void unfinishedLessonIsGreyed() {
+        ProgressChart chart;
+        chart.resize(600, 320);
+        chart.setChart(chartOf({50, 60, 180, 70}, 100, 4, {3}));
+        QImage image(chart.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        chart.render(&image);
+        const QRectF plot = ProgressPicture::plotRect(QRectF(chart.rect()).adjusted(0, 0, -1, -1));
+        const Progress::Scale speed = Progress::scaleFor(180, 5);
+        const int x3 = int(std::lround(plot.left() + plot.width() * 2 / 3));
+        const int y3 = int(std::lround(plot.bottom() - 180 / speed.top() * plot.height()));
+        QCOMPARE(pixelsNear(image, y3, x3 - 3, x3 + 3, SpeedColor), 0);
+        QVERIFY(greyNear(image, y3, x3 - 6, x3 + 6) > 0);
     }
 
     // The speed's norm and line stand where the left scale puts them, the errors' norm on the

@@ -3,6 +3,7 @@
 #include "platform/FormModel.h"
 #include "platform/Format.h"
 #include "platform/Navigation.h"
+#include "platform/Session.h"
 #include "stats/DetailedStats.h"
 #include "stats/KeyboardMap.h"
 #include "store/TableStore.h"
@@ -59,8 +60,9 @@ struct StatsRig {
         trainer.windowShown();
         student =
             Fixtures::addStudent(trainer.store(), registered.isValid() ? registered : clock.today(), data);
-        // As after the student's password: the statistics are this student's.
+        // As after the student's password: he is signed in, the statistics are his.
         trainer.store().setViewStudent(student);
+        trainer.session().open(student, data.name, clock.nowUtc());
     }
     FormModel& form() { return trainer.form(); }
     TableStore& store() { return trainer.store(); }

@@ -1,6 +1,7 @@
-// "Файл → Сохранить таблицу…": the grid on screen as CSV for a Russian spreadsheet, the day chart
-// as a PNG picture.
+// "Файл → Сохранить таблицу…": the grid on screen as CSV, its numbers written as the screen shows
+// them (with the user's decimal separator), the day chart as a PNG picture.
 #include "WindowRig.h"
+#include "platform/Format.h"
 #include "ui/TableExport.h"
 #include "ui/stats/DailyChart.h"
 #include "ui/stats/TextGridModel.h"
@@ -26,8 +27,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("written");
         QTest::addRow("integer") << QStringLiteral("12") << QStringLiteral("12");
-        QTest::addRow("decimal point") << QStringLiteral("0.28") << QStringLiteral("0,28");
-        QTest::addRow("negative decimal") << QStringLiteral("-1.5") << QStringLiteral("-1,5");
+        QTest::addRow("decimal point") << QStringLiteral("0.28") << QStringLiteral("0.28");
+        QTest::addRow("negative decimal") << QStringLiteral("-1.5") << QStringLiteral("-1.5");
         QTest::addRow("decimal comma") << QStringLiteral("37,50") << QStringLiteral("37,50");
         QTest::addRow("time of day") << QStringLiteral("02:05:40") << QStringLiteral("02:05:40");
         QTest::addRow("date") << QStringLiteral("02.03.2026") << QStringLiteral("02.03.2026");
@@ -52,8 +53,29 @@ private slots:
         const QByteArray bytes = readAll(path);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
-        QCOMPARE(lines, (QStringList{QStringLiteral("Нужно;Ср. время"), QStringLiteral("\";\";0,250"),
+        QCOMPARE(lines, (QStringList{QStringLiteral("Нужно;Ср. время"), QStringLiteral("\";\";0.250"),
                                      QStringLiteral("\"\"\"\";1,5"), QString()}));
+    }
+
+    // The numbers of the CSV are those of the screen, whichever separator the user's locale has.
+    void csvNumbersAsTheScreenShowsThem_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia);
+        QTest::addRow("C") << QLocale::c();
+        QTest::addRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+    }
+    void csvNumbersAsTheScreenShowsThem() {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        QTemporaryDir dir;
+        TextGridModel model({QStringLiteral("% ошибок")});
+        const QString shown = Format::fixed(4.5, 2);
+        model.setRows({{shown}});
+        const QString path = dir.filePath(QStringLiteral("t.csv"));
+        QCOMPARE(TableExport::writeCsv(model, path), QString());
+        const QStringList lines = QString::fromUtf8(readAll(path).mid(3)).split(QStringLiteral("\r\n"));
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        QCOMPARE(lines.value(1), shown);
     }
 
     // Through the menu: the detailed tab's upper grid with its titles as shown, the day chart.

@@ -6,6 +6,7 @@
 #include "lesson/LessonEngine.h"
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
+#include "platform/Session.h"
 #include "stats/DailyStats.h"
 #include "stats/DetailedStats.h"
 #include "stats/LessonKeyboard.h"
@@ -30,6 +31,11 @@ FormWiring::Clicks FormWiring::wire(Trainer& t) {
         t.students().showStudents();
     });
     nav.setShowStep(Ctl::tbsh1, [&t, &engine] {
+        // A lesson is always a signed-in student's: without one, the student tab comes back.
+        if (!t.session().isOpen()) {
+            t.nav().windowShown();
+            return;
+        }
         t.layoutGuard().reset();
         t.lessonKeyboard().flash(0);
         engine.startLesson();
@@ -47,14 +53,18 @@ FormWiring::Clicks FormWiring::wire(Trainer& t) {
     Clicks c;
     c[Ctl::btnReg] = [&students] { students.registerStudent(); };
     c[Ctl::btnGo] = [&students] { students.startNextExercise(); };
-    c[Ctl::btnLoad] = [&students] { students.startLessonFromFile(); };
+    c[Ctl::btnLoad] = [&t] { t.startFileLesson(); };
     c[Ctl::btnStat] = [&students] { students.showStatistics(); };
     c[Ctl::btnDeleteuser] = [&t] { t.deleteStudent(); };
     c[Ctl::btnChangePassword] = [&students] { students.changePassword(); };
     c[Ctl::btnAbsOtn] = [&map] { map.toggleRelative(); };
     c[Ctl::btnTblStat] = [&map] { map.toggleSource(); };
     c[Ctl::btnShift] = [&map] { map.toggleShiftLayer(); };
-    c[Ctl::btnAddStat] = [&map] { map.addExerciseToSummary(); };
+    // Offered after a lesson, to the student signed in who typed it.
+    c[Ctl::btnAddStat] = [&t, &map] {
+        if (t.session().isOpen() && t.form().isVisible(Ctl::btnAddStat))
+            map.addExerciseToSummary();
+    };
     c[Ctl::practiceButton] = [&weak] { weak.practiseWeakSpots(); };
     t.lessonForm().addClicks(c);
     // The navigator of the student list moves the student table's cursor.

@@ -1,6 +1,7 @@
 #include "LessonForm.h"
 
 #include "lesson/LessonEngine.h"
+#include "lesson/LessonResult.h"
 #include "platform/FormModel.h"
 #include "platform/Format.h"
 
@@ -85,15 +86,20 @@ void LessonForm::showFigures(const LessonProgress& p) {
     if (all || p.errors != was.errors)
         m_form.setText(Ctl::Label5, shown(p.errors, number));
     if (all || p.reaction != was.reaction)
-        m_form.setText(Ctl::Label6, shown(p.reaction, [](double v) { return Format::fixed(v, 3); }));
+        m_form.setText(Ctl::Label6, shown(p.reaction, [](double v) {
+                           return Figures::text(v, Figures::ReactionDecimals);
+                       }));
     if (all || p.elapsed != was.elapsed)
         m_form.setText(Ctl::Label7, shown(p.elapsed, Format::timeText));
     if (p.today && (all || p.today != was.today))
         m_form.setText(Ctl::stbar1Today, Format::timeText(*p.today));
     if (all || p.arrhythmia != was.arrhythmia)
-        m_form.setText(Ctl::Label8, shown(p.arrhythmia, [](double v) { return Format::fixed(v, 2); }));
+        m_form.setText(Ctl::Label8, shown(p.arrhythmia, [](double v) {
+                           return Figures::text(v, Figures::ArrhythmiaDecimals);
+                       }));
     if (all || p.speed != was.speed)
-        m_form.setText(Ctl::Label9, shown(p.speed, [](double v) { return Format::fixed(v, 0); }));
+        m_form.setText(Ctl::Label9,
+                       shown(p.speed, [](double v) { return Figures::text(v, Figures::SpeedDecimals); }));
     if (all || p.percentTyped != was.percentTyped)
         m_form.setPosition(Ctl::p1, p.percentTyped);
     if (all || p.rhythm != was.rhythm)
@@ -133,10 +139,6 @@ void LessonForm::showOptions(const LessonProgress& p) {
 void LessonForm::showHeading(const LessonHeading& h) {
     if (h.title)
         m_form.setText(Ctl::stbar1Lesson, *h.title);
-    if (h.student)
-        m_form.setText(Ctl::stbar1Student, *h.student);
-    if (h.norms)
-        m_form.setText(Ctl::stbar1Norms, *h.norms);
     if (h.weakKeys) {
         m_form.setText(Ctl::weakKeysLine, *h.weakKeys);
         m_form.setVisible(Ctl::weakKeysLine, !h.weakKeys->isEmpty());

@@ -46,12 +46,17 @@ StudentForm::StudentForm(FormModel& form, StudentRegistry& registry, Assessment&
     connect(&registry, &StudentRegistry::startOffered, this, [this] { m_form.setFocus(Ctl::btnGo); });
 
     connect(&assessment, &Assessment::judged, this, [this](const Verdicts& v) {
-        m_form.setText(Ctl::lb1, v.speedNorm);
-        m_form.setText(Ctl::lb2, v.rhythmNorm);
-        m_form.setText(Ctl::lb3, v.errorsNorm);
-        m_form.setText(Ctl::lb4, v.speed);
-        m_form.setText(Ctl::lb5, v.rhythm);
-        m_form.setText(Ctl::lb6, v.errors);
+        // The result as the lesson's panel showed it, beside the norms.
+        const LessonResult& r = v.result;
+        const auto figure = [](const std::optional<double>& value, int decimals) {
+            return value ? Figures::text(*value, decimals) : QString();
+        };
+        m_form.setText(Ctl::lb1, QString::number(v.norms.speed));
+        m_form.setText(Ctl::lb2, QString::number(v.norms.arrhythmia));
+        m_form.setText(Ctl::lb3, QString::number(v.norms.errors));
+        m_form.setText(Ctl::lb4, figure(r.speed, Figures::SpeedDecimals));
+        m_form.setText(Ctl::lb5, figure(r.arrhythmia, Figures::ArrhythmiaDecimals));
+        m_form.setText(Ctl::lb6, Figures::text(r.errorShare, Figures::ErrorShareDecimals));
         m_form.setTone(Ctl::lb4, markOf(v.speedOk));
         m_form.setTone(Ctl::lb5, markOf(v.rhythmOk));
         m_form.setTone(Ctl::lb6, markOf(v.errorsOk));
@@ -78,11 +83,13 @@ void StudentForm::initControls() {
     f.setText(Ctl::eduser, QStringLiteral("Аноним"));
     f.setText(Ctl::edPassword, QString());
     f.setMaximum(Ctl::spedSkorost, 500);
-    f.setPosition(Ctl::spedSkorost, 20);
+    f.setPosition(Ctl::spedSkorost, StudentNorms().speed);
+    // Norms a beginner who types without errors passes with (see StudentNorms).
+    const StudentNorms beginner;
     f.setMaximum(Ctl::spedAritm, 50);
-    f.setPosition(Ctl::spedAritm, 0);
+    f.setPosition(Ctl::spedAritm, beginner.arrhythmia);
     f.setMaximum(Ctl::spedError, 20);
-    f.setPosition(Ctl::spedError, 0);
+    f.setPosition(Ctl::spedError, beginner.errors);
     const struct {
         ControlName name;
         const char* caption;
@@ -117,8 +124,8 @@ void StudentForm::startNextExercise() {
     m_registry.startNextExercise(password());
 }
 
-void StudentForm::startLessonFromFile() {
-    m_registry.startLessonFromFile(password());
+bool StudentForm::acceptFileLesson() {
+    return m_registry.acceptFileLesson(password());
 }
 
 void StudentForm::showStatistics() {
@@ -137,14 +144,6 @@ void StudentForm::passwordTyped() {
     m_registry.passwordTyped(password());
 }
 
-ShownResults StudentForm::shownResults() const {
-    return {m_form.text(Ctl::Label9), m_form.text(Ctl::Label8), m_form.text(Ctl::Label4)};
-}
-
-std::optional<LessonRows::Row> StudentForm::lessonToKeep() const {
-    return m_assessment.lessonToKeep(shownResults());
-}
-
 void StudentForm::judgeExercise() {
-    m_assessment.judgeExercise(shownResults());
+    m_assessment.tellVerdict();
 }

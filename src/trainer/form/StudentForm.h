@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/ControlName.h"
-#include "store/LessonRows.h"
 #include "students/Assessment.h"
 
 #include <QList>
@@ -23,22 +22,19 @@ public:
 
     void registerStudent();
     void startNextExercise();
-    void startLessonFromFile();
+    bool acceptFileLesson();
     void showStatistics();
     void deleteStudent();
     void changePassword();
     void passwordTyped();
-    // Judges the exercise by the results the lesson panel shows.
+    // The verdict of the lesson that just ended, on the statistics tab's controls.
     void judgeExercise();
-    // The finished lesson as it is kept, judged by the same results.
-    std::optional<LessonRows::Row> lessonToKeep() const;
 
     // btnGo, btnDeleteuser, btnLoad, btnStat, btnChangePassword: the actions that need a student.
     static const QList<ControlName>& actionButtons();
 
 private:
     QString password() const;
-    ShownResults shownResults() const;
 
     FormModel& m_form;
     StudentRegistry& m_registry;

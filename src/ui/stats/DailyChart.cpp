@@ -1,4 +1,5 @@
 #include "DailyChart.h"
+#include "stats/DailyStats.h"
 #include "ui/Fonts.h"
 
 #include "StatsStyle.h"
@@ -62,7 +63,7 @@ void DailyChart::reload() {
         for (int row = 0; row < rows; ++row) {
             Day day;
             day.date = QDate::fromString(m_table.value(row, Date).toString(), Qt::ISODate);
-            day.speed = m_table.value(row, Skorost).toDouble();
+            day.speed = DailyStats::daySpeed(m_table, row);
             day.errorShare = m_table.value(row, ErrorProc).toDouble();
             day.typed = m_table.value(row, CharSumma).toLongLong() != 0;
             m_days.append(day);

@@ -40,10 +40,11 @@ bool ProgressChart::event(QEvent* event) {
     }
     const Progress::Point& point = m_chart.points[i];
     QToolTip::showText(help->globalPos(),
-                       QStringLiteral("Урок %1, %2\nскорость: %3 зн/мин\nошибок: %4 %\nаритмия: %5 %")
+                       QStringLiteral("Урок %1, %2%6\nскорость: %3 зн/мин\nошибок: %4 %\nаритмия: %5 %")
                            .arg(point.number)
                            .arg(Format::shortDate(point.lesson.date), Format::fixed(point.speed(), 0),
-                                Format::fixed(point.errorShare(), 2), Format::fixed(point.arrhythmia(), 2)),
+                                Format::fixed(point.errorShare(), 2), Format::fixed(point.arrhythmia(), 2),
+                                point.finished() ? QString() : QStringLiteral(" (не закончен)")),
                        this);
     return true;
 }

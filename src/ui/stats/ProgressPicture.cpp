@@ -15,6 +15,7 @@ const QColor SpeedColor(40, 90, 170);
 const QColor ErrorColor(200, 30, 30);
 const QColor RhythmColor(30, 140, 60);
 const QColor GridColor(225, 225, 225);
+const QColor UnfinishedColor(150, 150, 150);
 constexpr int Ticks = 5;
 
 struct Frame {
@@ -50,7 +51,8 @@ void drawTitleAndLegend(QPainter& p, const Frame& f) {
     } items[] = {{SpeedColor, QStringLiteral("скорость")},
                  {ErrorColor, QStringLiteral("ошибки")},
                  {RhythmColor, QStringLiteral("аритмия")},
-                 {Qt::darkGray, QStringLiteral("норма")}};
+                 {Qt::darkGray, QStringLiteral("норма")},
+                 {UnfinishedColor, QStringLiteral("не закончен")}};
     double width = 0;
     for (const auto& item : items)
         width += 22 + fm.horizontalAdvance(item.text) + 12;
@@ -58,6 +60,15 @@ void drawTitleAndLegend(QPainter& p, const Frame& f) {
     const double y = f.area.top() + 24 + fm.height() / 2;
     for (const auto& item : items) {
         const bool norm = &item == &items[3];
+        if (&item == &items[4]) {
+            p.setPen(QPen(item.color, 1.4));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPointF(x + 9, y), 3.5, 3.5);
+            p.setPen(Qt::black);
+            p.drawText(QPointF(x + 22, y - fm.height() / 2 + fm.ascent()), item.text);
+            x += 22 + fm.horizontalAdvance(item.text) + 12;
+            continue;
+        }
         p.setPen(QPen(item.color, norm ? 1.2 : 2, norm ? Qt::DashLine : Qt::SolidLine));
         p.drawLine(QPointF(x, y), QPointF(x + 18, y));
         p.setPen(Qt::black);
@@ -130,14 +141,22 @@ void drawNorm(QPainter& p, const Frame& f, double y, const QColor& color) {
     p.drawLine(QPointF(f.plot.left(), y), QPointF(f.plot.right(), y));
 }
 
-template <typename Y> void drawSeries(QPainter& p, const Frame& f, const QColor& color, double width, Y y) {
+// A line through the finished lessons; an unfinished one is a grey ring off the line, shown but
+// not taken for a result.
+template <typename Y>
+void drawSeries(QPainter& p, const Frame& f, const QVector<Progress::Point>& points, const QColor& color,
+                double width, Y y) {
     QPainterPath line;
+    bool started = false;
     for (int i = 0; i < f.count; ++i) {
+        if (!points[i].finished())
+            continue;
         const QPointF point(f.x(i), y(i));
-        if (i == 0)
+        if (!started)
             line.moveTo(point);
         else
             line.lineTo(point);
+        started = true;
     }
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -146,9 +165,16 @@ template <typename Y> void drawSeries(QPainter& p, const Frame& f, const QColor&
     if (f.count == 1 || f.plot.width() / std::max(1, f.count - 1) >= 6) {
         p.setPen(Qt::NoPen);
         p.setBrush(color);
-        for (int i = 0; i < f.count; ++i)
-            p.drawEllipse(QPointF(f.x(i), y(i)), width + 0.8, width + 0.8);
+        for (int i = 0; i < f.count; ++i) {
+            if (points[i].finished())
+                p.drawEllipse(QPointF(f.x(i), y(i)), width + 0.8, width + 0.8);
+        }
         p.setBrush(Qt::NoBrush);
+    }
+    p.setPen(QPen(UnfinishedColor, 1.4));
+    for (int i = 0; i < f.count; ++i) {
+        if (!points[i].finished())
+            p.drawEllipse(QPointF(f.x(i), y(i)), width + 1.5, width + 1.5);
     }
 }
 
@@ -179,9 +205,9 @@ void draw(QPainter& p, const QRectF& area, const Progress::Chart& chart) {
         p.drawText(f.plot, Qt::AlignCenter, QStringLiteral("Уроков ещё нет"));
     } else {
         const auto& pts = chart.points;
-        drawSeries(p, f, RhythmColor, 1.2, [&](int i) { return f.yPercent(pts[i].arrhythmia()); });
-        drawSeries(p, f, ErrorColor, 1.6, [&](int i) { return f.yPercent(pts[i].errorShare()); });
-        drawSeries(p, f, SpeedColor, 2.0, [&](int i) { return f.ySpeed(pts[i].speed()); });
+        drawSeries(p, f, pts, RhythmColor, 1.2, [&](int i) { return f.yPercent(pts[i].arrhythmia()); });
+        drawSeries(p, f, pts, ErrorColor, 1.6, [&](int i) { return f.yPercent(pts[i].errorShare()); });
+        drawSeries(p, f, pts, SpeedColor, 2.0, [&](int i) { return f.ySpeed(pts[i].speed()); });
         drawLessonNumbers(p, f);
     }
     p.restore();

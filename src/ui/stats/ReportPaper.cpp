@@ -37,17 +37,8 @@ double drawHead(QPainter& p, const ReportCard::Data& data, double y) {
     p.drawText(QRectF(Margin, y, Width, Line), Qt::AlignLeft | Qt::AlignVCenter,
                ReportCard::normsLine(data.chart.norms));
     y += Line + 2;
-    const QVector<Progress::Point>& points = data.chart.points;
-    double best = 0;
-    qint64 time = 0;
-    for (const Progress::Point& point : points) {
-        best = std::max(best, point.speed());
-        time += point.lesson.time;
-    }
     p.drawText(QRectF(Margin, y, Width, Line), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Уроков: %1, время занятий: %2, лучшая скорость: %3 зн/мин")
-                   .arg(points.size())
-                   .arg(Format::timeText(time), QString::number(best, 'f', 0)));
+               ReportCard::summaryLine(data));
     return y + Line + 8;
 }
 

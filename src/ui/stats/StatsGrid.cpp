@@ -70,12 +70,14 @@ StatsGrid::StatsGrid(const QString& name, Table& table, const QVector<GridColumn
     QVector<int> fields;
     QStringList titles;
     QVector<int> decimals;
+    QVector<TableModel::CellText> texts;
     for (const GridColumn& c : columns) {
         fields.append(table.schema().fieldIndex(c.field));
         titles.append(c.heading);
         decimals.append(c.decimals);
+        texts.append(c.text);
     }
-    m_source = new TableModel(table, fields, titles, decimals, this);
+    m_source = new TableModel(table, fields, titles, decimals, this, texts);
     auto* model = new CurrentRowMarker(table, this);
     model->setSourceModel(m_source);
     setModel(model);

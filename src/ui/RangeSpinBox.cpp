@@ -1,10 +1,10 @@
-#include "NormSpinBox.h"
+#include "RangeSpinBox.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 
-NormSpinBox::NormSpinBox(const QString& caption, int minimum, int maximum, QWidget* parent)
+RangeSpinBox::RangeSpinBox(const QString& caption, int minimum, int maximum, QWidget* parent)
     : QSpinBox(parent), m_caption(caption) {
     setRange(minimum, maximum);
     setValue(minimum);
@@ -12,7 +12,7 @@ NormSpinBox::NormSpinBox(const QString& caption, int minimum, int maximum, QWidg
     m_valueBefore = minimum;
 }
 
-QValidator::State NormSpinBox::validate(QString& text, int&) const {
+QValidator::State RangeSpinBox::validate(QString& text, int&) const {
     static const QRegularExpression number(QStringLiteral("^[0-9]+([.,][0-9]*)?$"));
     const QString typed = text.trimmed();
     if (typed.isEmpty())
@@ -25,7 +25,7 @@ QValidator::State NormSpinBox::validate(QString& text, int&) const {
                                                              : QValidator::Intermediate;
 }
 
-QString NormSpinBox::refusal() const {
+QString RangeSpinBox::refusal() const {
     QString typed = lineEdit()->text();
     int pos = 0;
     if (typed.trimmed().isEmpty() || validate(typed, pos) == QValidator::Acceptable)
@@ -38,27 +38,40 @@ QString NormSpinBox::refusal() const {
         .arg(m_valueBefore);
 }
 
-void NormSpinBox::reportRefusal() {
+bool RangeSpinBox::reportRefusal() {
     const QString message = refusal();
     if (message.isEmpty())
-        return;
+        return false;
     // A value of the range met on the way ("50" on the way to "501") is not kept either.
     setValue(m_valueBefore);
     lineEdit()->setText(textFromValue(m_valueBefore));
     emit refused(message);
+    return true;
 }
 
-void NormSpinBox::focusInEvent(QFocusEvent* event) {
+std::optional<int> RangeSpinBox::checkedValue() {
+    if (reportRefusal())
+        return std::nullopt;
+    m_valueBefore = value();
+    return value();
+}
+
+void RangeSpinBox::showValue(int value) {
+    setValue(value);
+    m_valueBefore = this->value();
+}
+
+void RangeSpinBox::focusInEvent(QFocusEvent* event) {
     m_valueBefore = value();
     QSpinBox::focusInEvent(event);
 }
 
-void NormSpinBox::focusOutEvent(QFocusEvent* event) {
+void RangeSpinBox::focusOutEvent(QFocusEvent* event) {
     reportRefusal();
     QSpinBox::focusOutEvent(event);
 }
 
-void NormSpinBox::keyPressEvent(QKeyEvent* event) {
+void RangeSpinBox::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter)
         reportRefusal();
