@@ -26,10 +26,10 @@ QString text(double value, int decimals);
 // assessment judges it, and the lesson's end keeps it. Speed, arrhythmia and share of errors
 // are rounded (Figures) when it is made.
 struct LessonResult {
-    int characters = 0; // right characters typed
-    int total = 0;      // characters of the text
-    int errors = 0;     // wrong keystrokes
-    qint64 time = 0;    // ms from the first right character to the end
+    int characters = 0;               // right characters typed
+    int total = 0;                    // characters of the text
+    int errors = 0;                   // wrong keystrokes
+    qint64 time = 0;                  // ms from the first right character to the end
     std::optional<double> speed;      // characters a minute, whole; none without time
     std::optional<double> arrhythmia; // per cent; none before the eleventh character
     double errorShare = 0;            // per cent

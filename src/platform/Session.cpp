@@ -18,5 +18,6 @@ void Session::close() {
 }
 
 bool Session::idle(const QDateTime& now) const {
-    return isOpen() && m_lastActivity.isValid() && m_lastActivity.msecsTo(now) >= qint64(IdleMinutes) * 60 * 1000;
+    return isOpen() && m_lastActivity.isValid() &&
+           m_lastActivity.msecsTo(now) >= qint64(IdleMinutes) * 60 * 1000;
 }

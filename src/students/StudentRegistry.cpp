@@ -544,8 +544,9 @@ void StudentRegistry::showCurrentStudent() {
         m_selected = selected;
         emit passwordCleared();
     }
-    // Another student picked: the one signed in has left.
-    if (m_ctx.session.isOpen() && selected != m_ctx.session.student())
+    // Another student picked: the one signed in has left. (A row being made is nobody yet: the
+    // registration shows its student once he is stored.)
+    if (m_ctx.session.isOpen() && users.state() == Table::Browsing && selected != m_ctx.session.student())
         signOut();
     // The exercise waiting to be added belongs to the student who typed it.
     if (selected != m_ctx.store.viewStudent())

@@ -1,5 +1,7 @@
 #include "HelpWindow.h"
 
+#include "Fonts.h"
+
 #include <QFile>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -10,6 +12,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     resize(760, 600);
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("helpBrowser"));
+    m_browser->setFont(Fonts::ui(13));
     // Links to the outside are the system's to open; the help has none of its own pages.
     m_browser->setOpenExternalLinks(true);
     m_browser->setHtml(document());

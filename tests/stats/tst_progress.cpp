@@ -3,6 +3,7 @@
 // window's views of the tables stay as they were.
 #include "StatsFixture.h"
 
+#include "stats/ClassTable.h"
 #include "stats/Progress.h"
 #include "stats/ReportCard.h"
 #include "store/LessonRows.h"
@@ -209,6 +210,17 @@ private slots:
                  QStringLiteral("Уроков: 2, время занятий: 00:02:00, лучшая скорость: 120 зн/мин "
                                 "(не закончено и не учтено: 1)"));
         QCOMPARE(card->chart.speedReach(), 832.0); // the chart still draws it, greyed
+    }
+
+    // A space in a confusion is named, in the class table as in the card: "М → пробел", not "М → ".
+    void spaceIsNamedInTheClassTable() {
+        ProgressFixture f;
+        const qint64 id = f.addStudent(QStringLiteral("Маша"));
+        f.addConfusion(id, QChar(u'М'), QLatin1Char(' '), 4);
+        const QVector<ClassTable::Row> rows = ClassTable::read(f.store, {Day, {}, {}});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].confusion, QStringLiteral("М → пробел"));
+        QCOMPARE(ClassTable::cells(rows[0]).last(), QStringLiteral("М → пробел"));
     }
 
     // A text file's lesson names its file; an unfinished one says so.

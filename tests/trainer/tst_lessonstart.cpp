@@ -105,7 +105,8 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message"); // the start of the last message; empty: none
         QTest::addRow("dialog cancelled") << QString() << QByteArray() << QString();
-        QTest::addRow("empty file") << "пусто.txt" << QByteArray() << "текст не может содержать менее 11 символов";
+        QTest::addRow("empty file") << "пусто.txt" << QByteArray()
+                                    << "текст не может содержать менее 11 символов";
         QTest::addRow("short file") << "коротко.txt" << QStringLiteral("короткий").toUtf8()
                                     << "текст не может содержать менее 11 символов";
         QTest::addRow("not text") << "картинка.txt" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0", 20)
@@ -140,7 +141,8 @@ private slots:
         {
             Table& users = rig.store().tbluser;
             users.edit();
-            users.setText(UserField::Psw, PasswordHash::markTemporary(rig.passwords.hash(QStringLiteral("врем1"))));
+            users.setText(UserField::Psw,
+                          PasswordHash::markTemporary(rig.passwords.hash(QStringLiteral("врем1"))));
             users.post();
         }
         rig.dialogs.newPasswords.enqueue(QStringLiteral("аня4"));
@@ -149,7 +151,8 @@ private slots:
         QVERIFY(!rig.nav().isTabVisible(Ctl::tbsh1));
         QVERIFY(!rig.trainer.engine().isTyping());
         const QString told = rig.dialogs.last();
-        QVERIFY2(told.startsWith(QStringLiteral("Пароль изменён.")) && told.contains(QStringLiteral("«Пароль»")),
+        QVERIFY2(told.startsWith(QStringLiteral("Пароль изменён.")) &&
+                     told.contains(QStringLiteral("«Пароль»")),
                  qPrintable(told));
         // The new password typed "as told", where the student now stands: into no lesson.
         rig.type(QStringLiteral("аня4\n"));
@@ -209,8 +212,8 @@ private slots:
     void spaceOrEnterAtALineBreakIsTheBreak() {
         QFETCH(QString, typed);
         Rig rig;
-        rig.dialogs.fileNames.enqueue(rig.file(QStringLiteral("мама.txt"),
-                                               QStringLiteral("во дворе.\nМама мыла раму.").toUtf8()));
+        rig.dialogs.fileNames.enqueue(
+            rig.file(QStringLiteral("мама.txt"), QStringLiteral("во дворе.\nМама мыла раму.").toUtf8()));
         rig.act(Ctl::btnLoad);
         QCOMPARE(rig.nav().shownTab(), Ctl::tbsh1);
         rig.type(typed);

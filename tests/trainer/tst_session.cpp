@@ -22,9 +22,9 @@
 
 namespace {
 const QString Text = QStringLiteral("абвгдежзийк");
-const QString NoSession =
-    QStringLiteral("Тренировка слабых мест — для ученика, который вошёл со своим паролем: выберите себя в списке, "
-                   "введите пароль и нажмите «Смотреть статистику».");
+const QString NoSession = QStringLiteral(
+    "Тренировка слабых мест — для ученика, который вошёл со своим паролем: выберите себя в списке, "
+    "введите пароль и нажмите «Смотреть статистику».");
 
 // Аня and Маша at one machine; Аня has typed enough for a practice of her weak keys.
 struct Rig {
@@ -143,7 +143,8 @@ private slots:
         rig.signIn(rig.masha, QStringLiteral("маша1"), Ctl::btnStat);
         QCOMPARE(rig.nav().shownTab(), Ctl::tbsh4);
         QCOMPARE(rig.form().text(Ctl::stbar1Student), QStringLiteral("Ученик: Маша"));
-        QCOMPARE(rig.form().text(Ctl::stbar1Norms), QStringLiteral("Норматив: Скор- 300,  Ошибок- 5,  Аритм- 50"));
+        QCOMPARE(rig.form().text(Ctl::stbar1Norms),
+                 QStringLiteral("Норматив: Скор- 300,  Ошибок- 5,  Аритм- 50"));
     }
 
     // The session ends when the student signs out, when another student is picked, and when
@@ -173,8 +174,9 @@ private slots:
             QVERIFY(rig.trainer.session().isOpen());
             rig.clock.advance(1000);
             rig.trainer.checkIdle();
-            QCOMPARE(rig.dialogs.last(),
-                     QStringLiteral("Сеанс ученика «Аня Ким» закрыт: 10 минут за компьютером ничего не делали."));
+            QCOMPARE(
+                rig.dialogs.last(),
+                QStringLiteral("Сеанс ученика «Аня Ким» закрыт: 10 минут за компьютером ничего не делали."));
         }
         QVERIFY(!rig.trainer.session().isOpen());
         QVERIFY(!rig.statisticsVisible());

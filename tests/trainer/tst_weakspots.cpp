@@ -311,6 +311,8 @@ private slots:
         }
         QVERIFY(rig.trainer.nav().isTabVisible(Ctl::tbsh2));
         QVERIFY(!rig.form().text(Ctl::RichEdit1).isEmpty());
+        // The line of weak keys goes with its lesson: the next person at the machine never sees it.
+        QVERIFY(!rig.form().isVisible(Ctl::weakKeysLine));
         QCOMPARE(rig.store().tbluser.asInt(UserField::UrokN), urokN);
         QVERIFY(rig.pairs(WeakScope::Exercise).size() > 10);
         // The next lesson is no practice: the line is gone.

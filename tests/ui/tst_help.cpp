@@ -120,7 +120,7 @@ private slots:
         }
         missing.removeDuplicates();
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no word in the help for: ") +
-                                                missing.join(QStringLiteral(" | "))));
+                                               missing.join(QStringLiteral(" | "))));
         QVERIFY(captions.size() > 60);
     }
 };
