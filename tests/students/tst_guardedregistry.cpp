@@ -240,11 +240,14 @@ private slots:
         chooseByName(f, QStringLiteral("Жанна"), QStringLiteral("разовый"));
         QVERIFY(!f.registry.passwordAccepted(f.password));
         QVERIFY(opensWith(id, QStringLiteral("разовый")));
-        // Chosen: the action goes on, and the server lets in only the student's own.
+        // Chosen: the server lets in only the student's own, with which he signs in next; the
+        // action he asked for does not go on behind the message.
         chooseByName(f, QStringLiteral("Жанна"), QStringLiteral("разовый"));
         f.dialogs.newPasswords.enqueue(QStringLiteral("своя"));
-        QVERIFY(f.registry.passwordAccepted(f.password));
+        QVERIFY(!f.registry.passwordAccepted(f.password));
         QVERIFY(!f.store.mustChangePassword(id, noHash));
+        chooseByName(f, QStringLiteral("Жанна"), QStringLiteral("своя"));
+        QVERIFY(f.registry.passwordAccepted(f.password));
         QVERIFY(opensWith(id, QStringLiteral("своя")));
         QVERIFY(!opensWith(id, QStringLiteral("разовый")));
         // "Сменить пароль": the server keeps the new one, not the user table.

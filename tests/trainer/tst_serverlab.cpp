@@ -155,9 +155,15 @@ private slots:
         QCOMPARE(first.shown(), Ctl::tbsh3);
 
         Machine second(*server);
-        // A given password that stayed is replaced there before the statistics open.
-        if (given && chosen.isEmpty())
+        // A given password that stayed is replaced there first; the student then signs in with
+        // his own.
+        if (given && chosen.isEmpty()) {
             second.dialogs.newPasswords.enqueue(QStringLiteral("свой"));
+            second.trainer.form().setText(Ctl::edpsw, opens);
+            second.trainer.click(Ctl::btnStat);
+            QCOMPARE(second.shown(), Ctl::tbsh3);
+            opens = QStringLiteral("свой");
+        }
         second.trainer.form().setText(Ctl::edpsw, opens);
         second.trainer.click(Ctl::btnStat);
         QCOMPARE(problemsShown(second.dialogs), QStringList());
