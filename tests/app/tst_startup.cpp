@@ -1,5 +1,7 @@
 // The program itself, started as a user starts it: what it does with a folder for the tables that
-// cannot be used, and with --copy-to-server when there is nothing to copy or no server.
+// cannot be used, and with --copy-to-server when there is nothing to copy or no server. It runs
+// from a folder of its own: the build tree's copy keeps the tables of any earlier start beside it
+// (bash scripts/run.sh leaves them there), which would be found before the user's folder.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -9,6 +11,7 @@
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void unusableDataFolderEndsBeforeTheWindow_data();
     void unusableDataFolderEndsBeforeTheWindow();
     void copyToAnUnreachableServerMakesNothing_data();
@@ -19,11 +22,20 @@ private:
         int exitCode = -1;
         QString errors;
     };
-    static Run run(const QTemporaryDir& home, const QStringList& arguments);
+    Run run(const QTemporaryDir& home, const QStringList& arguments) const;
+
+    QTemporaryDir m_programFolder;
+    QString m_program;
 };
 
+void TestStartup::initTestCase() {
+    QVERIFY(m_programFolder.isValid());
+    m_program = m_programFolder.filePath(QStringLiteral("vendrix"));
+    QVERIFY(QFile::copy(QStringLiteral(VENDRIX_PROGRAM), m_program));
+}
+
 // The program with a home of its own (nothing of the real user's is read or made) and no display.
-TestStartup::Run TestStartup::run(const QTemporaryDir& home, const QStringList& arguments) {
+TestStartup::Run TestStartup::run(const QTemporaryDir& home, const QStringList& arguments) const {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
@@ -33,7 +45,7 @@ TestStartup::Run TestStartup::run(const QTemporaryDir& home, const QStringList& 
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("3"));
     program.setProcessEnvironment(env);
-    program.start(QStringLiteral(VENDRIX_PROGRAM), arguments);
+    program.start(m_program, arguments);
     Run result;
     if (!program.waitForFinished(60000)) {
         program.kill();
@@ -92,6 +104,8 @@ void TestStartup::copyToAnUnreachableServerMakesNothing() {
     const QStringList made =
         QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     QVERIFY2(made.isEmpty(), qPrintable(made.join(QLatin1Char(' '))));
+    QCOMPARE(QDir(m_programFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("vendrix")});
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
