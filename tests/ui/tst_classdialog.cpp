@@ -1,7 +1,8 @@
-// «Класс» in the window: the teacher's password first, then the class table, sorted by a
-// column's values and saved as CSV that reads back as shown; the buttons under it act on the
-// selected student.
+// «Класс» in the window: the teacher's password first (or why the room stays closed), then the
+// class table, sorted by a column's values and saved as CSV that reads back as shown; the buttons
+// under it act on the selected student.
 #include "ScriptedDialogs.h"
+#include "store/GivenPasswords.h"
 #include "store/LessonRows.h"
 #include "store/TableStore.h"
 #include "students/PasswordHash.h"
@@ -10,6 +11,7 @@
 #include "support/Fixtures.h"
 #include "support/Passwords.h"
 #include "support/StoreFaults.h"
+#include "support/TeacherFile.h"
 #include "trainer/TeacherRoom.h"
 #include "ui/ClassDialog.h"
 #include "ui/WidgetState.h"
@@ -17,6 +19,7 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -30,6 +33,7 @@
 
 namespace {
 const QDate Today(2026, 3, 12);
+const QString Teacher = QStringLiteral("учитель");
 
 struct Rig {
     QTemporaryDir dir;
@@ -37,6 +41,7 @@ struct Rig {
     TestBackendFor backend{store};
     ScriptedDialogs dialogs;
     FakeClock clock{QDateTime(Today, QTime(12, 0))};
+    TeacherFile teacher{Teacher}; // set by the computer's administrator
 
     Rig() {
         store.open(dir.path());
@@ -86,10 +91,9 @@ struct Rig {
     template <typename T> static T* child(QWidget& w, const char* name) {
         return w.findChild<T*>(QString::fromLatin1(name));
     }
-    // Types the password (and its repetition at the first opening) and presses the button.
-    void enter(ClassDialog& dialog, const QString& password, const QString& again = QString()) {
+    // Types the password and presses the button.
+    void enter(ClassDialog& dialog, const QString& password = Teacher) {
         child<QLineEdit>(dialog, "teacherPassword")->setText(password);
-        child<QLineEdit>(dialog, "teacherPasswordAgain")->setText(again);
         child<QPushButton>(dialog, "teacherEnter")->click();
     }
 };
@@ -120,39 +124,76 @@ class TestClassDialog : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
-    // Closed, the dialog shows no student; the password set twice alike opens it.
+    // Closed, the dialog shows no student; the administrator's password opens it, another one
+    // nothing.
     void passwordFirstThenTheClass() {
         Rig rig;
-        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast(), rig.teacher.path());
         auto* pages = dialog.findChild<QStackedWidget*>();
         QCOMPARE(pages->currentIndex(), 0);
         QCOMPARE(dialog.grid().rowCount(), 0);
-        rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитеь"));
-        QCOMPARE(rig.dialogs.shown(), QStringList{QStringLiteral("warning: Пароли не совпадают")});
+        QCOMPARE(Rig::child<QLabel>(dialog, "teacherLoginText")->text(),
+                 QStringLiteral("Введите пароль учителя."));
+        QVERIFY(!dialog.findChild<QLineEdit*>(QStringLiteral("teacherPasswordAgain")));
+        rig.enter(dialog, QStringLiteral("secret"));
+        QCOMPARE(rig.dialogs.shown(), QStringList{QStringLiteral("warning: Неправильный пароль учителя")});
         QCOMPARE(pages->currentIndex(), 0);
         QCOMPARE(dialog.grid().rowCount(), 0);
-        rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитель"));
+        rig.enter(dialog);
         QCOMPARE(pages->currentIndex(), 1);
         QCOMPARE(column(dialog.grid(), 0),
                  (QStringList{QStringLiteral("Аня"), QStringLiteral("Борис"), QStringLiteral("Вера")}));
+    }
 
-        // The next opening asks for that password, and another opens nothing.
-        rig.dialogs.clearShown();
-        ClassDialog next(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
-        QVERIFY(!Rig::child<QLineEdit>(next, "teacherPasswordAgain")->isVisibleTo(&next));
-        rig.enter(next, QStringLiteral("secret"));
-        QCOMPARE(rig.dialogs.shown(), QStringList{QStringLiteral("warning: Неправильный пароль учителя")});
-        QCOMPARE(next.grid().rowCount(), 0);
-        rig.enter(next, QStringLiteral("учитель"));
-        QCOMPARE(next.grid().rowCount(), 3);
+    // What the window says of the teacher's password: with none set (or a student moved the
+    // tables folder's file away) the room stays closed and names the administrator's command,
+    // with no box to set a password; the folder's file of an earlier version still opens it,
+    // with a warning; the administrator's file is changed only by him.
+    void teacherPasswordAsTheWindowTellsIt_data() {
+        QTest::addColumn<bool>("administrator");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("told"); // a part of the login page's text, or of its note
+        QTest::addRow("none set") << false << false << TeacherPassword::Command;
+        QTest::addRow("an earlier version's")
+            << false << true << QStringLiteral("может его удалить или подменить");
+        QTest::addRow("the administrator's")
+            << true << true << QStringLiteral("задаёт и меняет администратор");
+    }
+    void teacherPasswordAsTheWindowTellsIt() {
+        QFETCH(bool, administrator);
+        QFETCH(bool, folder);
+        QFETCH(QString, told);
+        Rig rig;
+        TeacherFile none;
+        if (folder) {
+            QFile file(rig.dir.filePath(TeacherPassword::folderFileName()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(TestPasswords::fast().hash(QStringLiteral("старый")).toLatin1());
+        }
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast(),
+                           administrator ? rig.teacher.path() : none.path());
+        const bool closed = !administrator && !folder;
+        const QString text = Rig::child<QLabel>(dialog, "teacherLoginText")->text();
+        auto* note = Rig::child<QLabel>(dialog, "teacherLoginNote");
+        QVERIFY2((closed ? text : note->text()).contains(told), qPrintable(closed ? text : note->text()));
+        QCOMPARE(Rig::child<QLineEdit>(dialog, "teacherPassword")->isVisibleTo(&dialog), !closed);
+        QCOMPARE(Rig::child<QPushButton>(dialog, "teacherEnter")->isVisibleTo(&dialog), !closed);
+        QVERIFY(!dialog.findChild<QLineEdit*>(QStringLiteral("teacherPasswordAgain")));
+        if (closed)
+            return;
+        rig.enter(dialog, administrator ? Teacher : QStringLiteral("старый"));
+        QCOMPARE(dialog.findChild<QStackedWidget*>()->currentIndex(), 1);
+        // In the room the teacher's password is only said of, never changed.
+        QVERIFY(Rig::child<QLabel>(dialog, "teacherPasswordWhy")->text().contains(told));
+        QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("teacherChangePassword")));
     }
 
     // A column sorts by its values (120 before 90 descending, numbers not texts); the CSV holds
     // the rows as sorted, with the titles.
     void sortsAndSavesAsShown() {
         Rig rig;
-        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
-        rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитель"));
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast(), rig.teacher.path());
+        rig.enter(dialog);
         auto& sorted = const_cast<QSortFilterProxyModel&>(dialog.grid());
         sorted.sort(8, Qt::DescendingOrder); // the best speed
         QCOMPARE(column(sorted, 0).first(), QStringLiteral("Аня"));
@@ -182,8 +223,8 @@ private slots:
     // lesson panel gives a result against its norm.
     void datesAndColoursAsTheWindowShowsThem() {
         Rig rig;
-        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
-        rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитель"));
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast(), rig.teacher.path());
+        rig.enter(dialog);
         auto* to = Rig::child<QDateEdit>(dialog, "classTo");
         auto* from = Rig::child<QDateEdit>(dialog, "classFrom");
         QCOMPARE(to->date(), Today);
@@ -208,9 +249,9 @@ private slots:
     // the main window hears of each change.
     void buttonsActOnTheSelectedStudent() {
         Rig rig;
-        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast(), rig.teacher.path());
         QSignalSpy changed(&dialog, &ClassDialog::studentsChanged);
-        rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитель"));
+        rig.enter(dialog);
         select(dialog, QStringLiteral("Борис"));
         QCOMPARE(Rig::child<QSpinBox>(dialog, "classSpeedNorm")->value(), 100);
         const QVariantList anya = rig.user(QStringLiteral("Аня"));
@@ -244,13 +285,17 @@ private slots:
         Rig::child<QLineEdit>(dialog, "classTemporaryPasswordAgain")->setText(QStringLiteral("вре"));
         Rig::child<QPushButton>(dialog, "classResetPassword")->click();
         QCOMPARE(rig.dialogs.shown().last(), QStringLiteral("warning: Пароли не совпадают"));
-        QVERIFY(
-            !PasswordHash::isTemporary(rig.user(QStringLiteral("Борис")).value(UserField::Psw).toString()));
+        const auto given = [&rig] {
+            const QVariantList boris = rig.user(QStringLiteral("Борис"));
+            return GivenPasswords::isGiven(rig.store, boris.value(UserField::IdUser).toLongLong(),
+                                           boris.value(UserField::Psw).toString());
+        };
+        QVERIFY(!given());
         Rig::child<QLineEdit>(dialog, "classTemporaryPassword")->setText(QStringLiteral("врем"));
         Rig::child<QLineEdit>(dialog, "classTemporaryPasswordAgain")->setText(QStringLiteral("врем"));
         Rig::child<QPushButton>(dialog, "classResetPassword")->click();
         const QString stored = rig.user(QStringLiteral("Борис")).value(UserField::Psw).toString();
-        QVERIFY(PasswordHash::isTemporary(stored));
+        QVERIFY(given());
         QVERIFY(PasswordHash::verify(stored, QStringLiteral("врем")));
         QVERIFY(Rig::child<QLineEdit>(dialog, "classTemporaryPassword")->text().isEmpty());
         QVERIFY(rig.dialogs.shown().last().startsWith(
@@ -284,14 +329,10 @@ private slots:
         SKIP_ON_SERVER("write-protected table files");
         QFETCH(QString, button);
         Rig rig;
-        {
-            TeacherRoom room(rig.store, TestPasswords::fast());
-            room.setFirstPassword(QStringLiteral("учитель"));
-        }
         rig.protect();
         const QVariantList before = rig.user(QStringLiteral("Борис"));
-        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
-        rig.enter(dialog, QStringLiteral("учитель"));
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast(), rig.teacher.path());
+        rig.enter(dialog);
         select(dialog, QStringLiteral("Борис"));
         Rig::child<QSpinBox>(dialog, "classSpeedNorm")->setValue(300);
         Rig::child<QSpinBox>(dialog, "classExerciseNumber")->setValue(50);
@@ -304,27 +345,6 @@ private slots:
                  QStringLiteral("error: Таблица user.db: файл открыт только для чтения"));
         QCOMPARE(rig.user(QStringLiteral("Борис")), before);
         QCOMPARE(dialog.grid().rowCount(), 3);
-    }
-
-    // The teacher's own password changes only with the current one, typed twice alike.
-    void teacherChangesHisPassword() {
-        Rig rig;
-        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
-        rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитель"));
-        const auto change = [&](const char* current, const char* next, const char* again) {
-            Rig::child<QLineEdit>(dialog, "teacherCurrentPassword")->setText(QString::fromUtf8(current));
-            Rig::child<QLineEdit>(dialog, "teacherNewPassword")->setText(QString::fromUtf8(next));
-            Rig::child<QLineEdit>(dialog, "teacherNewPasswordAgain")->setText(QString::fromUtf8(again));
-            Rig::child<QPushButton>(dialog, "teacherChangePassword")->click();
-            return rig.dialogs.shown().last();
-        };
-        QCOMPARE(change("учитель", "новый", "новы"), QStringLiteral("warning: Пароли не совпадают"));
-        QCOMPARE(change("учитеь", "новый", "новый"), QStringLiteral("warning: Неправильный пароль учителя"));
-        QCOMPARE(change("учитель", "новый", "новый"), QStringLiteral("information: Пароль учителя изменён"));
-        QVERIFY(Rig::child<QLineEdit>(dialog, "teacherCurrentPassword")->text().isEmpty());
-        TeacherRoom room(rig.store, TestPasswords::fast());
-        QVERIFY(!room.open(QStringLiteral("учитель")));
-        QVERIFY(room.open(QStringLiteral("новый")));
     }
 };
 
