@@ -108,9 +108,10 @@ QString TeacherPassword::note() const {
     if (source() == Source::TablesFolder)
         return QStringLiteral("Пароль учителя хранится в папке таблиц, куда записывают и ученики: любой из "
                               "них может его удалить или подменить. Попросите администратора компьютера "
-                              "задать пароль командой %1 — тогда сменить его сможет только администратор.")
+                              "задать пароль командой\n%1\nТогда сменить его сможет только администратор.")
             .arg(Command);
-    return QStringLiteral("Пароль учителя задаёт и меняет администратор компьютера командой %1.")
+    // The command on a line of its own: a narrow box would break it at a hyphen.
+    return QStringLiteral("Пароль учителя задаёт и меняет администратор компьютера командой\n%1")
         .arg(Command);
 }
 

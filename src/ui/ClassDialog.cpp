@@ -119,6 +119,12 @@ QWidget* ClassDialog::buildLogin() {
     layout->addWidget(m_login);
     layout->addWidget(m_password);
     layout->addWidget(m_enter);
+    if (!closed.isEmpty()) {
+        auto* close = new QPushButton(QStringLiteral("Закрыть"), page);
+        close->setObjectName(QStringLiteral("teacherClose"));
+        connect(close, &QPushButton::clicked, this, &QDialog::reject);
+        layout->addWidget(close, 0, Qt::AlignLeft);
+    }
     if (!login && closed.isEmpty()) {
         // Where the password lives: a warning while a student could replace it.
         auto* note = new QLabel(m_room.passwordNote(), page);
@@ -345,7 +351,7 @@ QWidget* ClassDialog::buildTeacherPassword() {
     why->setObjectName(QStringLiteral("teacherPasswordWhy"));
     why->setWordWrap(true);
     why->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    why->setMinimumWidth(220);
+    why->setMinimumWidth(280);
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(why);
     layout->addStretch();

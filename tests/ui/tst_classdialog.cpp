@@ -179,8 +179,13 @@ private slots:
         QCOMPARE(Rig::child<QLineEdit>(dialog, "teacherPassword")->isVisibleTo(&dialog), !closed);
         QCOMPARE(Rig::child<QPushButton>(dialog, "teacherEnter")->isVisibleTo(&dialog), !closed);
         QVERIFY(!dialog.findChild<QLineEdit*>(QStringLiteral("teacherPasswordAgain")));
-        if (closed)
+        if (closed) {
+            dialog.show();
+            Rig::child<QPushButton>(dialog, "teacherClose")->click();
+            QVERIFY(!dialog.isVisible());
             return;
+        }
+        QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("teacherClose")));
         rig.enter(dialog, administrator ? Teacher : QStringLiteral("старый"));
         QCOMPARE(dialog.findChild<QStackedWidget*>()->currentIndex(), 1);
         // In the room the teacher's password is only said of, never changed.
