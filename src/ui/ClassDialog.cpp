@@ -196,7 +196,7 @@ QWidget* ClassDialog::buildClass() {
     bar->addWidget(print);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(bar);
-    layout->addWidget(m_view);
+    layout->addWidget(m_view, 1); // the grid takes the height the rows below leave
     layout->addWidget(buildActions());
     return page;
 }

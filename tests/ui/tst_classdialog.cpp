@@ -351,6 +351,59 @@ private slots:
         QCOMPARE(rig.user(QStringLiteral("Борис")), before);
         QCOMPARE(dialog.grid().rowCount(), 3);
     }
+
+    // The picture of «Класс» in the README, saved when VENDRIX_SCREENSHOT_DIR names a folder:
+    // a class of eight with a month of lessons each.
+    void screenshot() {
+        const QString folder = qEnvironmentVariable("VENDRIX_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("VENDRIX_SCREENSHOT_DIR is not set");
+        QTemporaryDir dir;
+        TableStore store;
+        useTestBackend(store);
+        store.open(dir.path());
+        const struct {
+            const char* name;
+            int reached;
+            int lessons;
+            double speed; // of the first lesson; each later one a little faster
+        } students[] = {{"Анна Петрова", 14, 28, 95},   {"Борис Кузнецов", 6, 33, 60},
+                        {"Вера Смирнова", 31, 38, 120}, {"Глеб Орлов", 3, 23, 80},
+                        {"Дарья Волкова", 22, 21, 110}, {"Егор Соколов", 9, 31, 75},
+                        {"Жанна Лебедева", 1, 0, 0},    {"Захар Морозов", 17, 8, 100}};
+        for (const auto& s : students) {
+            Fixtures::StudentData data;
+            data.name = QString::fromUtf8(s.name);
+            data.skorost = 110;
+            data.aritm = 30;
+            data.error = 4;
+            data.urokN = s.reached;
+            const qint64 id = Fixtures::addStudent(store, Today, data);
+            for (int i = 0; i < s.lessons; ++i) {
+                LessonRows::Row row;
+                row.idUser = id;
+                row.exercise = qMax(1, s.reached - (s.lessons - i) / 3);
+                row.date = Today.addDays(i - s.lessons);
+                row.ended = QTime(10, i % 60);
+                row.time = 50000;
+                row.characters = 100;
+                row.errors = (i * 7 + 3) % 6;
+                row.speed = s.speed + 1.5 * i;
+                row.arrhythmia = 25 - i % 9;
+                row.verdict = row.speed >= data.skorost ? LessonVerdict::Passed : LessonVerdict::Failed;
+                LessonRows::append(store, row);
+            }
+        }
+        ScriptedDialogs dialogs;
+        FakeClock clock{QDateTime(Today, QTime(12, 0))};
+        TeacherFile teacher{Teacher};
+        ClassDialog dialog(store, dialogs, clock, TestPasswords::fast(), teacher.path());
+        dialog.findChild<QLineEdit*>(QStringLiteral("teacherPassword"))->setText(Teacher);
+        dialog.findChild<QPushButton*>(QStringLiteral("teacherEnter"))->click();
+        dialog.show();
+        QTest::qWait(50);
+        QVERIFY(dialog.grab().save(folder + QStringLiteral("/screenshot-class.png")));
+    }
 };
 
 QTEST_MAIN(TestClassDialog)
