@@ -51,7 +51,9 @@ CommandLine::CommandLine(const QStringList& arguments, Language language) : m_la
     const QCommandLineOption copyOption(QStringLiteral("copy-to-server"));
     const QCommandLineOption initOption(QStringLiteral("init-server"));
     const QCommandLineOption machinePasswordOption(QStringLiteral("new-machine-password"));
+    const QCommandLineOption teacherPasswordOption(QStringLiteral("set-teacher-password"));
     parser.addOption(serverOption);
+    parser.addOption(teacherPasswordOption);
     parser.addOption(copyOption);
     parser.addOption(initOption);
     parser.addOption(machinePasswordOption);
@@ -111,7 +113,11 @@ CommandLine::CommandLine(const QStringList& arguments, Language language) : m_la
     m_copyToServer = parser.isSet(copyOption);
     m_initServer = parser.isSet(initOption);
     m_newMachinePassword = parser.isSet(machinePasswordOption);
-    if (m_newMachinePassword && !m_initServer)
+    m_setTeacherPassword = parser.isSet(teacherPasswordOption);
+    if (m_setTeacherPassword && (m_initServer || m_copyToServer))
+        misused(QStringLiteral("--set-teacher-password запускается отдельно от других команд."),
+                QStringLiteral("--set-teacher-password runs on its own."));
+    else if (m_newMachinePassword && !m_initServer)
         misused(QStringLiteral("--new-machine-password действует только вместе с --init-server."),
                 QStringLiteral("--new-machine-password goes only with --init-server."));
     else if (m_initServer && m_copyToServer)
@@ -155,6 +161,8 @@ QString CommandLine::help() const {
                               "                      настройки для компьютеров и выйти\n"
                               "  --new-machine-password  вместе с --init-server: выдать компьютерам\n"
                               "                      новый пароль\n"
+                              "  --set-teacher-password  задать пароль кабинета учителя на этом\n"
+                              "                      компьютере (запускает администратор: sudo) и выйти\n"
                               "\n"
                               "Без --data-dir таблицы хранятся в папке данных пользователя:\n"
                               "  %1\n"
@@ -177,6 +185,8 @@ QString CommandLine::help() const {
                               "                      machines' settings and exit\n"
                               "  --new-machine-password  with --init-server: give the machines a new\n"
                               "                      password\n"
+                              "  --set-teacher-password  set the teacher's room password of this\n"
+                              "                      computer (run by its administrator: sudo) and exit\n"
                               "\n"
                               "Without --data-dir the tables are kept in the user's data folder:\n"
                               "  %1\n"

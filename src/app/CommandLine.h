@@ -7,7 +7,7 @@
 #include <optional>
 
 // The program's command line: --help, --version, --data-dir DIR, --server ADDRESS,
-// --copy-to-server and --init-server (with --new-machine-password). Qt's own options
+// --copy-to-server, --init-server (with --new-machine-password) and --set-teacher-password. Qt's own options
 // (-platform, -style, ...) are let through for the application object to take.
 // The texts are in Russian, or in English when the user's locale names another language or
 // cannot show Cyrillic.
@@ -43,6 +43,9 @@ public:
     // login, then the program ends; with --new-machine-password the machines get a new password.
     bool initServer() const { return m_initServer; }
     bool newMachinePassword() const { return m_newMachinePassword; }
+    // --set-teacher-password: the computer's administrator sets the teacher's password, then the
+    // program ends.
+    bool setTeacherPassword() const { return m_setTeacherPassword; }
 
     // Prints the output where it belongs and gives the exit code.
     int finish() const;
@@ -62,4 +65,5 @@ private:
     bool m_copyToServer = false;
     bool m_initServer = false;
     bool m_newMachinePassword = false;
+    bool m_setTeacherPassword = false;
 };

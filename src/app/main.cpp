@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/TerminalInput.h"
 #include "platform/Clock.h"
 #include "platform/Navigation.h"
 #include "store/ServerCopy.h"
@@ -6,6 +7,7 @@
 #include "store/SqliteMemory.h"
 #include "store/StoreError.h"
 #include "store/TableStore.h"
+#include "students/TeacherPassword.h"
 #include "trainer/TablesFolder.h"
 #include "trainer/Trainer.h"
 #include "ui/Beep.h"
@@ -19,6 +21,7 @@
 #include <QTabWidget>
 #include <QTextStream>
 #include <QTranslator>
+#include <unistd.h>
 
 namespace {
 
@@ -87,6 +90,40 @@ int initServer(const CommandLine& options) {
     }
 }
 
+// sudo vendrix --set-teacher-password: the computer's administrator sets the teacher's password in
+// a file that only root may change; the program, run by the students, only reads it.
+int setTeacherPassword() {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (::geteuid() != 0) {
+        err << QStringLiteral("Пароль учителя задаёт администратор компьютера: запустите «%1».")
+                   .arg(TeacherPassword::Command)
+            << Qt::endl;
+        return 1;
+    }
+    const std::optional<QString> password =
+        TerminalInput::secretLine(QStringLiteral("Новый пароль учителя: "));
+    const std::optional<QString> again =
+        password ? TerminalInput::secretLine(QStringLiteral("Ещё раз: ")) : std::nullopt;
+    if (!password || !again || *password != *again) {
+        err << (password && again ? QStringLiteral("Пароли не совпадают")
+                                  : QStringLiteral("Пароль не введён"))
+            << QStringLiteral(": пароль учителя не изменён.") << Qt::endl;
+        return 1;
+    }
+    try {
+        TeacherPassword::setSystem(TeacherPassword::systemFile(), *password, PasswordHash());
+    } catch (const VendrixError& e) {
+        err << e.message() << Qt::endl;
+        return 1;
+    }
+    out << QStringLiteral("Пароль учителя сохранён в %1: кабинет учителя на этом компьютере открывается "
+                          "только им. Сменить его можно той же командой.")
+               .arg(TeacherPassword::systemFile())
+        << Qt::endl;
+    return 0;
+}
+
 // A folder asked for with --data-dir that cannot hold the tables: what is wrong, on standard
 // error, in the language of the command line's own messages.
 QString folderFault(const TablesFolder::Choice& place) {
@@ -121,6 +158,10 @@ int main(int argc, char* argv[]) {
     if (options.initServer()) {
         QCoreApplication app(argc, argv);
         return initServer(options);
+    }
+    if (options.setTeacherPassword()) {
+        QCoreApplication app(argc, argv);
+        return setTeacherPassword();
     }
     FontWarmUp fonts; // the font configuration is read while the application and tables are made
     QApplication app(argc, argv);

@@ -1,6 +1,7 @@
 #include "FileStore.h"
 
 #include "FileCheck.h"
+#include "GivenPasswords.h"
 #include "SqliteTable.h"
 #include "StoreError.h"
 
@@ -50,6 +51,7 @@ void FileStore::open(const QString& folder, TableStore::DeepCheck deepCheck,
         return; // nothing can be recovered or mended until they can be written
     }
     m_journal.recover(); // writes only after a crash, and then takes the check over
+    GivenPasswords::settle(s);
     m_reconciler.reconcile(notes);
 }
 

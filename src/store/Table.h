@@ -118,6 +118,7 @@ private:
     friend class ServerStore;
     friend class StudentJournal;
     friend class IdReconciler;
+    friend class GivenPasswords;
     friend struct LessonQueries; // the class table's sums over lessons.db (LessonRows.cpp)
     // Direct statements with bound values, for the store's own bookkeeping.
     void exec(const QString& sql, const QVariantList& values = {});

@@ -3,6 +3,7 @@
 #include "PasswordHash.h"
 #include "platform/Context.h"
 #include "platform/Dialogs.h"
+#include "store/GivenPasswords.h"
 #include "store/StoreError.h"
 #include "store/TableStore.h"
 
@@ -30,9 +31,9 @@ bool PasswordChange::temporary() const {
     if (!users.isOpen() || users.recordCount() == 0 || users.state() != Table::Browsing)
         return false;
     // A server that keeps each student as a login of his own knows it, not the row.
-    return m_ctx.store.mustChangePassword(users.asInt(UserField::IdUser), [&users] {
-        return PasswordHash::isTemporary(users.asText(UserField::Psw));
-    });
+    const qint64 idUser = users.asInt(UserField::IdUser);
+    return m_ctx.store.mustChangePassword(
+        idUser, [&] { return GivenPasswords::isGiven(m_ctx.store, idUser, users.asText(UserField::Psw)); });
 }
 
 void PasswordChange::requireWritable() const {
@@ -78,12 +79,13 @@ bool PasswordChange::choose(const QString& text, const QString& changed) {
     requireWritable();
     const Table& users = m_ctx.store.tbluser;
     const qint64 idUser = users.asInt(UserField::IdUser);
-    const QString given = users.asText(UserField::Psw);
+    const QString stored = users.asText(UserField::Psw);
+    const bool given = temporary();
     for (;;) {
         const QString typed = m_ctx.dialogs.askNewPassword(Title, text);
         if (typed.isEmpty())
             return false;
-        if (PasswordHash::isTemporary(given) && PasswordHash::verify(given, typed)) {
+        if (given && PasswordHash::verify(stored, typed)) {
             m_ctx.dialogs.warning(SameAsGiven);
             continue;
         }

@@ -8,7 +8,7 @@ struct Context;
 class PasswordHash;
 
 // The current student's own password, chosen anew: when he asks for it, and before anything else
-// when the password he typed was given by someone else (PasswordHash::markTemporary). The new
+// when the password he typed was given by someone else (GivenPasswords). The new
 // password is asked twice through the dialogs and replaces the stored one (a hash in user.db, or
 // on a guarded server the student's login) in one write; whatever fails, the old password stays.
 class PasswordChange {

@@ -1,6 +1,7 @@
 #include "PasswordHash.h"
 
 #include "platform/Error.h"
+#include "store/GivenPasswords.h"
 
 #include <QByteArray>
 #include <cstring>
@@ -31,9 +32,6 @@ private:
     QByteArray m_bytes;
 };
 
-// Not a character of libsodium's string form, so no hash begins with it.
-const QLatin1String kTemporaryMark("temporary:");
-
 } // namespace
 
 PasswordCost PasswordCost::interactive() {
@@ -49,17 +47,9 @@ QString PasswordHash::hash(const QString& password) const {
     return QString::fromLatin1(out);
 }
 
-QString PasswordHash::markTemporary(const QString& stored) {
-    return isTemporary(stored) ? stored : kTemporaryMark + stored;
-}
-
-bool PasswordHash::isTemporary(const QString& stored) {
-    return stored.startsWith(kTemporaryMark);
-}
-
 bool PasswordHash::verify(const QString& stored, const QString& password) {
     initSodium();
-    const QByteArray hashText = (isTemporary(stored) ? stored.mid(kTemporaryMark.size()) : stored).toLatin1();
+    const QByteArray hashText = GivenPasswords::hashIn(stored).toLatin1();
     // libsodium reads the hash as a C string from a buffer of STRBYTES.
     if (hashText.isEmpty() || hashText.size() >= crypto_pwhash_STRBYTES ||
         !hashText.startsWith(crypto_pwhash_STRPREFIX))

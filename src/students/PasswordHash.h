@@ -20,15 +20,9 @@ public:
     // The stored form of a password. Throws VendrixError when hashing fails (out of memory).
     QString hash(const QString& password) const;
     // True only when `password` is exactly (case-sensitive) the one that gave `stored`, whatever
-    // the cost it was hashed with. Anything that is not one of our hashes (an empty field
-    // included) never matches.
+    // the cost it was hashed with; a given password of the old form (GivenPasswords) is read as
+    // its hash. Anything that is not one of our hashes (an empty field included) never matches.
     static bool verify(const QString& stored, const QString& password);
-
-    // A password someone else gave the student (a teacher's reset, a one-time password of a
-    // move): it opens the account once, and the student then chooses his own. The stored form
-    // keeps the hash behind a mark, so it still verifies.
-    static QString markTemporary(const QString& stored);
-    static bool isTemporary(const QString& stored);
 
 private:
     PasswordCost m_cost;

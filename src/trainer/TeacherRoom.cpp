@@ -1,13 +1,15 @@
 #include "TeacherRoom.h"
 
 #include "platform/Error.h"
+#include "store/GivenPasswords.h"
 #include "store/StoreError.h"
 #include "store/TableStore.h"
 #include "students/NormLimits.h"
 #include "students/TeacherPassword.h"
 
-TeacherRoom::TeacherRoom(TableStore& store, PasswordHash passwords)
-    : m_store(store), m_passwords(passwords) {}
+TeacherRoom::TeacherRoom(TableStore& store, PasswordHash passwords, const QString& teacherFile)
+    : m_store(store), m_passwords(passwords),
+      m_teacherFile(teacherFile.isEmpty() ? TeacherPassword::systemFile() : teacherFile) {}
 
 TeacherRoom::~TeacherRoom() {
     try {
@@ -21,27 +23,21 @@ bool TeacherRoom::asksLogin() const {
     return m_store.teachersLogIn();
 }
 
-bool TeacherRoom::passwordSet() const {
-    return asksLogin() || TeacherPassword(m_store.folder(), m_passwords).isSet();
+QString TeacherRoom::closedWhy() const {
+    return asksLogin() ? QString() : TeacherPassword(m_teacherFile, m_store.folder()).closedWhy();
 }
 
-namespace {
-const QString LoginPassword =
-    QStringLiteral("Пароль учителя здесь — пароль его логина на сервере лаборатории: "
-                   "его задаёт и меняет администратор сервера");
-} // namespace
-
-void TeacherRoom::setFirstPassword(const QString& password) {
+QString TeacherRoom::passwordNote() const {
     if (asksLogin())
-        throw VendrixError(LoginPassword);
-    TeacherPassword(m_store.folder(), m_passwords).setFirst(password);
-    m_open = true;
+        return QStringLiteral("Это пароль вашего логина на сервере лаборатории: сменить его может "
+                              "администратор сервера.");
+    return TeacherPassword(m_teacherFile, m_store.folder()).note();
 }
 
 bool TeacherRoom::open(const QString& login, const QString& password) {
     close();
     m_open = m_store.teacherLogIn(login, password, [this](const QString& typed) {
-        return TeacherPassword(m_store.folder(), m_passwords).verify(typed);
+        return TeacherPassword(m_teacherFile, m_store.folder()).verify(typed);
     });
     return m_open;
 }
@@ -51,13 +47,6 @@ void TeacherRoom::close() {
         return;
     m_open = false;
     m_store.teacherLogOut();
-}
-
-bool TeacherRoom::changePassword(const QString& current, const QString& next) {
-    requireOpen();
-    if (asksLogin())
-        throw VendrixError(LoginPassword);
-    return TeacherPassword(m_store.folder(), m_passwords).change(current, next);
 }
 
 QVector<ClassTable::Row> TeacherRoom::classTable(const ClassTable::Range& range) const {
@@ -110,8 +99,7 @@ void TeacherRoom::resetPassword(qint64 idUser, const QString& temporary) {
     requireChange(idUser);
     m_store.resetPassword(idUser, temporary, [&] {
         // Hashed before the change begins: a failure of it leaves the tables alone.
-        const QString stored = PasswordHash::markTemporary(m_passwords.hash(temporary));
-        m_store.changeStudent(idUser, {{UserField::Psw, stored}});
+        GivenPasswords::give(m_store, idUser, m_passwords.hash(temporary));
     });
 }
 

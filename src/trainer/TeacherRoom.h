@@ -10,25 +10,30 @@
 class TableStore;
 
 // The teacher's room: the class table and the teacher's changes to a student. It opens only
-// with the teacher's password (set at the first opening, see TeacherPassword), or, where the
-// store says so (a guarded lab server), with a teacher's login of the server; closed, every
-// step of it refuses before it reads or changes anything. Each change of a student is one
-// change of the tables, refused before it begins when they can only be read (StoreError) or
-// when a value is out of its range (VendrixError); the student table's cursor is read again.
+// with the teacher's password, which the computer's administrator sets (see TeacherPassword), or,
+// where the store says so (a guarded lab server), with a teacher's login of the server; closed,
+// every step of it refuses before it reads or changes anything. Each change of a student is one
+// change of the tables, refused before it begins when they can only be read (StoreError) or when
+// a value is out of its range (VendrixError); the student table's cursor is read again.
 class TeacherRoom {
 public:
-    explicit TeacherRoom(TableStore& store, PasswordHash passwords = PasswordHash());
+    // `passwords` hashes the temporary passwords given to students; `teacherFile` is the
+    // administrator's file of the teacher's password, this computer's one when empty
+    // (TeacherPassword::systemFile()).
+    explicit TeacherRoom(TableStore& store, PasswordHash passwords = PasswordHash(),
+                         const QString& teacherFile = QString());
     ~TeacherRoom();
     TeacherRoom(const TeacherRoom&) = delete;
     TeacherRoom& operator=(const TeacherRoom&) = delete;
 
     // The teacher signs in with his login name and password on the lab's server, which checks
-    // them: no password of the room to set or change here.
+    // them: no password of this computer is asked.
     bool asksLogin() const;
-    // No password yet: the first opening sets one (never where the teacher has a login).
-    bool passwordSet() const;
-    // Sets the first password and opens the room. Throws VendrixError as TeacherPassword does.
-    void setFirstPassword(const QString& password);
+    // Why the room cannot be opened here and what to do (no teacher's password set, or its file
+    // unreadable), in Russian; empty when it can. Nothing here ever sets a teacher's password.
+    QString closedWhy() const;
+    // Where the teacher's password lives and who changes it, in Russian, for the open room.
+    QString passwordNote() const;
     // Opens the room with the password; false (closed) when it is not the teacher's. Where the
     // teacher has a login (asksLogin), `login` is its name; ServerLost when the server is away.
     bool open(const QString& password) { return open(QString(), password); }
@@ -36,8 +41,6 @@ public:
     // Closed, the teacher's login (if any) is let go.
     void close();
     bool isOpen() const { return m_open; }
-    // Only in the open room; false when `current` is not the password.
-    bool changePassword(const QString& current, const QString& next);
 
     QVector<ClassTable::Row> classTable(const ClassTable::Range& range) const;
 
@@ -71,5 +74,6 @@ private:
 
     TableStore& m_store;
     PasswordHash m_passwords;
+    QString m_teacherFile;
     bool m_open = false;
 };

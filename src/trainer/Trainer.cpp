@@ -76,8 +76,10 @@ struct Trainer::Parts {
 const QString Trainer::RetryingText =
     QStringLiteral("Нет связи с сервером: новая попытка через несколько секунд");
 
-Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, PasswordHash passwords, QObject* parent)
-    : QObject(parent), d(std::make_unique<Parts>(clock, sound, dialogs, std::move(passwords))) {
+Trainer::Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, PasswordHash passwords, QString teacherFile,
+                 QObject* parent)
+    : QObject(parent), d(std::make_unique<Parts>(clock, sound, dialogs, std::move(passwords))),
+      m_teacherFile(std::move(teacherFile)) {
     Parts& p = *d;
     p.ctx.hooks.showExerciseMap = [&p] { p.map.showExerciseMap(); };
     // The line of confusions is the exercise's before the verdict's boxes come up (a pass

@@ -35,9 +35,11 @@ struct LessonState;
 class Trainer : public QObject {
     Q_OBJECT
 public:
-    // `passwords` hashes the students' passwords at the program's cost unless told otherwise.
+    // `passwords` hashes the students' passwords at the program's cost unless told otherwise;
+    // `teacherFile` is the administrator's file of the teacher's password, this computer's one
+    // when empty (see TeacherRoom).
     Trainer(Clock& clock, Sound& sound, Dialogs& dialogs, PasswordHash passwords = PasswordHash(),
-            QObject* parent = nullptr);
+            QString teacherFile = QString(), QObject* parent = nullptr);
     ~Trainer() override;
 
     // Opens the tables from `folder` and gives every control its start state. A table that
@@ -66,6 +68,8 @@ public:
     Session& session();
     Clock& clock();
     TableStore& store();
+    // Where the teacher's room reads the teacher's password (empty: this computer's place).
+    const QString& teacherFile() const { return m_teacherFile; }
     LessonState& lesson();
     Navigation& nav();
     LessonEngine& engine();
@@ -151,4 +155,5 @@ private:
 
     struct Parts;
     std::unique_ptr<Parts> d;
+    QString m_teacherFile;
 };

@@ -76,8 +76,9 @@ QList<QStandardItem*> items(const ClassTable::Row& row) {
 } // namespace
 
 ClassDialog::ClassDialog(TableStore& store, Dialogs& dialogs, Clock& clock, PasswordHash passwords,
-                         QWidget* parent)
-    : QDialog(parent), m_room(store, passwords), m_store(store), m_dialogs(dialogs), m_clock(clock) {
+                         const QString& teacherFile, QWidget* parent)
+    : QDialog(parent), m_room(store, passwords, teacherFile), m_store(store), m_dialogs(dialogs),
+      m_clock(clock) {
     setObjectName(QStringLiteral("classDialog"));
     setWindowTitle(QStringLiteral("Класс"));
     resize(1000, 600);
@@ -90,15 +91,16 @@ ClassDialog::ClassDialog(TableStore& store, Dialogs& dialogs, Clock& clock, Pass
 
 QWidget* ClassDialog::buildLogin() {
     auto* page = new QWidget;
-    const bool first = !m_room.passwordSet();
     const bool login = m_room.asksLogin();
+    const QString closed = m_room.closedWhy();
     m_loginText =
-        new QLabel(login   ? QStringLiteral("Введите логин учителя на сервере лаборатории и его пароль.")
-                   : first ? QStringLiteral("Пароль учителя ещё не задан. Придумайте его и введите "
-                                            "дважды: без него кабинет учителя не откроется.")
-                           : QStringLiteral("Введите пароль учителя."),
+        new QLabel(login              ? QStringLiteral("Введите логин учителя на сервере лаборатории и его пароль.")
+                   : closed.isEmpty() ? QStringLiteral("Введите пароль учителя.")
+                                      : closed,
                    page);
+    m_loginText->setObjectName(QStringLiteral("teacherLoginText"));
     m_loginText->setWordWrap(true);
+    m_loginText->setTextInteractionFlags(Qt::TextSelectableByMouse); // the command can be copied
     m_login = new QLineEdit(page);
     m_login->setObjectName(QStringLiteral("teacherLogin"));
     m_login->setPlaceholderText(QStringLiteral("Логин учителя"));
@@ -107,21 +109,31 @@ QWidget* ClassDialog::buildLogin() {
     m_password->setObjectName(QStringLiteral("teacherPassword"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setPlaceholderText(QStringLiteral("Пароль"));
-    m_again = new QLineEdit(page);
-    m_again->setObjectName(QStringLiteral("teacherPasswordAgain"));
-    m_again->setEchoMode(QLineEdit::Password);
-    m_again->setPlaceholderText(QStringLiteral("Ещё раз"));
-    m_again->setVisible(first);
-    m_enter = new QPushButton(first ? QStringLiteral("Задать пароль") : QStringLiteral("Войти"), page);
+    m_password->setVisible(closed.isEmpty());
+    m_enter = new QPushButton(QStringLiteral("Войти"), page);
     m_enter->setObjectName(QStringLiteral("teacherEnter"));
     m_enter->setDefault(true);
+    m_enter->setVisible(closed.isEmpty());
     connect(m_enter, &QPushButton::clicked, this, &ClassDialog::enter);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(m_loginText);
     layout->addWidget(m_login);
     layout->addWidget(m_password);
-    layout->addWidget(m_again);
     layout->addWidget(m_enter);
+    if (!closed.isEmpty()) {
+        auto* close = new QPushButton(QStringLiteral("Закрыть"), page);
+        close->setObjectName(QStringLiteral("teacherClose"));
+        connect(close, &QPushButton::clicked, this, &QDialog::reject);
+        layout->addWidget(close, 0, Qt::AlignLeft);
+    }
+    if (!login && closed.isEmpty()) {
+        // Where the password lives: a warning while a student could replace it.
+        auto* note = new QLabel(m_room.passwordNote(), page);
+        note->setObjectName(QStringLiteral("teacherLoginNote"));
+        note->setWordWrap(true);
+        note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(note);
+    }
     layout->addStretch();
     return page;
 }
@@ -185,20 +197,21 @@ QWidget* ClassDialog::buildClass() {
     bar->addWidget(print);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(bar);
-    layout->addWidget(m_view);
+    layout->addWidget(m_view, 1); // the grid takes the height the rows below leave
     layout->addWidget(buildActions());
     return page;
 }
 
 void ClassDialog::enter() {
     try {
-        if (!m_room.passwordSet()) {
-            if (m_password->text() != m_again->text()) {
-                m_dialogs.warning(QStringLiteral("Пароли не совпадают"));
-                return;
-            }
-            m_room.setFirstPassword(m_password->text());
-        } else if (!m_room.open(m_login->text(), m_password->text())) {
+        // The administrator's file may have gone bad since the window opened.
+        const QString closed = m_room.closedWhy();
+        if (!closed.isEmpty()) {
+            m_password->clear();
+            m_dialogs.warning(closed);
+            return;
+        }
+        if (!m_room.open(m_login->text(), m_password->text())) {
             m_password->clear();
             m_dialogs.warning(m_room.asksLogin() ? QStringLiteral("Неправильный логин или пароль учителя")
                                                  : QStringLiteral("Неправильный пароль учителя"));
@@ -210,7 +223,6 @@ void ClassDialog::enter() {
     }
     m_login->clear();
     m_password->clear();
-    m_again->clear();
     m_pages->setCurrentIndex(1);
     showClass();
 }
@@ -349,35 +361,15 @@ QWidget* ClassDialog::buildActions() {
 
 QWidget* ClassDialog::buildTeacherPassword() {
     auto* box = new QGroupBox(QStringLiteral("Пароль учителя"));
-    const auto edit = [box](const char* name, const QString& hint) {
-        auto* e = new QLineEdit(box);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setEchoMode(QLineEdit::Password);
-        e->setPlaceholderText(hint);
-        return e;
-    };
-    m_teacherCurrent = edit("teacherCurrentPassword", QStringLiteral("Нынешний"));
-    m_teacherNew = edit("teacherNewPassword", QStringLiteral("Новый"));
-    m_teacherNewAgain = edit("teacherNewPasswordAgain", QStringLiteral("Новый ещё раз"));
-    auto* change = new QPushButton(QStringLiteral("Сменить пароль учителя"), box);
-    change->setObjectName(QStringLiteral("teacherChangePassword"));
-    connect(change, &QPushButton::clicked, this, &ClassDialog::changeTeacherPassword);
+    // Changed where it is kept, never here: by the computer's administrator, or the server's.
+    auto* why = new QLabel(m_room.passwordNote(), box);
+    why->setObjectName(QStringLiteral("teacherPasswordWhy"));
+    why->setWordWrap(true);
+    why->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    why->setMinimumWidth(280);
     auto* layout = new QVBoxLayout(box);
-    for (QWidget* w : {static_cast<QWidget*>(m_teacherCurrent), static_cast<QWidget*>(m_teacherNew),
-                       static_cast<QWidget*>(m_teacherNewAgain), static_cast<QWidget*>(change)})
-        layout->addWidget(w);
-    if (m_room.asksLogin()) {
-        // The password is the teacher's login on the server: the server's administrator keeps it.
-        for (QWidget* w : {static_cast<QWidget*>(m_teacherCurrent), static_cast<QWidget*>(m_teacherNew),
-                           static_cast<QWidget*>(m_teacherNewAgain), static_cast<QWidget*>(change)})
-            w->setEnabled(false);
-        auto* why = new QLabel(QStringLiteral("Это пароль вашего логина на сервере лаборатории: сменить его "
-                                              "может администратор сервера."),
-                               box);
-        why->setObjectName(QStringLiteral("teacherPasswordWhy"));
-        why->setWordWrap(true);
-        layout->insertWidget(0, why);
-    }
+    layout->addWidget(why);
+    layout->addStretch();
     return box;
 }
 
@@ -498,29 +490,6 @@ void ClassDialog::deleteStudent() {
                                              "его можно, когда он закончит урок.")
                                   .arg(name));
     });
-}
-
-void ClassDialog::changeTeacherPassword() {
-    const QString current = m_teacherCurrent->text();
-    const QString next = m_teacherNew->text();
-    const QString again = m_teacherNewAgain->text();
-    for (QLineEdit* edit : {m_teacherCurrent, m_teacherNew, m_teacherNewAgain})
-        edit->clear();
-    if (next.isEmpty() || next != again) {
-        m_dialogs.warning(next.isEmpty() ? QStringLiteral("Введите новый пароль дважды")
-                                         : QStringLiteral("Пароли не совпадают"));
-        return;
-    }
-    try {
-        if (!m_room.changePassword(current, next)) {
-            m_dialogs.warning(QStringLiteral("Неправильный пароль учителя"));
-            return;
-        }
-    } catch (const VendrixError& e) {
-        m_dialogs.error(e.message());
-        return;
-    }
-    m_dialogs.information(QStringLiteral("Пароль учителя изменён"));
 }
 
 std::optional<ReportCard::Data> ClassDialog::selectedCard() {

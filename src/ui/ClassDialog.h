@@ -21,16 +21,18 @@ class QStandardItemModel;
 class QTableView;
 class TableStore;
 
-// «Класс»: the teacher's room. It first asks for the teacher's password (a new one, twice, at
-// the first opening); then it shows the class table, sortable by any column, narrowed to a
-// date range, and saves it as CSV or prints it. Below the grid, the teacher acts on the selected
-// student (norms, next exercise, a temporary password, deletion) and changes his own password; a
-// student's row opens the teacher's view of him (classStudent, or a double click).
+// «Класс»: the teacher's room. It first asks for the teacher's password (or says why the room
+// stays closed: none set by the computer's administrator); then it shows the class table,
+// sortable by any column, narrowed to a date range, and saves it as CSV or prints it. Below the
+// grid, the teacher acts on the selected student (norms, next exercise, a temporary password,
+// deletion), and is told who changes the teacher's password; a student's row opens the teacher's
+// view of him (classStudent, or a double click).
 class ClassDialog : public QDialog {
     Q_OBJECT
 public:
+    // `teacherFile`: the administrator's file of the teacher's password (see TeacherRoom).
     ClassDialog(TableStore& store, Dialogs& dialogs, Clock& clock, PasswordHash passwords = PasswordHash(),
-                QWidget* parent = nullptr);
+                const QString& teacherFile = QString(), QWidget* parent = nullptr);
 
     // Reads the class table again (after a change of the range).
     void showClass();
@@ -60,6 +62,7 @@ private:
 
     // The row of actions under the grid, for the selected student and for the teacher.
     QWidget* buildActions();
+    // Who changes the teacher's password.
     QWidget* buildTeacherPassword();
     // The student of the grid's current row (0: none), and his name.
     qint64 selectedStudent() const;
@@ -73,7 +76,6 @@ private:
     void changeExercise();
     void resetPassword();
     void deleteStudent();
-    void changeTeacherPassword();
 
     TeacherRoom m_room;
     TableStore& m_store;
@@ -83,7 +85,6 @@ private:
     QLabel* m_loginText = nullptr;
     QLineEdit* m_login = nullptr; // the teacher's login name, where the server checks it
     QLineEdit* m_password = nullptr;
-    QLineEdit* m_again = nullptr;
     QPushButton* m_enter = nullptr;
     QCheckBox* m_period = nullptr;
     QDateEdit* m_from = nullptr;
@@ -98,8 +99,5 @@ private:
     RangeSpinBox* m_exercise = nullptr;
     QLineEdit* m_temporary = nullptr;
     QLineEdit* m_temporaryAgain = nullptr;
-    QLineEdit* m_teacherCurrent = nullptr;
-    QLineEdit* m_teacherNew = nullptr;
-    QLineEdit* m_teacherNewAgain = nullptr;
     QList<QWidget*> m_studentActions; // enabled only with a student selected
 };

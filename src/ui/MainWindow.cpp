@@ -328,7 +328,8 @@ void MainWindow::buildMenu() {
     exit->setObjectName(Ctl::N2.toString());
     // The teacher's room, a window of its own that opens only with the teacher's password.
     QAction* classRoom = bar->addAction(QStringLiteral("Класс"), this, [this] {
-        auto* dialog = new ClassDialog(m_trainer.store(), m_trainer.dialogs(), m_trainer.clock());
+        auto* dialog = new ClassDialog(m_trainer.store(), m_trainer.dialogs(), m_trainer.clock(),
+                                       PasswordHash(), m_trainer.teacherFile());
         connect(dialog, &ClassDialog::studentsChanged, this, [this] { m_trainer.studentsChanged(); });
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setWindowModality(Qt::ApplicationModal);

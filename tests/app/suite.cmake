@@ -11,3 +11,9 @@ if(TARGET vendrix)
   set_tests_properties(app_manpages PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 60)
 endif()
+# The release: the version as the program prints it, and as the files built with it name it.
+if(TARGET test_app_release)
+  target_compile_definitions(test_app_release PRIVATE VENDRIX_PROGRAM="$<TARGET_FILE:vendrix>"
+    VENDRIX_BUILD_DATA="${CMAKE_BINARY_DIR}/data")
+  add_dependencies(test_app_release vendrix)
+endif()

@@ -50,6 +50,10 @@ void TestCommandLine::arguments_data() {
     row("--new-machine-password alone", {"--new-machine-password"}, ru, 2, "только вместе с --init-server");
     row("--init-server with --copy-to-server", {"--init-server", "--copy-to-server"}, en, 2, "one at a time");
     row("--help names --init-server", {"--help"}, en, 0, "--init-server");
+    row("--set-teacher-password", {"--set-teacher-password"}, ru, -1, "");
+    row("--help names --set-teacher-password", {"--help"}, ru, 0, "--set-teacher-password");
+    row("--set-teacher-password with --init-server", {"--set-teacher-password", "--init-server"}, en, 2,
+        "runs on its own");
     row("--server not an address", {"--server", "lab:5432"}, ru, 2, "Адрес сервера «lab:5432» не понят");
     row("--server with a password", {"--server", "postgresql://class:secret@lab/vendrix"}, ru, 2,
         "Пароль не указывается в адресе сервера");

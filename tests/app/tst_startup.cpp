@@ -1,29 +1,47 @@
 // The program itself, started as a user starts it: what it does with a folder for the tables that
-// cannot be used, and with --copy-to-server when there is nothing to copy or no server.
+// cannot be used, and with --copy-to-server when there is nothing to copy or no server. It runs
+// from a folder of its own: the build tree's copy keeps the tables of any earlier start beside it
+// (bash scripts/run.sh leaves them there), which would be found before the user's folder.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void unusableDataFolderEndsBeforeTheWindow_data();
     void unusableDataFolderEndsBeforeTheWindow();
     void copyToAnUnreachableServerMakesNothing_data();
     void copyToAnUnreachableServerMakesNothing();
+    void teacherPasswordRefusedChangesNothing_data();
+    void teacherPasswordRefusedChangesNothing();
 
 private:
     struct Run {
         int exitCode = -1;
         QString errors;
     };
-    static Run run(const QTemporaryDir& home, const QStringList& arguments);
+    // `input`: what the program reads on its standard input.
+    Run run(const QTemporaryDir& home, const QStringList& arguments, const QByteArray& input = {}) const;
+
+    QTemporaryDir m_programFolder;
+    QString m_program;
 };
 
+void TestStartup::initTestCase() {
+    QVERIFY(m_programFolder.isValid());
+    m_program = m_programFolder.filePath(QStringLiteral("vendrix"));
+    QVERIFY(QFile::copy(QStringLiteral(VENDRIX_PROGRAM), m_program));
+}
+
 // The program with a home of its own (nothing of the real user's is read or made) and no display.
-TestStartup::Run TestStartup::run(const QTemporaryDir& home, const QStringList& arguments) {
+TestStartup::Run TestStartup::run(const QTemporaryDir& home, const QStringList& arguments,
+                                  const QByteArray& input) const {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
@@ -33,7 +51,9 @@ TestStartup::Run TestStartup::run(const QTemporaryDir& home, const QStringList& 
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("3"));
     program.setProcessEnvironment(env);
-    program.start(QStringLiteral(VENDRIX_PROGRAM), arguments);
+    program.start(m_program, arguments);
+    program.write(input);
+    program.closeWriteChannel();
     Run result;
     if (!program.waitForFinished(60000)) {
         program.kill();
@@ -92,6 +112,37 @@ void TestStartup::copyToAnUnreachableServerMakesNothing() {
     const QStringList made =
         QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     QVERIFY2(made.isEmpty(), qPrintable(made.join(QLatin1Char(' '))));
+    QCOMPARE(QDir(m_programFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("vendrix")});
+}
+
+void TestStartup::teacherPasswordRefusedChangesNothing_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("told"); // as root; anyone else is sent to sudo first
+    QTest::addRow("two different") << QByteArray("учитель\nучитеь\n") << "Пароли не совпадают";
+    QTest::addRow("typed once") << QByteArray("учитель\n") << "Пароль не введён";
+    QTest::addRow("nothing typed") << QByteArray() << "Пароль не введён";
+    QTest::addRow("empty twice") << QByteArray("\n\n") << "не может быть пустым";
+}
+
+// sudo vendrix --set-teacher-password with a password that is not the same twice, or none: the
+// program says why and ends with 1, and the computer's teacher's password is as it was (none, or
+// the administrator's). Only root may set it at all.
+void TestStartup::teacherPasswordRefusedChangesNothing() {
+    QFETCH(QByteArray, input);
+    QFETCH(QString, told);
+    const QString file = QStringLiteral("/etc/vendrix/teacher.psw");
+    const auto state = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(QFileInfo::exists(file) ? "?" : "none");
+    };
+    const QByteArray before = state();
+    QTemporaryDir home;
+    const Run r = run(home, {QStringLiteral("--set-teacher-password")}, input);
+    QCOMPARE(r.exitCode, 1);
+    const QString expected = ::geteuid() == 0 ? told : QStringLiteral("sudo vendrix --set-teacher-password");
+    QVERIFY2(r.errors.contains(expected), qPrintable(r.errors));
+    QCOMPARE(state(), before);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -19,6 +19,7 @@
 #include "platform/Navigation.h"
 #include "store/LessonRows.h"
 #include "store/TableStore.h"
+#include "students/TeacherPassword.h"
 #include "support/Children.h"
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
@@ -26,6 +27,7 @@
 #include "trainer/TeacherRoom.h"
 #include "trainer/Trainer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -42,6 +44,16 @@ namespace {
 
 const QString Password = QStringLiteral("секрет");
 constexpr int MaxStudents = 7;
+
+// The administrator's file of the teacher's password for the tables of `folder`, in a folder of
+// its own beside them (the program's own place, /etc/vendrix, is not the tests'); the password is
+// the students' one.
+QString teacherFile(const QString& folder) {
+    const QString file = QDir(folder).filePath(QStringLiteral("admin/teacher.psw"));
+    if (!QFile::exists(file))
+        TeacherPassword::setSystem(file, Password, TestPasswords::fast());
+    return file;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The child: scripted use of the trainer, logging committed facts.
@@ -135,10 +147,8 @@ private:
     // The teacher, from the class table, moves a student on, changes his norms or deletes him.
     void teacherChange() {
         TableStore& store = m_trainer.store();
-        TeacherRoom room(store, TestPasswords::fast());
-        if (!room.passwordSet())
-            room.setFirstPassword(Password);
-        else if (!room.open(Password))
+        TeacherRoom room(store, TestPasswords::fast(), teacherFile(m_folder));
+        if (!room.open(Password))
             fail("the teacher's password opens nothing");
         const Table& users = store.tbluser;
         const qint64 id =
@@ -878,7 +888,7 @@ private slots:
             lesson.date = day;
             lesson.characters = 40;
             LessonRows::append(store, lesson);
-            TeacherRoom(store, TestPasswords::fast()).setFirstPassword(Password);
+            teacherFile(dir.path());
             const QVariantList row = store.userRow(id);
             for (int field : {UserField::Skorost, UserField::UrokN, UserField::Psw})
                 before << row.value(field).toString();
@@ -890,7 +900,7 @@ private slots:
             TableStore store;
             useTestBackend(store);
             store.open(dir.path());
-            TeacherRoom room(store, TestPasswords::fast());
+            TeacherRoom room(store, TestPasswords::fast(), teacherFile(dir.path()));
             if (!room.open(Password))
                 _exit(3);
             if (action == 0)

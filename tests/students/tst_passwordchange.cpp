@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "store/GivenPasswords.h"
 #include "store/StoreError.h"
 #include "students/PasswordChange.h"
 #include "students/PasswordHash.h"
@@ -56,12 +57,8 @@ struct ChangeFixture : StudentFixture {
     explicit ChangeFixture(bool temporary) {
         other = addStudent(QStringLiteral("Другой"), kOther);
         maria = addStudent(QStringLiteral("Мария"), temporary ? kGiven : kOld);
-        if (temporary) {
-            store.tbluser.edit();
-            store.tbluser.setText(UserField::Psw,
-                                  PasswordHash::markTemporary(store.tbluser.asText(UserField::Psw)));
-            store.tbluser.post();
-        }
+        if (temporary)
+            GivenPasswords::give(store, maria, store.tbluser.asText(UserField::Psw));
         choose(1, QString());
         dialogs.clear();
     }
@@ -103,6 +100,9 @@ struct ChangeFixture : StudentFixture {
             all << s.kind + QStringLiteral(": ") + s.text;
         return all;
     }
+
+    // Whether Мария's stored password is one given to her.
+    bool mariaGiven() { return GivenPasswords::isGiven(store, maria, mariaStored()); }
 
     // Мария's password as the file holds it and as the cursor shows it (the two must agree).
     QString mariaStored() const {
@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(f.sound.beeps, shown == QStringList{kWrongPassword} ? 1 : 0);
         const QString after = f.mariaStored();
         QVERIFY(PasswordHash::verify(after, opens));
-        QCOMPARE(PasswordHash::isTemporary(after), temporaryAfter);
+        QCOMPARE(f.mariaGiven(), temporaryAfter);
         QCOMPARE(after == before, shown.size() < 2); // rewritten only when a change was made
         // Nothing else changes: the other student, the tab, the student list.
         QCOMPARE(storedPassword(f.dir.path(), f.other), otherBefore);
@@ -249,7 +249,7 @@ private slots:
         QVERIFY(f.password.isEmpty());
         const QString after = f.mariaStored();
         if (chosen) {
-            QVERIFY(!PasswordHash::isTemporary(after));
+            QVERIFY(!f.mariaGiven());
             QVERIFY(PasswordHash::verify(after, QStringLiteral("Свой")));
         } else {
             QCOMPARE(after, before);
@@ -333,7 +333,7 @@ private slots:
         f.dialogs.newPasswords.enqueue(QStringLiteral("Новый"));
         f.act(Action::Change, typed);
         QVERIFY(PasswordHash::verify(f.mariaStored(), QStringLiteral("Новый")));
-        QVERIFY(!PasswordHash::isTemporary(f.mariaStored()));
+        QVERIFY(!f.mariaGiven());
     }
 
     // The list may be read again while the dialog is open: the password never goes to another

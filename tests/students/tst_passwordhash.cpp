@@ -26,8 +26,9 @@ private slots:
         QTest::addRow("field in clear text") << "Ёлка-2" << QStringLiteral("Ёлка-2") << false;
         QTest::addRow("empty field") << "" << QString() << false;
         QTest::addRow("broken hash") << "$argon2id$v=19$m=8,t=1,p=1$xx" << QStringLiteral("x") << false;
-        QTest::addRow("temporary, same") << "temp:Ёлка-2" << QStringLiteral("Ёлка-2") << true;
-        QTest::addRow("temporary, other") << "temp:Ёлка-2" << QStringLiteral("Ёлка") << false;
+        // The form an earlier build wrote for a password given by someone else: still read.
+        QTest::addRow("old given form, same") << "temporary:hash:Ёлка-2" << QStringLiteral("Ёлка-2") << true;
+        QTest::addRow("old given form, other") << "temporary:hash:Ёлка-2" << QStringLiteral("Ёлка") << false;
         QTest::addRow("mark alone") << "temporary:" << QString() << false;
         QTest::addRow("mark over clear text") << "temporary:Ёлка-2" << QStringLiteral("Ёлка-2") << false;
     }
@@ -35,15 +36,9 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, typed);
         QFETCH(bool, match);
-        const bool temporary = stored.startsWith(QLatin1String("temp:"));
-        if (stored.startsWith(QLatin1String("hash:")))
-            stored = TestPasswords::fast().hash(stored.mid(5));
-        if (temporary) {
-            stored = PasswordHash::markTemporary(TestPasswords::fast().hash(stored.mid(5)));
-            QVERIFY(PasswordHash::isTemporary(stored));
-            QCOMPARE(PasswordHash::markTemporary(stored), stored); // marked once only
-            QVERIFY(stored.size() <= 128);                         // fits user.db's psw
-        }
+        const qsizetype at = stored.indexOf(QLatin1String("hash:"));
+        if (at >= 0)
+            stored = stored.left(at) + TestPasswords::fast().hash(stored.mid(at + 5));
         QCOMPARE(PasswordHash::verify(stored, typed), match);
     }
 

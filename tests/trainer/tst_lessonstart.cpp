@@ -6,6 +6,7 @@
 #include "lesson/LessonState.h"
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
+#include "store/GivenPasswords.h"
 #include "store/LessonRows.h"
 #include "store/TableStore.h"
 #include "students/PasswordHash.h"
@@ -138,13 +139,7 @@ private slots:
     // told to sign in with it, and no lesson has started behind the message.
     void ownPasswordChosenLeavesTheStudentTab() {
         Rig rig;
-        {
-            Table& users = rig.store().tbluser;
-            users.edit();
-            users.setText(UserField::Psw,
-                          PasswordHash::markTemporary(rig.passwords.hash(QStringLiteral("врем1"))));
-            users.post();
-        }
+        GivenPasswords::give(rig.store(), rig.student, rig.passwords.hash(QStringLiteral("врем1")));
         rig.dialogs.newPasswords.enqueue(QStringLiteral("аня4"));
         rig.act(Ctl::btnGo, QStringLiteral("врем1"));
         QCOMPARE(rig.nav().shownTab(), Ctl::tbsh3);

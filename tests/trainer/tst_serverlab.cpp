@@ -7,9 +7,9 @@
 #include "platform/FormModel.h"
 #include "platform/Navigation.h"
 #include "stats/MapView.h"
+#include "store/GivenPasswords.h"
 #include "store/ServerLink.h"
 #include "store/TableStore.h"
-#include "students/PasswordHash.h"
 #include "support/Backend.h"
 #include "support/Children.h"
 #include "support/Fakes.h"
@@ -142,11 +142,9 @@ private slots:
         Machine first(*server);
         first.registerStudent(QStringLiteral("Аня"));
         Table& users = first.trainer.store().tbluser;
-        if (given) {
-            users.edit();
-            users.setText(UserField::Psw, PasswordHash::markTemporary(users.asText(UserField::Psw)));
-            users.post();
-        }
+        if (given)
+            GivenPasswords::give(first.trainer.store(), users.asInt(UserField::IdUser),
+                                 users.asText(UserField::Psw));
         if (!chosen.isEmpty())
             first.dialogs.newPasswords.enqueue(chosen);
         first.trainer.form().setText(Ctl::edpsw, QStringLiteral("secret"));

@@ -1,8 +1,10 @@
-// The teacher's room: nothing of it without the teacher's password, and the class table's
-// figures after lessons typed at exact speeds.
+// The teacher's room: nothing of it without the teacher's password, which the computer's
+// administrator sets and a student cannot reset by moving a file, and the class table's figures
+// after lessons typed at exact speeds.
 #include "lesson/LessonEngine.h"
 #include "platform/Error.h"
 #include "platform/FormModel.h"
+#include "store/GivenPasswords.h"
 #include "store/StoreError.h"
 #include "store/TableStore.h"
 #include "students/PasswordHash.h"
@@ -12,10 +14,12 @@
 #include "support/Fixtures.h"
 #include "support/Passwords.h"
 #include "support/StoreFaults.h"
+#include "support/TeacherFile.h"
 #include "support/TypingRig.h"
 #include "trainer/TeacherRoom.h"
 #include "trainer/Trainer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -25,8 +29,10 @@
 namespace {
 const QString Text = QStringLiteral("абвгдежзийк"); // 11 characters, the shortest lesson
 const QDate Today(2026, 3, 12);
+const QString Teacher = QStringLiteral("учитель");
 
 struct Rig : TypingRig {
+    TeacherFile teacher{Teacher}; // set by the administrator
     Rig() : TypingRig(QDateTime(Today, QTime(10, 0, 0)), Text, 3) {}
     ~Rig() { StoreFaults::protectTables(StoreFaults::Protection::None); }
     // The tables opened again, as the next start of the program opens them.
@@ -75,13 +81,23 @@ void addActionRows() {
     QTest::addRow("deletion") << Action::Deletion;
 }
 
-// Read and written by its owner, nothing for the group or the others.
-bool ownerOnly(const QString& file) {
-    const QFileDevice::Permissions p = QFile::permissions(file);
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
-    return p.testFlag(QFileDevice::ReadOwner) && p.testFlag(QFileDevice::WriteOwner) && !(p & others);
+// Read by everyone, written by its owner only (the administrator: only root writes /etc).
+QFileDevice::Permissions published(bool folder) {
+    const QFileDevice::Permissions read =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    return folder ? read | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther : read;
+}
+QFileDevice::Permissions permissionsOf(const QString& path) {
+    // Qt adds the "user" flags of the process as well: only the owner's, group's and others'.
+    return QFile::permissions(path) &
+           ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
+// The teacher's password file an earlier version kept in the tables folder.
+void writeFolderPassword(const QString& folder, const QString& password) {
+    QFile file(QDir(folder).filePath(TeacherPassword::folderFileName()));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(TestPasswords::fast().hash(password).toLatin1());
 }
 
 const ClassTable::Row& rowOf(const QVector<ClassTable::Row>& rows, const QString& name) {
@@ -100,51 +116,138 @@ class TestTeacherRoom : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
-    // Closed, the room shows and changes nothing; the first opening sets the password, which
-    // then alone opens it, and only the owner may read its file.
-    void nothingWithoutTheTeachersPassword() {
+    // Where the room finds the teacher's password: the administrator's file first; the tables
+    // folder's file of an earlier version only while there is none at all; closed otherwise,
+    // saying what to do, and never offering to set one.
+    void teacherPasswordSource_data() {
+        QTest::addColumn<QString>(
+            "administrator");                   // the administrator's file: a password, "" none, "!" empty
+        QTest::addColumn<QString>("folder");    // the tables folder's teacher.psw: a password or none
+        QTest::addColumn<QString>("opens");     // the password that opens the room, or none
+        QTest::addColumn<QString>("closedWhy"); // a part of why it stays closed
+        QTest::addColumn<QString>("note");      // a part of what the open room says of the password
+        const QString command = TeacherPassword::Command;
+        QTest::addRow("none set") << QString() << QString() << QString() << command << QString();
+        QTest::addRow("the administrator's") << Teacher << QString() << Teacher << QString()
+                                             << QStringLiteral("задаёт и меняет администратор");
+        QTest::addRow("an earlier version's in the folder")
+            << QString() << QStringLiteral("старый") << QStringLiteral("старый") << QString()
+            << QStringLiteral("может его удалить или подменить");
+        QTest::addRow("the administrator's over the folder's")
+            << Teacher << QStringLiteral("старый") << Teacher << QString()
+            << QStringLiteral("задаёт и меняет администратор");
+        QTest::addRow("the administrator's unreadable, the folder's not taken")
+            << QStringLiteral("!") << QStringLiteral("старый") << QString() << QStringLiteral("файл пуст")
+            << QString();
+    }
+    void teacherPasswordSource() {
+        QFETCH(QString, administrator);
+        QFETCH(QString, folder);
+        QFETCH(QString, opens);
+        QFETCH(QString, closedWhy);
+        QFETCH(QString, note);
         Rig rig;
         rig.registerStudent(QStringLiteral("Аня"), 10, 60);
         TableStore& store = rig.trainer.store();
-        TeacherRoom room(store, TestPasswords::fast());
-        QVERIFY(!room.passwordSet());
-        QVERIFY(!room.isOpen());
+        TeacherFile admin;
+        if (administrator == QLatin1String("!")) {
+            QVERIFY(QDir().mkpath(QFileInfo(admin.path()).absolutePath()));
+            QFile empty(admin.path());
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        } else if (!administrator.isEmpty()) {
+            admin.set(administrator);
+        }
+        if (!folder.isEmpty())
+            writeFolderPassword(store.folder(), folder);
+
+        TeacherRoom room(store, TestPasswords::fast(), admin.path());
+        QVERIFY(room.closedWhy().contains(closedWhy));
+        QCOMPARE(room.closedWhy().isEmpty(), closedWhy.isEmpty());
+        if (!closedWhy.isEmpty())
+            QVERIFY(room.closedWhy().contains(TeacherPassword::Command));
         QVERIFY_THROWS_EXCEPTION(VendrixError, room.classTable({Today, {}, {}}));
-        QVERIFY_THROWS_EXCEPTION(VendrixError, room.changePassword(QString(), QStringLiteral("x")));
         QVERIFY(!room.open(QString()));
         QVERIFY(!room.open(QStringLiteral("secret"))); // a student's password opens nothing
-        QVERIFY_THROWS_EXCEPTION(VendrixError, room.setFirstPassword(QString()));
-        QVERIFY(!room.passwordSet());
-
-        room.setFirstPassword(QStringLiteral("учитель"));
-        QVERIFY(room.isOpen());
+        QVERIFY(!room.open(QStringLiteral("Учитель")));
+        for (const QString& other : {Teacher, QStringLiteral("старый")}) {
+            if (other != opens)
+                QVERIFY(!room.open(other));
+        }
+        QVERIFY(!room.isOpen());
+        if (opens.isEmpty())
+            return;
+        QVERIFY(room.open(opens));
         QCOMPARE(room.classTable({Today, {}, {}}).size(), 1);
-        const QString file = TeacherPassword(store.folder()).path();
-        QVERIFY(ownerOnly(file));
-        QFile stored(file);
+        QVERIFY2(room.passwordNote().contains(note), qPrintable(room.passwordNote()));
+        room.close();
+        QVERIFY_THROWS_EXCEPTION(VendrixError, room.classTable({Today, {}, {}}));
+    }
+
+    // On a machine whose students share one account, a student moves the tables folder's
+    // teacher.psw away: the room stays closed and says what to do, it does not ask for a new
+    // password; moved back, the teacher's password opens it again. The administrator's file is
+    // out of a student's reach, and the folder's file no longer matters beside it.
+    void movedPasswordFileLeavesTheRoomClosed() {
+        Rig rig;
+        rig.registerStudent(QStringLiteral("Аня"), 10, 60);
+        TableStore& store = rig.trainer.store();
+        TeacherFile none;
+        const QString file = QDir(store.folder()).filePath(TeacherPassword::folderFileName());
+        writeFolderPassword(store.folder(), QStringLiteral("старый"));
+        QVERIFY(QFile::rename(file, file + QStringLiteral(".bak")));
+
+        TeacherRoom room(store, TestPasswords::fast(), none.path());
+        QVERIFY(room.closedWhy().contains(TeacherPassword::Command));
+        QVERIFY(!room.open(QString()));
+        QVERIFY(!room.open(QStringLiteral("моё")));
+        QVERIFY(!QFile::exists(file)); // nothing was set in its place
+        QVERIFY(QFile::rename(file + QStringLiteral(".bak"), file));
+        QVERIFY(room.closedWhy().isEmpty());
+        QVERIFY(room.open(QStringLiteral("старый")));
+        room.close();
+
+        TeacherRoom set(store, TestPasswords::fast(), rig.teacher.path());
+        QVERIFY(QFile::remove(file));
+        QVERIFY(set.closedWhy().isEmpty());
+        QVERIFY(!set.open(QStringLiteral("старый")));
+        QVERIFY(set.open(Teacher));
+    }
+
+    // The administrator's command writes the hash alone, readable by the students' program and
+    // written by its owner only, in a folder of the same rights, and replaces it whole.
+    void administratorSetsThePassword() {
+        TeacherFile admin;
+        admin.set(Teacher);
+        QCOMPARE(permissionsOf(admin.path()), published(false));
+        QCOMPARE(permissionsOf(QFileInfo(admin.path()).absolutePath()), published(true));
+        QFile stored(admin.path());
         QVERIFY(stored.open(QIODevice::ReadOnly));
         const QByteArray hash = stored.readAll();
+        stored.close();
         QVERIFY(hash.startsWith("$argon2id$"));
-        QVERIFY(!hash.contains(QStringLiteral("учитель").toUtf8()));
+        QVERIFY(!hash.contains(Teacher.toUtf8()));
+        QVERIFY(TeacherPassword(admin.path(), QString()).verify(Teacher));
 
-        // The next one at the machine (a student) finds the room closed and cannot set it anew.
-        TeacherRoom next(store, TestPasswords::fast());
-        QVERIFY(next.passwordSet());
-        QVERIFY(!next.isOpen());
-        QVERIFY_THROWS_EXCEPTION(VendrixError, next.classTable({Today, {}, {}}));
-        QVERIFY_THROWS_EXCEPTION(VendrixError, next.setFirstPassword(QStringLiteral("моё")));
-        QVERIFY(!next.open(QStringLiteral("моё")));
-        QVERIFY(!next.open(QStringLiteral("Учитель")));
-        QVERIFY(next.open(QStringLiteral("учитель")));
+        admin.set(QStringLiteral("новый"));
+        QVERIFY(!TeacherPassword(admin.path(), QString()).verify(Teacher));
+        QVERIFY(TeacherPassword(admin.path(), QString()).verify(QStringLiteral("новый")));
+        QVERIFY_THROWS_EXCEPTION(VendrixError, admin.set(QString()));
+        QVERIFY(TeacherPassword(admin.path(), QString()).verify(QStringLiteral("новый")));
+        QCOMPARE(QDir(QFileInfo(admin.path()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{TeacherPassword::folderFileName()});
 
-        // Changed, only the new password opens it.
-        QVERIFY(!next.changePassword(QStringLiteral("неверный"), QStringLiteral("новый")));
-        QVERIFY(next.changePassword(QStringLiteral("учитель"), QStringLiteral("новый")));
-        QVERIFY(ownerOnly(file));
-        next.close();
-        QVERIFY_THROWS_EXCEPTION(VendrixError, next.classTable({Today, {}, {}}));
-        QVERIFY(!next.open(QStringLiteral("учитель")));
-        QVERIFY(next.open(QStringLiteral("новый")));
+        // A place that cannot be made is said, naming it.
+        QFile file(admin.dir.filePath(QStringLiteral("file")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        try {
+            TeacherPassword::setSystem(admin.dir.filePath(QStringLiteral("file/teacher.psw")), Teacher,
+                                       TestPasswords::fast());
+            QFAIL("a password went nowhere without a word");
+        } catch (const VendrixError& e) {
+            QVERIFY2(e.message().contains(admin.dir.filePath(QStringLiteral("file"))),
+                     qPrintable(e.message()));
+        }
     }
 
     // Closed, each change is refused before it reads or writes anything of the student.
@@ -154,10 +257,10 @@ private slots:
         Rig rig;
         const qint64 id = rig.registerStudent(QStringLiteral("Аня"), 10, 60);
         TableStore& store = rig.trainer.store();
-        TeacherRoom first(store, TestPasswords::fast());
-        first.setFirstPassword(QStringLiteral("учитель"));
+        TeacherRoom first(store, TestPasswords::fast(), rig.teacher.path());
+        QVERIFY(first.open(Teacher));
         const QVariantList before = studentState(store, id);
-        TeacherRoom room(store, TestPasswords::fast());
+        TeacherRoom room(store, TestPasswords::fast(), rig.teacher.path());
         QVERIFY_THROWS_EXCEPTION(VendrixError, act(room, action, id));
         QVERIFY(!room.open(QStringLiteral("secret")));
         QVERIFY_THROWS_EXCEPTION(VendrixError, act(room, action, id));
@@ -192,10 +295,6 @@ private slots:
         TableStore& store = rig.trainer.store();
         store.tbluser.moveTo(0); // the list stands on Аня
         QCOMPARE(store.tbluser.asInt(UserField::IdUser), anya);
-        {
-            TeacherRoom first(store, TestPasswords::fast());
-            first.setFirstPassword(QStringLiteral("учитель"));
-        }
         if (readOnly) {
             StoreFaults::protectTables(StoreFaults::Protection::Files);
             rig.reopen();
@@ -203,8 +302,8 @@ private slots:
         const QVariantList before = studentState(store, anya);
         const QVariantList other = studentState(store, boris);
         QCOMPARE(before.value(4).toLongLong(), 1); // the kept lesson
-        TeacherRoom room(store, TestPasswords::fast());
-        QVERIFY(room.open(QStringLiteral("учитель")));
+        TeacherRoom room(store, TestPasswords::fast(), rig.teacher.path());
+        QVERIFY(room.open(Teacher));
 
         if (readOnly) {
             try {
@@ -235,7 +334,9 @@ private slots:
             break;
         case Action::Password: {
             const QString stored = store.userRow(anya).value(UserField::Psw).toString();
-            QVERIFY(PasswordHash::isTemporary(stored));
+            QVERIFY(GivenPasswords::isGiven(store, anya, stored));
+            // A hash as every release stores one: an older one signs the student in with it too.
+            QVERIFY(stored.startsWith(QLatin1String("$argon2id$")));
             QVERIFY(PasswordHash::verify(stored, QStringLiteral("временный")));
             QVERIFY(!PasswordHash::verify(stored, QStringLiteral("secret")));
             QVERIFY(!stored.contains(QStringLiteral("временный")));
@@ -273,8 +374,8 @@ private slots:
         rig.trainer.click(Ctl::btnStat); // Борис signed in
         QCOMPARE(rig.trainer.store().viewStudent(), std::optional<qint64>(boris));
         QCOMPARE(rig.form().text(Ctl::Label2), QStringLiteral("2"));
-        TeacherRoom room(rig.trainer.store(), TestPasswords::fast());
-        room.setFirstPassword(QStringLiteral("учитель"));
+        TeacherRoom room(rig.trainer.store(), TestPasswords::fast(), rig.teacher.path());
+        QVERIFY(room.open(Teacher));
         QVERIFY(room.deleteStudent(boris));
         rig.trainer.studentsChanged();
         QCOMPARE(rig.form().text(Ctl::Label2), QStringLiteral("1"));
@@ -308,8 +409,8 @@ private slots:
         Rig rig;
         const qint64 id = rig.registerStudent(QStringLiteral("Аня"), 10, 60);
         TableStore& store = rig.trainer.store();
-        TeacherRoom room(store, TestPasswords::fast());
-        room.setFirstPassword(QStringLiteral("учитель"));
+        TeacherRoom room(store, TestPasswords::fast(), rig.teacher.path());
+        QVERIFY(room.open(Teacher));
         const QVariantList before = studentState(store, id);
         const bool normsValid = skorost >= 20 && skorost <= 500 && aritm <= 50 && error <= 20;
         if (normsValid) {
@@ -319,20 +420,6 @@ private slots:
         }
         QVERIFY_THROWS_EXCEPTION(VendrixError, room.resetPassword(id, QString()));
         QCOMPARE(studentState(store, id), before);
-    }
-
-    // A folder that cannot be written keeps no password: the room says so and stays closed.
-    void passwordThatCannotBeKeptIsRefused() {
-        SKIP_ON_SERVER("a write-protected folder");
-        QTemporaryDir dir;
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        if (QFileInfo(dir.path()).isWritable())
-            QSKIP("the superuser writes any folder");
-        TeacherPassword password(dir.path(), TestPasswords::fast());
-        QVERIFY_THROWS_EXCEPTION(VendrixError, password.setFirst(QStringLiteral("учитель")));
-        QVERIFY(!password.isSet());
-        QFile::setPermissions(dir.path(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     // Three students: two lessons this week with a pass, a confusion and a miss; one pass ten
@@ -353,8 +440,8 @@ private slots:
         rig.exercise(3000); // 20 a minute: failed
         rig.registerStudent(QStringLiteral("Вера"), 10, 60);
 
-        TeacherRoom room(rig.trainer.store(), TestPasswords::fast());
-        room.setFirstPassword(QStringLiteral("учитель"));
+        TeacherRoom room(rig.trainer.store(), TestPasswords::fast(), rig.teacher.path());
+        QVERIFY(room.open(Teacher));
         const QVector<ClassTable::Row> rows = room.classTable({Today, {}, {}});
         QCOMPARE(rows.size(), 3);
         const ClassTable::Row& anya = rowOf(rows, QStringLiteral("Аня"));

@@ -6,6 +6,7 @@
 #include "platform/Navigation.h"
 #include "support/Backend.h"
 #include "support/Fakes.h"
+#include "support/TeacherFile.h"
 #include "trainer/Trainer.h"
 #include "ui/MainWindow.h"
 
@@ -20,7 +21,7 @@
 // and message boxes answered at once (their texts recorded).
 struct WindowRig {
     WindowRig() {
-        trainer = std::make_unique<Trainer>(clock, sound, dialogs);
+        trainer = std::make_unique<Trainer>(clock, sound, dialogs, PasswordHash(), teacher.path());
         useTestBackend(trainer->store());
         window = std::make_unique<MainWindow>(*trainer);
         dialogs.real.setOwner(window.get());
@@ -75,6 +76,7 @@ struct WindowRig {
     }
 
     QTemporaryDir dir;
+    TeacherFile teacher{QStringLiteral("учитель")}; // set by the computer's administrator
     FakeClock clock;
     FakeSound sound;
     ScriptedDialogs dialogs;

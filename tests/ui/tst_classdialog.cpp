@@ -1,7 +1,8 @@
-// «Класс» in the window: the teacher's password first, then the class table, sorted by a
-// column's values and saved as CSV that reads back as shown; the buttons under it act on the
-// selected student.
+// «Класс» in the window: the teacher's password first (or why the room stays closed), then the
+// class table, sorted by a column's values and saved as CSV that reads back as shown; the buttons
+// under it act on the selected student.
 #include "ScriptedDialogs.h"
+#include "store/GivenPasswords.h"
 #include "store/LessonRows.h"
 #include "store/TableStore.h"
 #include "students/PasswordHash.h"
@@ -10,6 +11,7 @@
 #include "support/Fixtures.h"
 #include "support/Passwords.h"
 #include "support/StoreFaults.h"
+#include "support/TeacherFile.h"
 #include "trainer/TeacherRoom.h"
 #include "ui/ClassDialog.h"
 #include "ui/WidgetState.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -33,6 +36,7 @@
 
 namespace {
 const QDate Today(2026, 3, 12);
+const QString Teacher = QStringLiteral("учитель");
 
 struct Rig {
     QTemporaryDir dir;
@@ -40,6 +44,7 @@ struct Rig {
     TestBackendFor backend{store};
     ScriptedDialogs dialogs;
     FakeClock clock{QDateTime(Today, QTime(12, 0))};
+    TeacherFile teacher{Teacher}; // set by the computer's administrator
 
     Rig() {
         store.open(dir.path());
@@ -89,10 +94,9 @@ struct Rig {
     template <typename T> static T* child(QWidget& w, const char* name) {
         return w.findChild<T*>(QString::fromLatin1(name));
     }
-    // Types the password (and its repetition at the first opening) and presses the button.
-    void enter(ClassDialog& dialog, const QString& password, const QString& again = QString()) {
+    // Types the password and presses the button.
+    void enter(ClassDialog& dialog, const QString& password = Teacher) {
         child<QLineEdit>(dialog, "teacherPassword")->setText(password);
-        child<QLineEdit>(dialog, "teacherPasswordAgain")->setText(again);
         child<QPushButton>(dialog, "teacherEnter")->click();
     }
 };
@@ -123,39 +127,81 @@ class TestClassDialog : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
-    // Closed, the dialog shows no student; the password set twice alike opens it.
+    // Closed, the dialog shows no student; the administrator's password opens it, another one
+    // nothing.
     void passwordFirstThenTheClass() {
         Rig rig;
-        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast(), rig.teacher.path());
         auto* pages = dialog.findChild<QStackedWidget*>();
         QCOMPARE(pages->currentIndex(), 0);
         QCOMPARE(dialog.grid().rowCount(), 0);
-        rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитеь"));
-        QCOMPARE(rig.dialogs.shown(), QStringList{QStringLiteral("warning: Пароли не совпадают")});
+        QCOMPARE(Rig::child<QLabel>(dialog, "teacherLoginText")->text(),
+                 QStringLiteral("Введите пароль учителя."));
+        QVERIFY(!dialog.findChild<QLineEdit*>(QStringLiteral("teacherPasswordAgain")));
+        rig.enter(dialog, QStringLiteral("secret"));
+        QCOMPARE(rig.dialogs.shown(), QStringList{QStringLiteral("warning: Неправильный пароль учителя")});
         QCOMPARE(pages->currentIndex(), 0);
         QCOMPARE(dialog.grid().rowCount(), 0);
-        rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитель"));
+        rig.enter(dialog);
         QCOMPARE(pages->currentIndex(), 1);
         QCOMPARE(column(dialog.grid(), 0),
                  (QStringList{QStringLiteral("Аня"), QStringLiteral("Борис"), QStringLiteral("Вера")}));
+    }
 
-        // The next opening asks for that password, and another opens nothing.
-        rig.dialogs.clearShown();
-        ClassDialog next(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
-        QVERIFY(!Rig::child<QLineEdit>(next, "teacherPasswordAgain")->isVisibleTo(&next));
-        rig.enter(next, QStringLiteral("secret"));
-        QCOMPARE(rig.dialogs.shown(), QStringList{QStringLiteral("warning: Неправильный пароль учителя")});
-        QCOMPARE(next.grid().rowCount(), 0);
-        rig.enter(next, QStringLiteral("учитель"));
-        QCOMPARE(next.grid().rowCount(), 3);
+    // What the window says of the teacher's password: with none set (or a student moved the
+    // tables folder's file away) the room stays closed and names the administrator's command,
+    // with no box to set a password; the folder's file of an earlier version still opens it,
+    // with a warning; the administrator's file is changed only by him.
+    void teacherPasswordAsTheWindowTellsIt_data() {
+        QTest::addColumn<bool>("administrator");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("told"); // a part of the login page's text, or of its note
+        QTest::addRow("none set") << false << false << TeacherPassword::Command;
+        QTest::addRow("an earlier version's")
+            << false << true << QStringLiteral("может его удалить или подменить");
+        QTest::addRow("the administrator's")
+            << true << true << QStringLiteral("задаёт и меняет администратор");
+    }
+    void teacherPasswordAsTheWindowTellsIt() {
+        QFETCH(bool, administrator);
+        QFETCH(bool, folder);
+        QFETCH(QString, told);
+        Rig rig;
+        TeacherFile none;
+        if (folder) {
+            QFile file(rig.dir.filePath(TeacherPassword::folderFileName()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(TestPasswords::fast().hash(QStringLiteral("старый")).toLatin1());
+        }
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast(),
+                           administrator ? rig.teacher.path() : none.path());
+        const bool closed = !administrator && !folder;
+        const QString text = Rig::child<QLabel>(dialog, "teacherLoginText")->text();
+        auto* note = Rig::child<QLabel>(dialog, "teacherLoginNote");
+        QVERIFY2((closed ? text : note->text()).contains(told), qPrintable(closed ? text : note->text()));
+        QCOMPARE(Rig::child<QLineEdit>(dialog, "teacherPassword")->isVisibleTo(&dialog), !closed);
+        QCOMPARE(Rig::child<QPushButton>(dialog, "teacherEnter")->isVisibleTo(&dialog), !closed);
+        QVERIFY(!dialog.findChild<QLineEdit*>(QStringLiteral("teacherPasswordAgain")));
+        if (closed) {
+            dialog.show();
+            Rig::child<QPushButton>(dialog, "teacherClose")->click();
+            QVERIFY(!dialog.isVisible());
+            return;
+        }
+        QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("teacherClose")));
+        rig.enter(dialog, administrator ? Teacher : QStringLiteral("старый"));
+        QCOMPARE(dialog.findChild<QStackedWidget*>()->currentIndex(), 1);
+        // In the room the teacher's password is only said of, never changed.
+        QVERIFY(Rig::child<QLabel>(dialog, "teacherPasswordWhy")->text().contains(told));
+        QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("teacherChangePassword")));
     }
 
     // A column sorts by its values (120 before 90 descending, numbers not texts); the CSV holds
     // the rows as sorted, with the titles.
     void sortsAndSavesAsShown() {
         Rig rig;
-        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
-        rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитель"));
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast(), rig.teacher.path());
+        rig.enter(dialog);
         auto& sorted = const_cast<QSortFilterProxyModel&>(dialog.grid());
         sorted.sort(8, Qt::DescendingOrder); // the best speed
         QCOMPARE(column(sorted, 0).first(), QStringLiteral("Аня"));
@@ -185,8 +231,8 @@ private slots:
     // lesson panel gives a result against its norm.
     void datesAndColoursAsTheWindowShowsThem() {
         Rig rig;
-        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
-        rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитель"));
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast(), rig.teacher.path());
+        rig.enter(dialog);
         auto* to = Rig::child<QDateEdit>(dialog, "classTo");
         auto* from = Rig::child<QDateEdit>(dialog, "classFrom");
         QCOMPARE(to->date(), Today);
@@ -211,9 +257,9 @@ private slots:
     // the main window hears of each change.
     void buttonsActOnTheSelectedStudent() {
         Rig rig;
-        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast(), rig.teacher.path());
         QSignalSpy changed(&dialog, &ClassDialog::studentsChanged);
-        rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитель"));
+        rig.enter(dialog);
         select(dialog, QStringLiteral("Борис"));
         QCOMPARE(Rig::child<QSpinBox>(dialog, "classSpeedNorm")->value(), 100);
         const QVariantList anya = rig.user(QStringLiteral("Аня"));
@@ -247,13 +293,17 @@ private slots:
         Rig::child<QLineEdit>(dialog, "classTemporaryPasswordAgain")->setText(QStringLiteral("вре"));
         Rig::child<QPushButton>(dialog, "classResetPassword")->click();
         QCOMPARE(rig.dialogs.shown().last(), QStringLiteral("warning: Пароли не совпадают"));
-        QVERIFY(
-            !PasswordHash::isTemporary(rig.user(QStringLiteral("Борис")).value(UserField::Psw).toString()));
+        const auto given = [&rig] {
+            const QVariantList boris = rig.user(QStringLiteral("Борис"));
+            return GivenPasswords::isGiven(rig.store, boris.value(UserField::IdUser).toLongLong(),
+                                           boris.value(UserField::Psw).toString());
+        };
+        QVERIFY(!given());
         Rig::child<QLineEdit>(dialog, "classTemporaryPassword")->setText(QStringLiteral("врем"));
         Rig::child<QLineEdit>(dialog, "classTemporaryPasswordAgain")->setText(QStringLiteral("врем"));
         Rig::child<QPushButton>(dialog, "classResetPassword")->click();
         const QString stored = rig.user(QStringLiteral("Борис")).value(UserField::Psw).toString();
-        QVERIFY(PasswordHash::isTemporary(stored));
+        QVERIFY(given());
         QVERIFY(PasswordHash::verify(stored, QStringLiteral("врем")));
         QVERIFY(Rig::child<QLineEdit>(dialog, "classTemporaryPassword")->text().isEmpty());
         QVERIFY(rig.dialogs.shown().last().startsWith(
@@ -287,14 +337,10 @@ private slots:
         SKIP_ON_SERVER("write-protected table files");
         QFETCH(QString, button);
         Rig rig;
-        {
-            TeacherRoom room(rig.store, TestPasswords::fast());
-            room.setFirstPassword(QStringLiteral("учитель"));
-        }
         rig.protect();
         const QVariantList before = rig.user(QStringLiteral("Борис"));
-        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
-        rig.enter(dialog, QStringLiteral("учитель"));
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast(), rig.teacher.path());
+        rig.enter(dialog);
         select(dialog, QStringLiteral("Борис"));
         Rig::child<QSpinBox>(dialog, "classSpeedNorm")->setValue(300);
         Rig::child<QSpinBox>(dialog, "classExerciseNumber")->setValue(50);
@@ -352,8 +398,8 @@ private slots:
         QFETCH(int, field);
         QFETCH(QString, told);
         Rig rig;
-        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
-        rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитель"));
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast(), rig.teacher.path());
+        rig.enter(dialog);
         select(dialog, QStringLiteral("Борис"));
         const QVariantList before = rig.user(QStringLiteral("Борис"));
         auto* spin = dialog.findChild<QSpinBox*>(box);
@@ -375,8 +421,8 @@ private slots:
     // The box of actions names the student it acts on.
     void actionsNameTheSelectedStudent() {
         Rig rig;
-        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
-        rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитель"));
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast(), rig.teacher.path());
+        rig.enter(dialog);
         select(dialog, QStringLiteral("Борис"));
         auto* box = dialog.findChild<QGroupBox*>(QStringLiteral("classSelected"));
         QVERIFY(box);
@@ -389,8 +435,8 @@ private slots:
     // the column that no range narrows says so.
     void csvNameAndRangeKeepWhatTheTeacherChose() {
         Rig rig;
-        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
-        rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитель"));
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast(), rig.teacher.path());
+        rig.enter(dialog);
         rig.dialogs.setNextFileName(rig.dir.filePath(QStringLiteral("класс")));
         Rig::child<QPushButton>(dialog, "classSave")->click();
         QVERIFY(QFile::exists(rig.dir.filePath(QStringLiteral("класс.csv"))));
@@ -407,25 +453,57 @@ private slots:
         QCOMPARE(confusionTitle, QStringLiteral("Частая ошибка (за всё время)"));
     }
 
-    // The teacher's own password changes only with the current one, typed twice alike.
-    void teacherChangesHisPassword() {
-        Rig rig;
-        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
-        rig.enter(dialog, QStringLiteral("учитель"), QStringLiteral("учитель"));
-        const auto change = [&](const char* current, const char* next, const char* again) {
-            Rig::child<QLineEdit>(dialog, "teacherCurrentPassword")->setText(QString::fromUtf8(current));
-            Rig::child<QLineEdit>(dialog, "teacherNewPassword")->setText(QString::fromUtf8(next));
-            Rig::child<QLineEdit>(dialog, "teacherNewPasswordAgain")->setText(QString::fromUtf8(again));
-            Rig::child<QPushButton>(dialog, "teacherChangePassword")->click();
-            return rig.dialogs.shown().last();
-        };
-        QCOMPARE(change("учитель", "новый", "новы"), QStringLiteral("warning: Пароли не совпадают"));
-        QCOMPARE(change("учитеь", "новый", "новый"), QStringLiteral("warning: Неправильный пароль учителя"));
-        QCOMPARE(change("учитель", "новый", "новый"), QStringLiteral("information: Пароль учителя изменён"));
-        QVERIFY(Rig::child<QLineEdit>(dialog, "teacherCurrentPassword")->text().isEmpty());
-        TeacherRoom room(rig.store, TestPasswords::fast());
-        QVERIFY(!room.open(QStringLiteral("учитель")));
-        QVERIFY(room.open(QStringLiteral("новый")));
+    // The picture of «Класс» in the README, saved when VENDRIX_SCREENSHOT_DIR names a folder:
+    // a class of eight with a month of lessons each.
+    void screenshot() {
+        const QString folder = qEnvironmentVariable("VENDRIX_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("VENDRIX_SCREENSHOT_DIR is not set");
+        QTemporaryDir dir;
+        TableStore store;
+        useTestBackend(store);
+        store.open(dir.path());
+        const struct {
+            const char* name;
+            int reached;
+            int lessons;
+            double speed; // of the first lesson; each later one a little faster
+        } students[] = {{"Анна Петрова", 14, 28, 95},   {"Борис Кузнецов", 6, 33, 60},
+                        {"Вера Смирнова", 31, 38, 120}, {"Глеб Орлов", 3, 23, 80},
+                        {"Дарья Волкова", 22, 21, 110}, {"Егор Соколов", 9, 31, 75},
+                        {"Жанна Лебедева", 1, 0, 0},    {"Захар Морозов", 17, 8, 100}};
+        for (const auto& s : students) {
+            Fixtures::StudentData data;
+            data.name = QString::fromUtf8(s.name);
+            data.skorost = 110;
+            data.aritm = 30;
+            data.error = 4;
+            data.urokN = s.reached;
+            const qint64 id = Fixtures::addStudent(store, Today, data);
+            for (int i = 0; i < s.lessons; ++i) {
+                LessonRows::Row row;
+                row.idUser = id;
+                row.exercise = qMax(1, s.reached - (s.lessons - i) / 3);
+                row.date = Today.addDays(i - s.lessons);
+                row.ended = QTime(10, i % 60);
+                row.time = 50000;
+                row.characters = 100;
+                row.errors = (i * 7 + 3) % 6;
+                row.speed = s.speed + 1.5 * i;
+                row.arrhythmia = 25 - i % 9;
+                row.verdict = row.speed >= data.skorost ? LessonVerdict::Passed : LessonVerdict::Failed;
+                LessonRows::append(store, row);
+            }
+        }
+        ScriptedDialogs dialogs;
+        FakeClock clock{QDateTime(Today, QTime(12, 0))};
+        TeacherFile teacher{Teacher};
+        ClassDialog dialog(store, dialogs, clock, TestPasswords::fast(), teacher.path());
+        dialog.findChild<QLineEdit*>(QStringLiteral("teacherPassword"))->setText(Teacher);
+        dialog.findChild<QPushButton*>(QStringLiteral("teacherEnter"))->click();
+        dialog.show();
+        QTest::qWait(50);
+        QVERIFY(dialog.grab().save(folder + QStringLiteral("/screenshot-class.png")));
     }
 };
 

@@ -171,8 +171,7 @@ private slots:
 
         TeacherMachine m(m_setup.machines);
         QVERIFY(m.room->asksLogin());
-        QVERIFY(m.room->passwordSet()); // no first password to set
-        QVERIFY_THROWS_EXCEPTION(VendrixError, m.room->setFirstPassword(QStringLiteral("новый")));
+        QVERIFY(m.room->closedWhy().isEmpty()); // no password of the computer is asked
         QCOMPARE(m.room->open(login, password), opens);
         QCOMPARE(m.room->isOpen(), opens);
         if (!opens) {
@@ -183,7 +182,6 @@ private slots:
             return;
         }
         QVERIFY(rowOf(m.room->classTable({Today, {}, {}}), student));
-        QVERIFY_THROWS_EXCEPTION(VendrixError, m.room->changePassword(TeacherPassword, QStringLiteral("x")));
         // The teacher's login is the server's: the room keeps no password file of its own.
         QVERIFY(!QFile::exists(m.dir.filePath(QStringLiteral("teacher.psw"))));
     }
@@ -315,7 +313,7 @@ private slots:
         auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("teacherPassword"));
         QVERIFY(login && password);
         QVERIFY(login->isVisibleTo(&dialog));
-        QVERIFY(!dialog.findChild<QLineEdit*>(QStringLiteral("teacherPasswordAgain"))->isVisibleTo(&dialog));
+        QVERIFY(!dialog.findChild<QLineEdit*>(QStringLiteral("teacherPasswordAgain")));
         QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("teacherEnter"))->text(),
                  QStringLiteral("Войти"));
 
@@ -333,9 +331,10 @@ private slots:
             shown |= dialog.grid().index(row, 0).data().toString() == QStringLiteral("Зоя") &&
                      dialog.grid().index(row, 7).data().toString() == QStringLiteral("110");
         QVERIFY(shown);
-        QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("teacherChangePassword"))->isEnabled());
-        QVERIFY(!dialog.findChild<QLineEdit*>(QStringLiteral("teacherCurrentPassword"))->isEnabled());
-        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("teacherPasswordWhy")));
+        QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("teacherChangePassword")));
+        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("teacherPasswordWhy"))
+                    ->text()
+                    .contains(QStringLiteral("администратор сервера")));
         QCOMPARE(teacherSessions(), 1);
         dialog.reject();
         QCOMPARE(teacherSessions(), 0);

@@ -514,7 +514,6 @@ void TestMainWindow::teachersDeletionLeavesTheStudentList() {
             dialog = w;
     QVERIFY(dialog);
     dialog->findChild<QLineEdit*>(QStringLiteral("teacherPassword"))->setText(QStringLiteral("учитель"));
-    dialog->findChild<QLineEdit*>(QStringLiteral("teacherPasswordAgain"))->setText(QStringLiteral("учитель"));
     dialog->findChild<QPushButton*>(QStringLiteral("teacherEnter"))->click();
     auto* grid = dialog->findChild<QTableView*>(QStringLiteral("classGrid"));
     QCOMPARE(grid->model()->rowCount(), 2);

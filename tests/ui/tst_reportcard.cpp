@@ -8,6 +8,7 @@
 #include "support/Fakes.h"
 #include "support/Fixtures.h"
 #include "support/Passwords.h"
+#include "support/TeacherFile.h"
 #include "ui/ClassDialog.h"
 #include "ui/ClassPrint.h"
 #include "ui/StudentCardDialog.h"
@@ -37,6 +38,7 @@ struct Rig {
     TableStore store;
     ScriptedDialogs dialogs;
     FakeClock clock{QDateTime(Today, QTime(10, 0, 0))};
+    TeacherFile teacher{QStringLiteral("учитель")};
     qint64 anna = 0;
 
     Rig() {
@@ -104,8 +106,6 @@ struct Rig {
     }
     void enter(ClassDialog& dialog) {
         dialog.findChild<QLineEdit*>(QStringLiteral("teacherPassword"))->setText(QStringLiteral("учитель"));
-        dialog.findChild<QLineEdit*>(QStringLiteral("teacherPasswordAgain"))
-            ->setText(QStringLiteral("учитель"));
         dialog.findChild<QPushButton*>(QStringLiteral("teacherEnter"))->click();
     }
     // Makes the row of this student the grid's current one.
@@ -233,7 +233,7 @@ private slots:
     // chart is his and whose PDF is his card; without a row, a word instead.
     void teacherViewOfOneStudent() {
         Rig rig;
-        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast(), rig.teacher.path());
         auto* student = dialog.findChild<QPushButton*>(QStringLiteral("classStudent"));
         QVERIFY(student && dialog.findChild<QPushButton*>(QStringLiteral("classPrint")));
         // Closed, the room opens no student's card and prints nothing (a window that opened
@@ -303,7 +303,7 @@ private slots:
             data.name = QStringLiteral("Ученик %1").arg(i, 3, 10, QLatin1Char('0'));
             Fixtures::addStudent(rig.store, Today, data);
         }
-        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast());
+        ClassDialog dialog(rig.store, rig.dialogs, rig.clock, TestPasswords::fast(), rig.teacher.path());
         rig.enter(dialog);
         auto& sorted = const_cast<QSortFilterProxyModel&>(dialog.grid());
         sorted.sort(8, Qt::DescendingOrder); // the best speed: Борис (150) before Анна (140)
